@@ -1,0 +1,11 @@
+# Libraries found once for the whole tree.
+find_package(Threads REQUIRED)
+find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+find_package(FluidSynth 2.3 REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(X11 REQUIRED)
+find_package(GTest REQUIRED)
+if(BYTETUNE_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+include(GoogleTest)

@@ -1,0 +1,9 @@
+# Warnings for every target of the project, in one place.
+add_compile_options(-Wall -Wextra)
+if(BYTETUNE_WARNINGS_AS_ERRORS)
+  add_compile_options(-Werror)
+endif()
+if(BYTETUNE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,40 @@
+#pragma once
+// A file opened for one operation. Every transfer is checked: a short read or write raises the
+// platform's error naming the file. The file is closed when the stream goes away.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/text/Sjis.h"
+
+namespace files {
+
+class FileStream {
+ public:
+  enum class Mode { Read, Create, ReadWrite };
+
+  // Opens `path`: Read (existing file, read only), Create (new or emptied, write only),
+  // ReadWrite (existing file). Raises platform::FileOpenError.
+  FileStream(const text::String& path, Mode mode);
+  ~FileStream();
+  FileStream(const FileStream&) = delete;
+  FileStream& operator=(const FileStream&) = delete;
+
+  std::int64_t Size() const;
+  std::int64_t Position() const { return position_; }
+  void Seek(std::int64_t offset);  // from the beginning
+
+  // Reads exactly `count` bytes into `buffer`; raises platform::FileReadError on a short read.
+  void Read(void* buffer, std::size_t count);
+  // Writes exactly `count` bytes; raises platform::FileWriteError when fewer are written.
+  void Write(const void* data, std::size_t count);
+
+  // Closes now, reporting a failed close as a write error (data not stored).
+  void Close();
+
+ private:
+  text::String path_;
+  int fd_ = -1;
+  std::int64_t position_ = 0;
+};
+
+}  // namespace files

@@ -1,0 +1,102 @@
+#include "platform/files/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/error/Error.h"
+#include "platform/files/Messages.h"
+
+namespace files {
+
+namespace detail {
+text::String OpenFailed(const text::String& path, int err) {
+  return "ファイル "_sj + Quoted(path) + " を開けません。"_sj + platform::ErrnoText(err);
+}
+text::String CreateFailed(const text::String& path, int err) {
+  return "ファイル "_sj + Quoted(path) + " を作成できません。"_sj + platform::ErrnoText(err);
+}
+text::String ReadFailed(const text::String& path, int err) {
+  return "ファイル "_sj + Quoted(path) + " の読み込み中にエラーが発生しました。"_sj +
+         (err ? platform::ErrnoText(err) : "ファイルの終わりを越えて読み込もうとしました。"_sj);
+}
+text::String WriteFailed(const text::String& path, int err) {
+  return "ファイル "_sj + Quoted(path) + " への書き込み中にエラーが発生しました。"_sj +
+         (err ? platform::ErrnoText(err) : "書き込めたのは一部だけです。"_sj);
+}
+}  // namespace detail
+
+std::string NativePath(const text::String& path) { return text::ToUtf8(path); }
+
+bool FileExists(const text::String& path) {
+  struct stat st;
+  return !path.empty() && stat(NativePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool FolderExists(const text::String& path) {
+  struct stat st;
+  return !path.empty() && stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool DeleteFile(const text::String& path) { return unlink(NativePath(path).c_str()) == 0; }
+
+std::int64_t FileSize(const text::String& path) {
+  int fd = open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw platform::FileOpenError(detail::OpenFailed(path, errno));
+  struct stat st;
+  int r = fstat(fd, &st);
+  int err = errno;
+  close(fd);
+  if (r != 0) throw platform::FileOpenError(detail::OpenFailed(path, err));
+  return st.st_size;
+}
+
+Stamp FolderCreationTime(const text::String& folder) {
+  std::string native = NativePath(folder);
+  if (native.size() > 1 && native.back() == '/') native.pop_back();
+  struct statx stx;
+  if (statx(AT_FDCWD, native.c_str(), 0, STATX_BTIME | STATX_INO, &stx) != 0) return {};
+  std::uint64_t value;
+  if (stx.stx_mask & STATX_BTIME) {
+    // Seconds between 1601-01-01 and 1970-01-01.
+    constexpr std::uint64_t kEpochShift = 11644473600ULL;
+    value = (static_cast<std::uint64_t>(stx.stx_btime.tv_sec) + kEpochShift) * 10000000ULL +
+            stx.stx_btime.tv_nsec / 100;
+  } else {
+    std::uint64_t dev = (static_cast<std::uint64_t>(stx.stx_dev_major) << 20) ^ stx.stx_dev_minor;
+    value = (dev << 40) ^ stx.stx_ino;
+  }
+  return {static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(value >> 32)};
+}
+
+void ReplaceFile(const text::String& path, const void* data, std::size_t size) {
+  std::string native = NativePath(path);
+  std::string temp = native + ".new";
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw platform::FileOpenError(detail::CreateFailed(path, errno));
+  const char* p = static_cast<const char*>(data);
+  std::size_t left = size;
+  int err = 0;
+  while (left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (err == 0 && fsync(fd) != 0) err = errno;
+  if (close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && rename(temp.c_str(), native.c_str()) != 0) err = errno;
+  if (err != 0) {
+    unlink(temp.c_str());
+    throw platform::FileWriteError(detail::WriteFailed(path, err));
+  }
+}
+
+}  // namespace files

@@ -1,0 +1,41 @@
+#pragma once
+// File-system queries. Paths are CP932 and cross to the file system as UTF-8.
+#include <cstdint>
+#include <string>
+
+#include "platform/text/Sjis.h"
+
+namespace files {
+
+// The file system's name for a CP932 path.
+std::string NativePath(const text::String& path);
+
+// True when something other than a folder exists at the path.
+bool FileExists(const text::String& path);
+
+// True when a folder exists at the path.
+bool FolderExists(const text::String& path);
+
+// Deletes the file; false when it could not be deleted.
+bool DeleteFile(const text::String& path);
+
+// The file's size in bytes; raises platform::FileOpenError when it cannot be opened.
+std::int64_t FileSize(const text::String& path);
+
+// A creation stamp in 100-nanosecond units since 1 January 1601 (UTC), in two halves.
+struct Stamp {
+  std::uint32_t low = 0;
+  std::uint32_t high = 0;
+  bool operator==(const Stamp&) const = default;
+};
+
+// The birth time of the folder (a trailing "/" is dropped first). Where the file system keeps
+// no birth time, a stamp made of the device and inode numbers, which a rename keeps and a copy
+// changes. A folder that cannot be found gives {0, 0}.
+Stamp FolderCreationTime(const text::String& folder);
+
+// Writes the bytes to a new file beside `path` and renames it over `path`, so that a failed
+// write leaves the earlier file as it was. Raises platform::FileOpenError or FileWriteError.
+void ReplaceFile(const text::String& path, const void* data, std::size_t size);
+
+}  // namespace files
