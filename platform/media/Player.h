@@ -1,0 +1,77 @@
+#pragma once
+// The media player: plays a Standard MIDI File through an embedded synthesizer with a General
+// MIDI SoundFont. The synthesizer and its SoundFont are loaded at the first Open and kept for
+// the run. Open reads the whole file into memory, so the player never holds the file open.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/text/Sjis.h"
+
+namespace media {
+
+enum class Mode { NotReady, Stopped, Playing };
+
+// Where the sound goes. The program always uses Audio; tests and tools use the others.
+enum class Output { Audio, WavFile, Nothing };
+
+struct PlayerOptions {
+  Output output = Output::Audio;
+  std::string wavPath;    // with Output::WavFile, UTF-8
+  std::string soundFont;  // empty: the synthesizer's configured default SoundFont
+};
+
+// The player's error numbers; each has its own Japanese text (ErrorText).
+enum ErrorCode : int {
+  kNoError = 0,
+  kNoSoundFont = 301,
+  kSoundFontUnreadable = 302,
+  kNoAudioOutput = 303,
+  kFileUnreadable = 304,
+  kNotMidiFile = 305,
+  kNotOpen = 306,
+};
+text::String ErrorText(int code);
+
+class Player {
+ public:
+  explicit Player(PlayerOptions options = {});
+  ~Player();
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
+
+  void SetFileName(const text::String& path);
+  const text::String& FileName() const;
+
+  // Apply to the next command only, as the program sets them before Open.
+  void SetNotify(bool notify);
+  void SetWait(bool wait);
+
+  // Loads the synthesizer (once), reads and checks the file, opens the audio output.
+  // Raises platform::PlayerError with Error() and ErrorMessage() set.
+  void Open();
+  // Starts playing and returns at once. Raises platform::PlayerError(kNotOpen) when not open.
+  void Play();
+  // Silences at once; no note keeps sounding.
+  void Stop();
+  // Releases the melody and the audio output.
+  void Close();
+
+  Mode GetMode() const;
+  int Error() const;                // error number of the last command, 0 when it succeeded
+  text::String ErrorMessage() const;  // ErrorText(Error())
+
+  // Called on the audio thread when a melody played with Notify has sent its last event; the
+  // caller posts it to its own thread. The mode is Stopped from then on.
+  void SetEndCallback(std::function<void()> callback);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Renders a Standard MIDI File into a WAV file as fast as the processor allows, with the same
+// synthesizer and SoundFont, including the fading end. Raises platform::PlayerError.
+void RenderToWav(const text::String& midiPath, const std::string& wavPath, const std::string& soundFont = {});
+
+}  // namespace media

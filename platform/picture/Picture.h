@@ -1,0 +1,34 @@
+#pragma once
+// A decoded picture in memory, loaded from a file by its extension. Shared and immutable:
+// copying a Picture copies a reference.
+#include <memory>
+
+#include "platform/text/Sjis.h"
+
+namespace picture {
+
+class Picture {
+ public:
+  Picture();
+  int Width() const;
+  int Height() const;
+  bool Empty() const;
+
+  struct Impl;  // defined in PictureQt.h for the rest of the platform layer
+  explicit Picture(std::shared_ptr<const Impl> impl);
+  const Impl* impl() const { return impl_.get(); }
+
+ private:
+  std::shared_ptr<const Impl> impl_;
+};
+
+// Loads the picture by the file name's extension (ASCII letters folded): .bmp, .ico, .jpg,
+// .jpeg, .emf, .wmf. Damaged, foreign or over-large data raises platform::PictureError;
+// a file that cannot be opened or read raises platform::FileOpenError / FileReadError.
+Picture LoadFromFile(const text::String& path);
+
+// Saves the picture as a Windows BMP file, replacing an earlier file only once the new one is
+// complete. Raises platform::FileOpenError / FileWriteError.
+void SaveBmp(const Picture& picture, const text::String& path);
+
+}  // namespace picture
