@@ -1,0 +1,20 @@
+#pragma once
+// The note list of the last conversion: what GenerateNotes produces and what the
+// MIDI writer, the player and the score view read.
+
+#include <array>
+#include <cstdint>
+
+namespace engine {
+
+inline constexpr std::int32_t MaxNotes = 30001;
+
+struct NoteList {                                  // the note list of the last conversion
+  std::array<std::int16_t, MaxNotes> NoteCodes;    // -1 = no note, 0 = rest, 28-47 = pitch code
+  std::array<std::int16_t, MaxNotes> NoteLengths;  // note-value denominators
+  std::int32_t NoteCount;
+  std::int32_t CodeMin;
+  std::int32_t CodeMax;
+};
+
+}  // namespace engine
