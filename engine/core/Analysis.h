@@ -1,0 +1,37 @@
+#pragma once
+// The melody's scale, rhythm, tone, key and tempo shift, derived from five bytes of the sample,
+// and the user's menu choices that override the scale and the tone.
+
+#include <cstdint>
+
+#include "engine/core/MenuChoices.h"
+#include "platform/text/Sjis.h"
+
+namespace engine {
+
+struct Analysis {
+  std::int32_t Scale = 2;        // 1-8, scale menu entry
+  std::int32_t Rhythm = 1;       // 1-5, rhythm menu entry
+  std::int32_t Tone = 2;         // 1-4, tone menu entry
+  std::int32_t Key = 0;          // 0-11 semitones
+  std::int32_t TempoShift = 0;   // -14 to +15 quarter notes per minute
+  bool ExtendedImpro = false;    // the improvised rhythm's faster, finer variant
+};
+
+// Reads the sample of block 1 by the chosen method and derives the values from sample bytes
+// 1,000 to 1,004; a value whose byte lies beyond the sample keeps its default. Raises the
+// reader's errors.
+Analysis AnalyseSample(const text::String& path, const MenuChoices& menus);
+
+// The scale to use: the checked scale entry, or `scale` when the file decides.
+std::int32_t ChooseScale(std::int32_t scale, const MenuChoices& menus);
+
+struct ToneChoice {
+  std::int32_t Tone;
+  std::int32_t ProgramNumber;  // General MIDI program from ToneProgram
+};
+
+// The tone to use: the checked tone entry, or `tone` when the file decides; and its program.
+ToneChoice ChooseTone(std::int32_t tone, const MenuChoices& menus);
+
+}  // namespace engine

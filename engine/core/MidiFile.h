@@ -1,0 +1,58 @@
+#pragma once
+// The Standard MIDI File of a melody: format 1, one track, 48 ticks per quarter note, the note
+// list mapped through the scale and the key, on one instrument or split by pitch between two.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/NoteList.h"
+#include "platform/text/Sjis.h"
+
+namespace engine {
+
+// Semitone offset of each chromatic step 0-11 in scales 1-8 (row Scale − 1); 12 is the first
+// step of the next octave.
+inline constexpr std::array<std::array<std::int32_t, 12>, 8> ScaleSteps = {{
+    {0, 0, 0, 4, 4, 5, 5, 7, 7, 10, 10, 10},   // Okinawa
+    {0, 0, 0, 2, 2, 3, 3, 7, 7, 8, 8, 8},      // folk song, in
+    {0, 0, 0, 2, 2, 4, 4, 7, 7, 9, 9, 9},      // folk song, yo
+    {0, 0, 1, 4, 4, 5, 5, 7, 8, 8, 11, 11},    // Arabia
+    {0, 0, 2, 3, 3, 6, 6, 7, 8, 8, 11, 11},    // Gypsy
+    {0, 0, 2, 4, 4, 6, 6, 8, 10, 10, 12, 12},  // whole-tone
+    {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},    // chromatic
+    {0, 0, 2, 4, 4, 5, 5, 7, 9, 9, 11, 11},    // major
+}};
+
+// Follows the file name in the track name.
+inline constexpr std::string_view CreditText = "  Bytetune by its developers, bytetune@example.org";
+inline constexpr std::size_t TrackNameLength = 127;
+
+// 0 for a shifted code of 0, else 12 × (A div 12) + ScaleSteps[scale][A mod 12] + 1.
+// `scale` 1-8, `shiftedCode` 0 or more.
+std::int32_t MapToScale(std::int32_t scale, std::int32_t shiftedCode);
+
+// The pitch code from which a note of tones 3 and 4 belongs to the high part (channel 0):
+// the middle of CodeMin and CodeMax, truncated; 499 for a list with no sounding note.
+std::int32_t SplitCode(std::int32_t codeMin, std::int32_t codeMax);
+
+// The file name part of `currentFile` (after its last "/", "\" or ":" that is a character of
+// its own), then CreditText, padded with blanks or cut to exactly 127 bytes.
+text::String TrackName(const text::String& currentFile);
+
+// The whole file: `scale` 1-8, `key` 0-11, `tempo` at least 4, `programNumber` the program of
+// channel 0, `tone` 1-4. Every note length in the list must be at least 2.
+std::vector<std::uint8_t> BuildMidiFile(const NoteList& notes, const text::String& currentFile,
+                                        std::int32_t scale, std::int32_t key, std::int32_t tempo,
+                                        std::int32_t programNumber, std::int32_t tone);
+
+// Replaces the file at `midiPath` with BuildMidiFile's bytes, written at once. A file or link
+// there is deleted first (a failed deletion is not reported); anything else, a device for
+// instance, is written to in place. Raises platform::FileOpenError or FileWriteError; the stream
+// is closed on every path, so that the next call can replace the file again.
+void WriteMidiFile(const text::String& midiPath, const text::String& currentFile,
+                   const NoteList& notes, std::int32_t scale, std::int32_t key, std::int32_t tempo,
+                   std::int32_t programNumber, std::int32_t tone);
+
+}  // namespace engine
