@@ -1,0 +1,50 @@
+#pragma once
+// The media player component of a form: media::Player with the end of a melody delivered as
+// OnNotify on the UI thread, under the application's guard.
+#include <memory>
+
+#include "platform/media/Player.h"
+#include "platform/ui/Component.h"
+
+namespace ui {
+
+enum class DeviceType { AutoSelect, Sequencer };
+
+class MediaPlayer : public Component {
+ public:
+  MediaPlayer(Form& owner, std::string_view name);
+  ~MediaPlayer() override;
+
+  // The options every MediaPlayer created from now on uses (tests send the sound to a WAV
+  // file or to nothing).
+  static void SetDefaultOptions(media::PlayerOptions options);
+
+  void SetDeviceType(ui::DeviceType type) { deviceType_ = type; }
+  ui::DeviceType DeviceType() const { return deviceType_; }
+  void SetFileName(const text::String& path);
+  const text::String& FileName() const;
+  // Apply to the next command only.
+  void SetNotify(bool notify);
+  void SetWait(bool wait);
+
+  // As media::Player; errors raise platform::PlayerError.
+  void Open();
+  void Play();
+  void Stop();
+  void Close();
+  media::Mode Mode() const;
+  int Error() const;
+  text::String ErrorMessage() const;
+
+  // Runs on the UI thread when a melody played with Notify has ended.
+  NotifyEvent OnNotify;
+
+ private:
+  media::Player& Player();
+  struct Relay;
+  ui::DeviceType deviceType_ = ui::DeviceType::AutoSelect;
+  std::unique_ptr<media::Player> player_;
+  std::shared_ptr<Relay> relay_;
+};
+
+}  // namespace ui

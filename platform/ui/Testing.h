@@ -1,0 +1,45 @@
+#pragma once
+// Hooks for tests: answer modal boxes and dialogs without blocking, and deliver what a user
+// does (drops) through the same paths as the toolkit's events.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Form.h"
+
+namespace ui::testing {
+
+// A message box as it would have been shown (texts in UTF-8).
+struct MessageBoxCall {
+  std::string text;
+  std::string caption;
+  int flags = 0;
+};
+// From now on message boxes are not shown: `handler` gets each call and returns the answer
+// (IDOK, IDCANCEL). An empty handler shows real boxes again.
+void SetMessageBoxHandler(std::function<int(const MessageBoxCall&)> handler);
+
+// An open-file dialog as it would have been shown.
+struct OpenDialogCall {
+  std::string title;                 // UTF-8
+  std::vector<std::string> filters;  // the toolkit's filters, in order, UTF-8
+  int filterIndex = 1;               // the filter the dialog starts on, from 1
+  std::string initialDir;            // UTF-8
+  std::string fileName;              // UTF-8
+};
+struct OpenDialogAnswer {
+  std::string path;     // UTF-8, as a file dialog gives it
+  int filterIndex = 0;  // the filter the user ended on, from 1; 0 keeps the starting one
+};
+// From now on Execute asks `handler`: nullopt is a cancel. An empty handler shows real dialogs.
+void SetOpenDialogHandler(std::function<std::optional<OpenDialogAnswer>(const OpenDialogCall&)> handler);
+
+// Drags the files (UTF-8 paths) onto the form as a file manager does: drag-enter, drag-move
+// and drop. Returns true when the form accepted the drop.
+bool DropFiles(Form& form, const std::vector<std::string>& utf8Paths);
+
+// The family that the toolkit really uses for a control's font.
+std::string ResolvedFontFamily(const Control& control);
+
+}  // namespace ui::testing

@@ -1,0 +1,178 @@
+#pragma once
+// The main window: the player panel with the title line and the buttons, the display area
+// below it, and the menu bar with the option menus. Its methods live in the folders of their
+// subsystems: the shell's here in shell/, the melody pipeline's in engine/, the display's in
+// display/, the help handlers in help/.
+#include <cstdint>
+
+#include "platform/text/Sjis.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/FileDrop.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/MediaPlayer.h"
+#include "platform/ui/Memo.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/OpenDialog.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/ScrollBox.h"
+#include "platform/ui/TextView.h"
+#include "shell/FormLayout.h"
+#include "shell/GV.h"
+
+class TfmBytetune_01 : public ui::Form {
+ public:
+  // Builds the designed window (controls and menus in their designed order); FormCreate runs
+  // afterwards, from ui::Application::CreateForm.
+  TfmBytetune_01();
+
+  // Controls, in their order of creation.
+  ui::Panel* pnlBase;
+  ui::Panel* pnlTitle;
+  ui::Label* Label1;
+  ui::Panel* pnlPlayerOrg;
+  ui::Panel* pnlPlayer;
+  ui::Memo* edtTitle;
+  ui::Button* Btn_FileOpen;
+  ui::Button* Btn_Capture;
+  ui::Button* btnPlay;
+  ui::Button* btnStop;
+  ui::Button* Btn_Resize;
+  ui::Label* Lab_Atr;
+  ui::Edit* Edt_Debug;
+  ui::ComboBox* cmbScale;
+  ui::Panel* pnlPlayerTop;
+  ui::Panel* pnlPlayerLeft;
+  ui::Panel* pnlPlayerBottom;
+  ui::Panel* pnlPlayerRight;
+  ui::ScrollBox* ScrollBox1;
+  ui::ImageView* Image1;
+  ui::TextView* RichEdit1;
+  ui::MediaPlayer* MediaPlayer1;
+
+  // Menu bar.
+  ui::MainMenu* MainMenu1;
+  ui::MenuItem* mnFile1;
+  ui::MenuItem* mnExit1;
+  ui::MenuItem* mnMethod;
+  ui::MenuItem* mnMethod_First;
+  ui::MenuItem* mnMethod_Zentai;
+  ui::MenuItem* mnOnkai;
+  ui::MenuItem* mnOnkai_File;
+  ui::MenuItem* mnOnkai_Okinawa;
+  ui::MenuItem* mnOnkai_MinyoIn;
+  ui::MenuItem* mnOnkai_MinyoYo;
+  ui::MenuItem* mnOnkai_Arabia;
+  ui::MenuItem* mnOnkai_Gips;
+  ui::MenuItem* mnOnkai_Zen;
+  ui::MenuItem* mnOnkai_Han;
+  ui::MenuItem* mnOnkai_Maj;
+  ui::MenuItem* mnRzm;
+  ui::MenuItem* mnRzm_File;
+  ui::MenuItem* mnRzm_Impro;
+  ui::MenuItem* mnRzm_Skip;
+  ui::MenuItem* mnRzm_TanTataTanTan;
+  ui::MenuItem* mnRzm_Bolero;
+  ui::MenuItem* mnRzm_Kokiriko;
+  ui::MenuItem* mnTone;
+  ui::MenuItem* mnTone_File;
+  ui::MenuItem* mnTone_Harp;
+  ui::MenuItem* mnTone_Koto;
+  ui::MenuItem* mnTone_HarpKoto;
+  ui::MenuItem* mnTone_KotoHarp;
+  ui::MenuItem* mnOption;
+  ui::MenuItem* mnResize2;
+  ui::MenuItem* mnResetAtr;
+  ui::MenuItem* mnHelp;
+  ui::MenuItem* mnHelp_Bytetune;
+  ui::MenuItem* mnHelp_Usage;
+  ui::MenuItem* mnHelp_Uninstall;
+  ui::MenuItem* mnHelp_History;
+  ui::OpenDialog* OpenDialog1;
+
+  // Files in the program folder.
+  text::String MidiPath;      // "Bytetune.mid"
+  text::String SettingsPath;  // "Bytetune.dat"
+  text::String CapturePath;   // "Bytetune.bmp"
+
+  bool FirstShow = false;   // true from FormCreate until the first FormShow has done its work
+  bool FitImage = false;    // the image layout may scale the picture to the window
+  bool ImageShown = false;  // the current file is shown as a picture
+  bool SaveFailed = false;  // a save at closing failed once; the next close ends regardless
+  std::int32_t EnabledScaleCount = 0;
+  std::int32_t DefaultZoomIndex = 0;
+  MainFormLayout FormLayout{};
+
+  // --- Start-up, shutdown, settings (shell/) ---
+  void FormCreate(ui::Component* Sender);
+  void FormShow(ui::Component* Sender);
+  void FormClose(ui::Component* Sender, ui::CloseAction& Action);
+  void FormDestroy(ui::Component* Sender);
+  void FormResize(ui::Component* Sender);
+  void mnExit1Click(ui::Component* Sender);
+  void ApplicationMessage(ui::Message& Msg, bool& Handled);
+  void LoadSettings();
+  void DefaultSettings();
+  void SaveSettings();
+
+  // --- Option menus (shell/) ---
+  void mnMethod_ClickCmn(ui::Component* Sender);
+  void mnOnkai_ClickCmn(ui::Component* Sender);
+  void mnRzm_ClickCmn(ui::Component* Sender);
+  void mnTone_ClickCmn(ui::Component* Sender);
+  void EnableScaleItems();
+  // Makes `item` the Default (bold) entry of its menu, taking the mark from its siblings.
+  void SetDefaultEntry(ui::MenuItem* item);
+
+  // --- Size modes and zoom (shell/, zoom) ---
+  void Btn_ResizeClick(ui::Component* Sender);
+  void cmbScaleClick(ui::Component* Sender);
+  void ApplyZoom();
+  void mnResizeClick(ui::Component* Sender);
+
+  // --- Conversion, playback and title line (engine/) ---
+  // Reads the sample of block `blockNumber` by the checked reading method; `count` receives
+  // the number of bytes read; false when the block lies past the end of the file.
+  bool ReadSample(const text::String& path, std::int32_t blockNumber, std::int32_t blockSize,
+                  std::uint8_t* buffer, std::int32_t& count);
+  std::int32_t ChooseScale(std::int32_t Scale);
+  // Returns the rhythm to use; sets BaseTempo and builds the rhythm tables.
+  std::int32_t ChooseRhythm(std::int32_t Rhythm, bool ExtendedImpro, std::int32_t& BaseTempo);
+  // Returns the tone to use; sets ProgramNumber from ToneProgram.
+  std::int32_t ChooseTone(std::int32_t Tone, std::int32_t& ProgramNumber);
+  void WriteMidiFile(std::int32_t Scale, std::int32_t Key, std::int32_t Tempo,
+                     std::int32_t ProgramNumber, std::int32_t Tone);
+  void ConvertAndPlay();
+  void btnPlayClick(ui::Component* Sender);
+  void btnStopClick(ui::Component* Sender);
+  void MediaPlayer1Notify(ui::Component* Sender);
+  void ShowTitle(const text::String& path, bool playing);
+  text::String MenuLabel(const text::String& caption) const;
+
+  // --- Showing a file (display/) ---
+  void LoadFile(const text::String& path);
+  void Btn_FileOpenClick(ui::Component* Sender);
+  text::String HexDump(const text::String& path);
+  void LayoutImage();
+  void ScrollBox1Resize(ui::Component* Sender);
+  void Btn_CaptureClick(ui::Component* Sender);
+
+  // --- Help (help/) ---
+  void mnHelp_BytetuneClick(ui::Component* Sender);
+  void mnHelp_UsageClick(ui::Component* Sender);
+  void mnHelp_UninstallClick(ui::Component* Sender);
+  void mnHelp_HistoryClick(ui::Component* Sender);
+
+ private:
+  void CreateControls();
+  void CreateMenus();
+  // The program folder, with its trailing separator.
+  text::String ProgramFolder() const;
+  void ClickGroup(ui::MenuItem* const* items, int count, std::int32_t& index, ui::Component* Sender);
+};
+
+extern TfmBytetune_01* fmBytetune_01;
