@@ -1,0 +1,31 @@
+#pragma once
+// A picture of the window in front, as the screen shows it.
+#include "platform/picture/Picture.h"
+
+namespace capture {
+
+// A rectangle in screen pixels; right and bottom lie just outside it.
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+  bool operator==(const Rect&) const = default;
+};
+
+// The outer rectangle of the window in front, window manager's title bar and border included,
+// in screen coordinates. Raises platform::CaptureError where there is no X11 screen or no
+// window in front.
+Rect ForegroundWindowRect();
+
+// What the screen shows in `rect`, covering windows included, as a picture of rect's size;
+// the parts that lie outside the screen stay black. Raises platform::CaptureError where there
+// is no X11 screen or the picture cannot be made.
+picture::Picture GrabScreen(const Rect& rect);
+
+// Blocks the calling thread for `ms` milliseconds; no events are handled meanwhile.
+void Sleep(int ms);
+
+}  // namespace capture
