@@ -1,0 +1,93 @@
+#include "tools/RenderOptions.h"
+
+#include <charconv>
+
+namespace render {
+
+const char* const UsageText =
+    "Usage: bytetune-render [options] FILE...\n"
+    "Turns each FILE into a melody, a Standard MIDI File.\n"
+    "\n"
+    "  --method head|spread   reading method (default spread)\n"
+    "  --scale N              scale menu entry 0-8 (0 = from the file; 5-8 are the hidden scales)\n"
+    "  --rhythm N             rhythm menu entry 0-5 (0 = from the file)\n"
+    "  --tone N               tone menu entry 0-4 (0 = from the file)\n"
+    "  -o, --output PATH      where the melody goes (only with one FILE);\n"
+    "                         otherwise NAME.mid in the current folder, NAME being FILE's name\n"
+    "  --dump PATH            also write the hex dump text of FILE (CP932, CR LF)\n"
+    "  --info                 print the scale, rhythm, tone, key, tempo and number of notes used\n"
+    "  -h, --help             show this text\n"
+    "\n"
+    "Exit status: 0 when every FILE succeeded, 1 when one failed, 2 for a usage error.\n";
+
+namespace {
+
+std::int32_t MenuEntry(const std::string& option, const std::string& value, std::int32_t last) {
+  std::int32_t n = -1;
+  const char* end = value.data() + value.size();
+  auto [p, ec] = std::from_chars(value.data(), end, n);
+  if (ec != std::errc() || p != end || n < 0 || n > last)
+    throw UsageError(option + " takes a menu entry from 0 to " + std::to_string(last) + ", not '" + value + "'");
+  return n;
+}
+
+}  // namespace
+
+RenderOptions ParseOptions(const std::vector<std::string>& args) {
+  RenderOptions o;
+  bool optionsEnd = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    if (optionsEnd || arg.empty() || arg[0] != '-' || arg == "-") {
+      o.Files.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnd = true;
+      continue;
+    }
+    std::optional<std::string> inlineValue;  // --name=value
+    if (arg.starts_with("--")) {
+      if (const std::size_t eq = arg.find('='); eq != std::string::npos) {
+        inlineValue = arg.substr(eq + 1);
+        arg.resize(eq);
+      }
+    }
+    auto value = [&]() -> std::string {
+      if (inlineValue) return *inlineValue;
+      if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
+      return args[++i];
+    };
+    if (arg == "-h" || arg == "--help") {
+      o.Help = true;
+    } else if (arg == "--info") {
+      o.Info = true;
+    } else if (arg == "--method") {
+      const std::string m = value();
+      if (m == "head") o.Menus.Method = engine::ReadMethod::Head;
+      else if (m == "spread") o.Menus.Method = engine::ReadMethod::Spread;
+      else throw UsageError("--method takes head or spread, not '" + m + "'");
+    } else if (arg == "--scale") {
+      o.Menus.ScaleIndex = MenuEntry(arg, value(), 8);
+    } else if (arg == "--rhythm") {
+      o.Menus.RhythmIndex = MenuEntry(arg, value(), 5);
+    } else if (arg == "--tone") {
+      o.Menus.ToneIndex = MenuEntry(arg, value(), 4);
+    } else if (arg == "-o" || arg == "--output") {
+      o.Output = value();
+    } else if (arg == "--dump") {
+      o.Dump = value();
+    } else {
+      throw UsageError("unknown option " + arg);
+    }
+    if (inlineValue && (arg == "-h" || arg == "--help" || arg == "--info"))
+      throw UsageError(arg + " takes no value");
+  }
+  if (o.Help) return o;
+  if (o.Files.empty()) throw UsageError("no FILE given");
+  if (o.Files.size() > 1 && o.Output) throw UsageError("-o is for one FILE only");
+  if (o.Files.size() > 1 && o.Dump) throw UsageError("--dump is for one FILE only");
+  return o;
+}
+
+}  // namespace render
