@@ -58,6 +58,8 @@ class Application {
   static Form* MainForm();
   // Frees a form now: OnDestroy runs, then the form goes. Freeing the main form ends Run.
   static void FreeForm(Form* form);
+  // Frees the form from the message loop, once the handler that asks for it has returned.
+  static void Release(Form* form);
 
   static void SetOnMessage(MessageEvent hook);
   // Shows the main form and runs the message loop until the main form has closed.

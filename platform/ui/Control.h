@@ -80,6 +80,8 @@ class Control : public Component {
   virtual QWidget* ChildHost() const { return widget_; }
   // Places the aligned children again (after a change of size, bevel or alignment).
   void Realign();
+  // For the platform layer: the parent places this aligned control at `r`.
+  void PlaceAligned(const Rect& r);
 
  protected:
   // `widget` becomes this control's (owned) widget; it is placed into the parent's host.
@@ -88,6 +90,10 @@ class Control : public Component {
   virtual void Resized() {}
   // Called when the font changed (to let a label size itself to its text).
   virtual void FontChanged() {}
+  // Called when a child changed its bounds or visibility.
+  virtual void ChildChanged() {}
+  // Applies the colour to the widget (the background roles of its palette by default).
+  virtual void ApplyColor();
   // Applies the stored bounds to the widget.
   virtual void ApplyGeometry();
   void SetBoundsNoRealign(const Rect& r);
@@ -96,7 +102,8 @@ class Control : public Component {
   friend class Form;
   void InheritFont(const FontSpec& font);
   void ApplyFont();
-  void ApplyColor();
+  void RealignParent();
+  void TellParent();
 
   Control* parent_;
   QWidget* widget_;

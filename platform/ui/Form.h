@@ -102,8 +102,8 @@ class Form : public Component {
   void Adopt(std::unique_ptr<ui::Component> component);
   void RunOnCreate();
   void RunOnDestroy();
+  // Realigns and runs OnResize when the client area's size changed.
   void Resized();
-  void Shown();
 
   std::vector<std::unique_ptr<ui::Component>> components_;
   std::vector<Control*> controls_;  // controls placed directly in the client area
@@ -113,6 +113,8 @@ class Form : public Component {
   RgbColor color_ = colors::BtnFace;
   FontSpec font_ = DefaultFont();
   bool visible_ = false;
+  int lastClientWidth_ = -1;
+  int lastClientHeight_ = -1;
 };
 
 }  // namespace ui

@@ -23,8 +23,17 @@ class ScrollBox : public Control {
  protected:
   void Resized() override;
   void ApplyGeometry() override;
+  void ApplyColor() override;
+  void ChildChanged() override;
 
  private:
+  // The scroll bars that the children's extent needs and the client area they leave.
+  struct Plan {
+    bool horizontal = false, vertical = false;
+    int clientWidth = 0, clientHeight = 0;
+    int extentWidth = 0, extentHeight = 0;
+  };
+  Plan MakePlan() const;
   QWidget* content_;
 };
 

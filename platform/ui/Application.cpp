@@ -1,0 +1,188 @@
+#include "platform/ui/Application.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QMessageBox>
+#include <QStyleFactory>
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "platform/error/Error.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Hooks.h"
+#include "platform/ui/QtSupport.h"
+
+namespace ui {
+
+namespace {
+
+struct State {
+  std::unique_ptr<QApplication> app;
+  text::String title;
+  text::String exeName;
+  std::vector<std::unique_ptr<Form>> forms;
+  std::set<Form*> released;  // forms waiting to be freed from the message loop
+  Form* mainForm = nullptr;
+  MessageEvent hook;
+  ui::Cursor cursor = ui::Cursor::Default;
+  bool running = false;
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+// The design's Windows font names, asked for as they stand, and the installed faces that show
+// them: fontconfig alone would give a proportional sans-serif face.
+void SubstituteFonts() {
+  QFont::insertSubstitution(QString::fromUtf8("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
+  QFont::insertSubstitution(QString::fromUtf8("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
+  QFont::insertSubstitution(QString::fromUtf8("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
+  QFont::insertSubstitution(QString::fromUtf8("ＭＳ Ｐ明朝"), QStringLiteral("IPAPMincho"));
+}
+
+std::string ErrorText(const std::exception& error) {
+  if (auto* e = dynamic_cast<const platform::Error*>(&error)) return text::ToUtf8(e->Message());
+  return error.what();
+}
+
+}  // namespace
+
+void Application::Initialize(int& argc, char** argv) {
+  State& s = S();
+  if (s.app) return;
+  s.app = std::make_unique<QApplication>(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
+  SubstituteFonts();
+  const std::string exe = QCoreApplication::applicationFilePath().toStdString();
+  s.exeName = text::TryFromUtf8(exe).value_or(exe);
+}
+
+void Application::Finalize() {
+  State& s = S();
+  while (!s.forms.empty()) FreeForm(s.forms.back().get());
+  s.hook = nullptr;
+  s.app.reset();
+}
+
+const text::String& Application::Title() { return S().title; }
+void Application::SetTitle(const text::String& title) { S().title = title; }
+
+const text::String& Application::ExeName() { return S().exeName; }
+void Application::SetExeName(const text::String& path) { S().exeName = path; }
+
+void Application::Adopt(std::unique_ptr<Form> form) {
+  State& s = S();
+  Form* raw = form.get();
+  s.forms.push_back(std::move(form));
+  raw->RunOnCreate();
+  if (!s.mainForm) s.mainForm = raw;
+}
+
+Form* Application::MainForm() { return S().mainForm; }
+
+void Application::FreeForm(Form* form) {
+  State& s = S();
+  auto it = std::find_if(s.forms.begin(), s.forms.end(), [form](const auto& f) { return f.get() == form; });
+  if (it == s.forms.end()) return;
+  s.released.erase(form);
+  form->RunOnDestroy();
+  // OnDestroy may have freed other forms: look the form up again.
+  it = std::find_if(s.forms.begin(), s.forms.end(), [form](const auto& f) { return f.get() == form; });
+  std::unique_ptr<Form> owned = std::move(*it);
+  s.forms.erase(it);
+  const bool wasMain = s.mainForm == form;
+  if (wasMain) s.mainForm = nullptr;
+  owned.reset();
+  if (wasMain && s.running) QCoreApplication::quit();
+}
+
+void Application::Release(Form* form) {
+  S().released.insert(form);
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [form] {
+        if (S().released.count(form)) FreeForm(form);
+      },
+      Qt::QueuedConnection);
+}
+
+void Application::SetOnMessage(MessageEvent hook) { S().hook = std::move(hook); }
+
+bool Application::Deliver(Message& msg) {
+  bool handled = false;
+  if (S().hook) Guard([&] { S().hook(msg, handled); });
+  return handled;
+}
+
+void Application::Run() {
+  State& s = S();
+  if (!s.mainForm) return;
+  s.mainForm->Show();
+  if (!s.mainForm) return;
+  s.running = true;
+  QApplication::exec();
+  s.running = false;
+}
+
+void Application::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+int Application::MessageBox(const text::String& text, const text::String& caption, int flags) {
+  return MessageBoxUtf8(text::ToUtf8(text), text::ToUtf8(caption), flags);
+}
+
+int Application::MessageBoxUtf8(const std::string& text, const std::string& caption, int flags) {
+  if (auto& handler = detail::MessageBoxHandler()) return handler({text, caption, flags});
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  if (flags & MB_ICONINFORMATION) icon = QMessageBox::Information;
+  if (flags & MB_ICONERROR) icon = QMessageBox::Critical;
+  const bool okCancel = (flags & 0xF) == MB_OKCANCEL;
+  QString shown = QString::fromStdString(text);
+  shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  QWidget* parent = S().mainForm && S().mainForm->Showing() ? S().mainForm->Native() : nullptr;
+  QMessageBox box(icon, QString::fromStdString(caption), shown,
+                  okCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, parent);
+  box.setTextFormat(Qt::PlainText);
+  // The program's own cursor state must not hide the box's buttons under an hourglass.
+  const bool busy = S().cursor == ui::Cursor::HourGlass;
+  if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  const int answer = box.exec();
+  if (busy) QApplication::restoreOverrideCursor();
+  return answer == QMessageBox::Cancel ? IDCANCEL : IDOK;
+}
+
+void Application::ShowException(const std::exception& error) {
+  MessageBoxUtf8(ErrorText(error), text::ToUtf8(S().title), MB_OK | MB_ICONERROR);
+}
+
+bool Application::Guard(const std::function<void()>& body) {
+  try {
+    body();
+    return true;
+  } catch (const std::exception& e) {
+    ShowException(e);
+  } catch (const text::EncodingError& e) {
+    MessageBoxUtf8("この文字列には、扱えない文字が含まれています。\r\n\r\n" + e.utf8, text::ToUtf8(S().title),
+                   MB_OK | MB_ICONERROR);
+  } catch (...) {
+    ShowException(platform::Error("予期しないエラーが発生しました。"_sj));
+  }
+  return false;
+}
+
+ui::Cursor Application::Cursor() { return S().cursor; }
+
+void Application::SetCursor(ui::Cursor cursor) {
+  State& s = S();
+  if (cursor == s.cursor) return;
+  if (cursor == ui::Cursor::HourGlass)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+  s.cursor = cursor;
+}
+
+}  // namespace ui

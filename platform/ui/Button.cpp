@@ -1,0 +1,27 @@
+#include "platform/ui/Button.h"
+
+#include <QPushButton>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/QtSupport.h"
+
+namespace ui {
+
+Button::Button(Form& owner, std::string_view name, Control* parent)
+    : Control(owner, name, parent, new QPushButton) {
+  auto* button = static_cast<QPushButton*>(Native());
+  button->setFocusPolicy(Qt::StrongFocus);
+  button->setAutoDefault(false);
+  QObject::connect(button, &QPushButton::clicked, button, [this] { Click(); });
+}
+
+void Button::SetCaption(const text::String& caption) {
+  caption_ = caption;
+  static_cast<QPushButton*>(Native())->setText(detail::ToQString(caption));
+}
+
+void Button::Click() {
+  if (OnClick) Application::Guard([this] { OnClick(this); });
+}
+
+}  // namespace ui

@@ -1,0 +1,84 @@
+#include "platform/ui/FormWindow.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include "platform/ui/Drop.h"
+
+namespace ui::detail {
+
+FormWindow::FormWindow(Form& form) : form_(form), client_(new QWidget) {
+  client_->setAutoFillBackground(true);
+  setCentralWidget(client_);
+}
+
+bool FormWindow::event(QEvent* e) {
+  const bool result = QMainWindow::event(e);
+  switch (e->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::WindowActivate:
+      LearnFrame();
+      break;
+    default:
+      break;
+  }
+  return result;
+}
+
+// Until the window is mapped, its frame is unknown and sizes were set as if it had none; once
+// the window manager has framed it, the outer bounds asked for are applied again.
+void FormWindow::LearnFrame() {
+  if (frameKnown || !isVisible()) return;
+  const QRect frame = frameGeometry(), inner = geometry();
+  if (frame == inner) return;
+  frameKnown = true;
+  if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  if (!wantedOuter.isValid()) return;
+  resize(std::max(0, wantedOuter.width() - (frame.width() - inner.width())),
+         std::max(0, wantedOuter.height() - (frame.height() - inner.height())));
+  move(wantedOuter.topLeft());
+}
+
+void FormWindow::closeEvent(QCloseEvent* e) {
+  e->ignore();
+  form_.Close();
+}
+
+void FormWindow::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  form_.Resized();
+}
+
+void FormWindow::dragEnterEvent(QDragEnterEvent* e) {
+  if (acceptFiles && e->mimeData()->hasUrls())
+    e->acceptProposedAction();
+  else
+    e->ignore();
+}
+
+void FormWindow::dragMoveEvent(QDragMoveEvent* e) {
+  if (acceptFiles && e->mimeData()->hasUrls())
+    e->acceptProposedAction();
+  else
+    e->ignore();
+}
+
+void FormWindow::dropEvent(QDropEvent* e) {
+  if (!acceptFiles || !e->mimeData()->hasUrls()) {
+    e->ignore();
+    return;
+  }
+  std::vector<std::string> paths;
+  for (const QUrl& url : e->mimeData()->urls())
+    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+  e->acceptProposedAction();
+  if (!paths.empty()) PostDrop(std::move(paths));
+}
+
+}  // namespace ui::detail

@@ -1,0 +1,70 @@
+#include "platform/ui/ImageView.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include "platform/picture/PictureQt.h"
+
+namespace ui {
+
+namespace {
+
+// Draws the view's picture: stretched over the whole area, centred, or at the top left.
+class ImageWidget : public QWidget {
+ public:
+  explicit ImageWidget(ImageView& view) : view_(view) { setFocusPolicy(Qt::NoFocus); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const QImage& image = picture::ToQImage(view_.Picture());
+    if (image.isNull()) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (view_.Stretch()) {
+      p.drawImage(rect(), image);
+    } else if (view_.Center()) {
+      p.drawImage((width() - image.width()) / 2, (height() - image.height()) / 2, image);
+    } else {
+      p.drawImage(0, 0, image);
+    }
+  }
+
+ private:
+  ImageView& view_;
+};
+
+}  // namespace
+
+ImageView::ImageView(Form& owner, std::string_view name, Control* parent)
+    : Control(owner, name, parent, new ImageWidget(*this)) {}
+
+void ImageView::SetPicture(const picture::Picture& picture) {
+  picture_ = picture;
+  FitToPicture();
+  Native()->update();
+}
+
+void ImageView::ClearPicture() { SetPicture(picture::Picture()); }
+
+void ImageView::SetAutoSize(bool autoSize) {
+  autoSize_ = autoSize;
+  FitToPicture();
+}
+
+void ImageView::SetStretch(bool stretch) {
+  stretch_ = stretch;
+  Native()->update();
+}
+
+void ImageView::SetCenter(bool center) {
+  center_ = center;
+  Native()->update();
+}
+
+// An empty picture leaves the size alone, so that clearing does not collapse the view.
+void ImageView::FitToPicture() {
+  const QImage& image = picture::ToQImage(picture_);
+  if (autoSize_ && image.width() > 0 && image.height() > 0) SetBounds(Left(), Top(), image.width(), image.height());
+}
+
+}  // namespace ui
