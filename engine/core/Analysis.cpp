@@ -1,8 +1,5 @@
 #include "engine/core/Analysis.h"
 
-#include <memory>
-
-#include "engine/core/Sampling.h"
 
 namespace engine {
 namespace {
@@ -14,12 +11,11 @@ std::int32_t MenuOrDerived(std::int32_t checkedIndex, std::int32_t derived) {
 
 }  // namespace
 
-Analysis AnalyseSample(const text::String& path, const MenuChoices& menus) {
+Analysis AnalyseSample(SampleSource& samples, const MenuChoices& menus) {
   Analysis a;
-  auto buffer = std::make_unique<SampleBuffer>();
-  const ReadResult r = ReadSample(path, menus.Method, 1, BlockSize, *buffer);
+  const ReadResult r = samples.Read(1);
   if (!r.Read) return a;
-  const SampleBuffer& b = *buffer;
+  const SampleBuffer& b = samples.Bytes();
   if (r.Count > 1000) a.Key = b[1000] % 12;
   if (r.Count > 1001) a.TempoShift = 15 - b[1001] % 30;
   if (r.Count > 1002) {
@@ -32,6 +28,11 @@ Analysis AnalyseSample(const text::String& path, const MenuChoices& menus) {
   }
   if (r.Count > 1004) a.Tone = (b[1004] & 3) + 1;
   return a;
+}
+
+Analysis AnalyseSample(const text::String& path, const MenuChoices& menus) {
+  SampleSource samples(path, menus.Method);
+  return AnalyseSample(samples, menus);
 }
 
 std::int32_t ChooseScale(std::int32_t scale, const MenuChoices& menus) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/MenuChoices.h"
+#include "engine/core/Sampling.h"
 #include "platform/text/Sjis.h"
 
 namespace engine {
@@ -18,9 +19,11 @@ struct Analysis {
   bool ExtendedImpro = false;    // the improvised rhythm's faster, finer variant
 };
 
-// Reads the sample of block 1 by the chosen method and derives the values from sample bytes
-// 1,000 to 1,004; a value whose byte lies beyond the sample keeps its default. Raises the
-// reader's errors.
+// Derives the values from bytes 1,000 to 1,004 of the sample of block 1; a value whose byte lies
+// beyond the sample keeps its default. Raises the reader's errors.
+Analysis AnalyseSample(SampleSource& samples, const MenuChoices& menus);
+
+// The same for the file at `path`, read by the menus' method.
 Analysis AnalyseSample(const text::String& path, const MenuChoices& menus);
 
 // The scale to use: the checked scale entry, or `scale` when the file decides.

@@ -6,17 +6,19 @@
 #include "engine/core/MidiFile.h"
 #include "engine/core/Notes.h"
 #include "engine/core/Rhythm.h"
+#include "engine/core/Sampling.h"
 
 namespace engine {
 
 Melody ConvertFile(const text::String& path, const MenuChoices& menus, NoteList& notes,
                    const text::String& midiPath) {
-  const Analysis a = AnalyseSample(path, menus);
+  SampleSource samples(path, menus.Method);  // shared by the analysis and the notes
+  const Analysis a = AnalyseSample(samples, menus);
   const std::int32_t scale = ChooseScale(a.Scale, menus);
   auto tables = std::make_unique<RhythmTables>();
   const RhythmChoice rhythm = ChooseRhythm(a.Rhythm, a.ExtendedImpro, menus, *tables);
   const ToneChoice tone = ChooseTone(a.Tone, menus);
-  GenerateNotes(path, rhythm.Rhythm, a.ExtendedImpro, *tables, menus, notes);
+  GenerateNotes(samples, rhythm.Rhythm, a.ExtendedImpro, *tables, menus, notes);
   const Melody m{scale,        rhythm.Rhythm,     tone.Tone,          a.Key,
                  a.TempoShift, a.ExtendedImpro,   rhythm.BaseTempo,   tone.ProgramNumber};
   WriteMidiFile(midiPath, path, notes, m.Scale, m.Key, m.Tempo(), m.ProgramNumber, m.Tone);

@@ -1,9 +1,6 @@
 #include "engine/core/Notes.h"
 
 #include <algorithm>
-#include <memory>
-
-#include "engine/core/Sampling.h"
 
 namespace engine {
 namespace {
@@ -14,19 +11,16 @@ bool IsRestByte(std::uint8_t b) {
 
 }  // namespace
 
-void GenerateNotes(const text::String& path, std::int32_t rhythm, bool extendedImpro,
+void GenerateNotes(SampleSource& samples, std::int32_t rhythm, bool extendedImpro,
                    const RhythmTables& tables, const MenuChoices& menus, NoteList& notes) {
   notes.NoteCodes.fill(-1);
   notes.CodeMin = 999;
   notes.CodeMax = 0;
   const bool improvised = rhythm == ImproRhythm || menus.RhythmIndex == ImproRhythm;
-  auto buffer = std::make_unique<SampleBuffer>();
-  const SampleBuffer& sample = *buffer;
+  const SampleBuffer& sample = samples.Bytes();
   std::int32_t i = 0;
-  ReadResult r;
   for (std::int32_t block = 1; i < NoteLimit; ++block) {
-    if (block == 1 || menus.Method != ReadMethod::Spread)
-      r = ReadSample(path, menus.Method, block, BlockSize, *buffer);
+    const ReadResult r = samples.Read(block);
     if (!r.Read) break;
     const std::int32_t pairs = r.Count / 2;
     if (pairs == 0) break;
@@ -53,6 +47,12 @@ void GenerateNotes(const text::String& path, std::int32_t rhythm, bool extendedI
     }
   }
   notes.NoteCount = i;
+}
+
+void GenerateNotes(const text::String& path, std::int32_t rhythm, bool extendedImpro,
+                   const RhythmTables& tables, const MenuChoices& menus, NoteList& notes) {
+  SampleSource samples(path, menus.Method);
+  GenerateNotes(samples, rhythm, extendedImpro, tables, menus, notes);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "platform/files/FileStream.h"
@@ -65,6 +66,18 @@ ReadResult ReadSample(const text::String& path, ReadMethod method, std::int32_t 
                       std::int32_t blockSize, SampleBuffer& buffer) {
   if (method == ReadMethod::Spread) return ReadSpread(path, buffer);
   return ReadBlock(path, block, blockSize, buffer);
+}
+
+SampleSource::SampleSource(text::String path, ReadMethod method)
+    : path_(std::move(path)), method_(method) {}
+
+ReadResult SampleSource::Read(std::int32_t block) {
+  const bool same = block_ != 0 && (method_ == ReadMethod::Spread || block == block_);
+  if (!same) {
+    last_ = ReadSample(path_, method_, block, BlockSize, *buffer_);
+    block_ = block;
+  }
+  return last_;
 }
 
 }  // namespace engine

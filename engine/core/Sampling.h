@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/MenuChoices.h"
 #include "platform/text/Sjis.h"
@@ -40,5 +41,24 @@ ReadResult ReadSpread(const text::String& path, SampleBuffer& buffer);
 // every block gives the same bytes; the head method reads the block.
 ReadResult ReadSample(const text::String& path, ReadMethod method, std::int32_t block,
                       std::int32_t blockSize, SampleBuffer& buffer);
+
+// The samples of one conversion of one file, read by the chosen method. A block is read once
+// however often it is asked for, and the spread sample, the same for every block number, once
+// in all: the analysis and every pass of the note generation share it.
+class SampleSource {
+ public:
+  SampleSource(text::String path, ReadMethod method);
+
+  // The sample of `block` (from 1), as ReadSample gives it; Bytes() holds it until the next call.
+  ReadResult Read(std::int32_t block);
+  const SampleBuffer& Bytes() const { return *buffer_; }
+
+ private:
+  text::String path_;
+  ReadMethod method_;
+  std::unique_ptr<SampleBuffer> buffer_ = std::make_unique<SampleBuffer>();
+  std::int32_t block_ = 0;  // the block in the buffer; 0 before the first read
+  ReadResult last_;
+};
 
 }  // namespace engine

@@ -137,6 +137,22 @@ TEST_F(Sampling, SampleFollowsTheReadingMethod) {
   EXPECT_EQ(spread.Count, 0);
 }
 
+TEST_F(Sampling, SourceReadsEachSampleOnce) {
+  const std::string bytes = enginetest::Patterned(450'000);
+  const std::string path = dir.Write("once", bytes);
+  engine::SampleSource head(path, ReadMethod::Head);
+  engine::SampleSource spread(path, ReadMethod::Spread);
+  EXPECT_EQ(head.Read(1).Count, engine::BlockSize);
+  EXPECT_EQ(spread.Read(1).Count, 2'500);
+  dir.Write("once", std::string(450'000, 'z'));  // later reads of the file would see this
+  EXPECT_EQ(head.Read(1).Count, engine::BlockSize);
+  EXPECT_EQ(head.Bytes()[1], static_cast<std::uint8_t>(PatternByte(1)));
+  EXPECT_EQ(spread.Read(3).Count, 2'500);
+  EXPECT_EQ(spread.Bytes()[1], static_cast<std::uint8_t>(PatternByte(180)));
+  EXPECT_EQ(head.Read(2).Count, engine::BlockSize);
+  EXPECT_EQ(head.Bytes()[0], 'z');
+}
+
 TEST_F(Sampling, UnreadableFilesRaiseErrorsNamingThem) {
   const std::string missing = dir.Path() + "missing.bin";
   for (const std::string& path : {missing, dir.Path()}) {
