@@ -140,6 +140,11 @@ with tempfile.TemporaryDirectory() as work:
     check(r.returncode == 1, "missing/folder exit %d" % r.returncode)
     check("missing.bin" in err and work in err, "messages name the files: " + err)
     check(os.path.exists(os.path.join(work, "seven.bin.mid")), "the good FILE is still rendered")
+    with open(os.path.join(work, "caf\u00e9.bin"), "wb") as f:
+        f.write(b"x" * 10)
+    r = run(["caf\u00e9.bin"], work)
+    check(r.returncode == 1 and "caf\u00e9.bin" in r.stderr.decode(), "name without CP932 form: %r" % (r,))
+    check(not os.path.exists(os.path.join(work, "caf\u00e9.bin.mid")), "no melody for that name")
     full = os.stat("/dev/full")
     if stat.S_ISCHR(full.st_mode):
         r = run(["-o", "/dev/full", "seven.bin"], work)
