@@ -21,3 +21,6 @@ struct FormLayoutOf {
 
 inline constexpr std::size_t kMainFormLayoutCapacity = 201;
 using MainFormLayout = FormLayoutOf<kMainFormLayoutCapacity>;
+
+inline constexpr std::size_t kBrowseFormLayoutCapacity = 1001;
+using BrowseFormLayout = FormLayoutOf<kBrowseFormLayoutCapacity>;
