@@ -29,6 +29,7 @@ class TfmBytetune_01 : public ui::Form {
   // Builds the designed window (controls and menus in their designed order); FormCreate runs
   // afterwards, from ui::Application::CreateForm.
   TfmBytetune_01();
+  ~TfmBytetune_01() override;
 
   // Controls, in their order of creation.
   ui::Panel* pnlBase;
@@ -170,6 +171,9 @@ class TfmBytetune_01 : public ui::Form {
  private:
   void CreateControls();
   void CreateMenus();
+  void ConnectEvents();
+  // The option menus' arrays, hidden scale entries, tone programs and entry numbers.
+  void FillMenuArrays();
   // The program folder, with its trailing separator.
   text::String ProgramFolder() const;
   void ClickGroup(ui::MenuItem* const* items, int count, std::int32_t& index, ui::Component* Sender);

@@ -43,6 +43,9 @@ void SubstituteFonts() {
   QFont::insertSubstitution(QString::fromUtf8("ＭＳ Ｐ明朝"), QStringLiteral("IPAPMincho"));
 }
 
+// The toolkit's own diagnostics are not for the user; the program writes nothing to the terminal.
+void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
 std::string ErrorText(const std::exception& error) {
   if (auto* e = dynamic_cast<const platform::Error*>(&error)) return text::ToUtf8(e->Message());
   return error.what();
@@ -53,6 +56,7 @@ std::string ErrorText(const std::exception& error) {
 void Application::Initialize(int& argc, char** argv) {
   State& s = S();
   if (s.app) return;
+  qInstallMessageHandler(Quiet);
   s.app = std::make_unique<QApplication>(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);

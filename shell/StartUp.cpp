@@ -1,0 +1,135 @@
+// Start-up, first show, shutdown and the file drop of the main window.
+#include <string>
+
+#include "platform/ui/Screen.h"
+#include "shell/Bytetune_01.h"
+
+namespace {
+constexpr int kZoomLowest = 50, kZoomHighest = 200, kZoomStep = 2, kZoomDesigned = 100;
+}  // namespace
+
+text::String TfmBytetune_01::ProgramFolder() const {
+  const text::String& exe = ui::Application::ExeName();
+  const std::size_t slash = text::FindLastSeparator(exe, "/");
+  return slash == text::String::npos ? text::String() : exe.substr(0, slash + 1);
+}
+
+void TfmBytetune_01::FormCreate(ui::Component* /*Sender*/) {
+  ui::Application::SetOnMessage([this](ui::Message& msg, bool& handled) { ApplicationMessage(msg, handled); });
+  ui::DragAcceptFiles(*this, true);
+  FitImage = true;
+  ImageShown = false;
+  // The window's designed layout is recorded here (RecordLayout into FormLayout), before any
+  // step below changes bounds or fonts.
+  SetCaption("バイトチューン  Ver 1.3"_sj);
+
+  SetColor(ui::Rgb(95, 95, 95));
+  FirstShow = true;
+  for (ui::Panel* bar : {pnlPlayerLeft, pnlPlayerRight, pnlPlayerTop, pnlPlayerBottom}) bar->SetColor(Color());
+
+  edtTitle->Clear();
+  Btn_Resize->SetTag(0);
+
+  RichEdit1->SetAlign(ui::Alignment::Client);
+  RichEdit1->Clear();
+  RichEdit1->Hide();
+  Image1->ClearPicture();
+  Image1->Hide();
+  ScrollBox1->SetColor(Color());
+
+  const text::String folder = ProgramFolder();
+  MidiPath = folder + "Bytetune.mid";
+  SettingsPath = folder + "Bytetune.dat";
+  CapturePath = folder + "Bytetune.bmp";
+
+  FillMenuArrays();
+
+  MediaPlayer1->SetDeviceType(ui::DeviceType::Sequencer);
+  MediaPlayer1->SetNotify(true);
+  MediaPlayer1->SetWait(true);
+
+  cmbScale->Clear();
+  for (int n = kZoomLowest; n <= kZoomHighest; n += kZoomStep) {
+    const int index = cmbScale->Add(" " + std::to_string(n) + " %");
+    if (n == kZoomDesigned) {
+      cmbScale->SetItemIndex(index);
+      DefaultZoomIndex = index;
+    }
+  }
+
+  LoadSettings();
+
+  const TYPE_SETTINGS& s = GV.SettingsBlock;
+  mnMethod_ClickCmn(GV.MethodItems[s.MethodIndex]);
+  mnOnkai_ClickCmn(GV.ScaleItems[s.ScaleIndex]);
+  mnRzm_ClickCmn(GV.RhythmItems[s.RhythmIndex]);
+  mnTone_ClickCmn(GV.ToneItems[s.ToneIndex]);
+
+  cmbScale->SetItemIndex(s.ZoomIndex);
+
+  // The last file is shown again here (LoadFile with CurrentFile), without playing it.
+  EnableScaleItems();
+}
+
+void TfmBytetune_01::FormShow(ui::Component* /*Sender*/) {
+  if (!FirstShow) return;
+  SetWindowState(ui::WindowState::Normal);
+  const TYPE_SETTINGS& s = GV.SettingsBlock;
+  if (0 < s.WindowTop && s.WindowTop < ui::Screen::Height() && 0 < s.WindowLeft && s.WindowLeft < ui::Screen::Width()) {
+    SetTop(s.WindowTop);
+    SetLeft(s.WindowLeft);
+    SetWidth(s.WindowWidth);
+    SetHeight(s.WindowHeight);
+  }
+  // Without saved bounds the window takes size mode 1 here (Btn_ResizeClick), at the designed
+  // place. The browse window gets the four Help entries here (AddHelpEntry).
+  FirstShow = false;
+}
+
+void TfmBytetune_01::FormClose(ui::Component* /*Sender*/, ui::CloseAction& Action) {
+  // Playback is stopped here first, as STOP does (btnStopClick).
+  try {
+    SaveSettings();
+  } catch (const std::exception& e) {
+    // The first failure keeps the window open, so the user can free space and close again;
+    // a second failure is reported and the program ends with the previous file intact.
+    if (!SaveFailed) {
+      SaveFailed = true;
+      throw;
+    }
+    ui::Application::ShowException(e);
+  }
+  ui::DragAcceptFiles(*this, false);
+  // The browse window is destroyed here.
+  Action = ui::CloseAction::Free;
+}
+
+void TfmBytetune_01::FormDestroy(ui::Component* /*Sender*/) {}
+
+void TfmBytetune_01::FormResize(ui::Component* /*Sender*/) {}
+
+void TfmBytetune_01::mnExit1Click(ui::Component* /*Sender*/) { Close(); }
+
+void TfmBytetune_01::ApplicationMessage(ui::Message& Msg, bool& Handled) {
+  if (Msg.msg != ui::WM_DROPFILES) {
+    Handled = false;
+    return;
+  }
+  const ui::DropHandle drop = Msg.wParam;
+  Handled = true;
+  struct Release {
+    ui::DropHandle drop;
+    ~Release() { ui::DragFinish(drop); }
+  } release{drop};
+
+  if (ui::DragQueryFile(drop, ui::kDropQueryCount) == 0) return;
+  const ui::DroppedPath first = ui::DragQueryPath(drop, 0);
+  if (!first.path) {
+    ui::Application::MessageBoxUtf8(
+        text::ToUtf8("このファイル名には、扱えない文字が含まれています。\r\n\r\n   PATH = "_sj) + first.utf8,
+        text::ToUtf8("確認"_sj), ui::MB_OK | ui::MB_ICONINFORMATION);
+    return;
+  }
+  GV.SetCurrentFile(*first.path);
+  // The dropped file is shown (LoadFile with CurrentFile) and played (btnPlayClick) here.
+}

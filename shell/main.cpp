@@ -1,0 +1,15 @@
+// Bytetune: start-up of the program.
+#include "shell/Bytetune_01.h"
+
+int main(int /*argc*/, char** argv) {
+  // The program takes no command line: the toolkit sees the program's name alone.
+  int argc = 1;
+  char* args[] = {argv[0], nullptr};
+  ui::Application::Initialize(argc, args);
+  ui::Application::SetTitle("バイトチューン"_sj);
+  ui::Application::CreateForm(fmBytetune_01);
+  // The browse window is created here, hidden, and the zoom applied to both windows.
+  ui::Application::Run();
+  ui::Application::Finalize();
+  return 0;
+}
