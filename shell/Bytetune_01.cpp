@@ -27,6 +27,9 @@ void TfmBytetune_01::ConnectEvents() {
   OnDestroy = [this](ui::Component* s) { FormDestroy(s); };
   OnResize = [this](ui::Component* s) { FormResize(s); };
   mnExit1->OnClick = [this](ui::Component* s) { mnExit1Click(s); };
+  btnPlay->OnClick = [this](ui::Component* s) { btnPlayClick(s); };
+  btnStop->OnClick = [this](ui::Component* s) { btnStopClick(s); };
+  MediaPlayer1->OnNotify = [this](ui::Component* s) { MediaPlayer1Notify(s); };
   for (ui::MenuItem* item : {mnMethod_First, mnMethod_Zentai})
     item->OnClick = [this](ui::Component* s) { mnMethod_ClickCmn(s); };
   for (ui::MenuItem* item : {mnOnkai_File, mnOnkai_Okinawa, mnOnkai_MinyoIn, mnOnkai_MinyoYo, mnOnkai_Arabia,

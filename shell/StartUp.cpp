@@ -87,7 +87,7 @@ void TfmBytetune_01::FormShow(ui::Component* /*Sender*/) {
 }
 
 void TfmBytetune_01::FormClose(ui::Component* /*Sender*/, ui::CloseAction& Action) {
-  // Playback is stopped here first, as STOP does (btnStopClick).
+  btnStopClick(btnStop);
   try {
     SaveSettings();
   } catch (const std::exception& e) {
@@ -132,4 +132,6 @@ void TfmBytetune_01::ApplicationMessage(ui::Message& Msg, bool& Handled) {
   }
   GV.SetCurrentFile(*first.path);
   // The dropped file is shown (LoadFile with CurrentFile) and played (btnPlayClick) here.
+  ShowTitle(GV.CurrentFile(), false);
+  btnPlayClick(btnPlay);
 }

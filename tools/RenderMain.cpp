@@ -11,6 +11,7 @@
 #include "engine/core/Conversion.h"
 #include "platform/error/Error.h"
 #include "platform/files/FileStream.h"
+#include "platform/media/Player.h"
 #include "tools/MenuCaptions.h"
 #include "tools/RenderOptions.h"
 
@@ -62,7 +63,9 @@ class Renderer {
       const std::string output = options_.Output ? *options_.Output : NamePart(file) + ".mid";
       if (!outputs_.insert(output).second)
         throw RenderError{"\"" + output + "\" would replace the melody of an earlier FILE"};
-      const engine::Melody melody = engine::ConvertFile(path, options_.Menus, *notes_, ProgramText(output));
+      const text::String midiPath = ProgramText(output);
+      const engine::Melody melody = engine::ConvertFile(path, options_.Menus, *notes_, midiPath);
+      if (options_.Wav) media::RenderToWav(midiPath, *options_.Wav);
       if (options_.Dump) WriteDump(path, ProgramText(*options_.Dump));
       if (options_.Info) PrintInfo(file, melody, *notes_);
       return true;

@@ -15,6 +15,8 @@ const char* const UsageText =
     "  -o, --output PATH      where the melody goes (only with one FILE);\n"
     "                         otherwise NAME.mid in the current folder, NAME being FILE's name\n"
     "  --dump PATH            also write the hex dump text of FILE (CP932, CR LF)\n"
+    "  --wav PATH             also render the melody into a WAV file, with the program's\n"
+    "                         synthesizer and SoundFont, its fading end included\n"
     "  --info                 print the scale, rhythm, tone, key, tempo and number of notes used\n"
     "  -h, --help             show this text\n"
     "\n"
@@ -77,6 +79,8 @@ RenderOptions ParseOptions(const std::vector<std::string>& args) {
       o.Output = value();
     } else if (arg == "--dump") {
       o.Dump = value();
+    } else if (arg == "--wav") {
+      o.Wav = value();
     } else {
       throw UsageError("unknown option " + arg);
     }
@@ -87,6 +91,7 @@ RenderOptions ParseOptions(const std::vector<std::string>& args) {
   if (o.Files.empty()) throw UsageError("no FILE given");
   if (o.Files.size() > 1 && o.Output) throw UsageError("-o is for one FILE only");
   if (o.Files.size() > 1 && o.Dump) throw UsageError("--dump is for one FILE only");
+  if (o.Files.size() > 1 && o.Wav) throw UsageError("--wav is for one FILE only");
   return o;
 }
 

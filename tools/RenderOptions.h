@@ -14,6 +14,7 @@ struct RenderOptions {
   engine::MenuChoices Menus;          // a fresh settings file reads the whole file evenly
   std::optional<std::string> Output;  // -o: the melody's path (UTF-8), one FILE only
   std::optional<std::string> Dump;    // --dump: the hex dump's path (UTF-8), one FILE only
+  std::optional<std::string> Wav;     // --wav: the rendered sound's path (UTF-8), one FILE only
   bool Info = false;
   bool Help = false;
   std::vector<std::string> Files;     // as given (UTF-8)

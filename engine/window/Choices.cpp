@@ -1,0 +1,45 @@
+// The main window's engine steps: each reads the option menus as they stand and calls the
+// engine core with them.
+#include <algorithm>
+#include <memory>
+
+#include "engine/core/Analysis.h"
+#include "engine/core/MidiFile.h"
+#include "engine/core/Sampling.h"
+#include "engine/window/MenuState.h"
+#include "shell/Bytetune_01.h"
+
+bool TfmBytetune_01::ReadSample(const text::String& path, std::int32_t blockNumber,
+                                std::int32_t blockSize, std::uint8_t* buffer, std::int32_t& count) {
+  // The core reads into a whole SampleBuffer; only the bytes it delivered reach the caller's,
+  // whose other bytes stay as they were.
+  auto sample = std::make_unique<engine::SampleBuffer>();
+  const engine::ReadResult r = engine::ReadSample(
+      path, enginewindow::CurrentMenuChoices(*this).Method, blockNumber, blockSize, *sample);
+  std::copy_n(sample->begin(), r.Count, buffer);
+  count = r.Count;
+  return r.Read;
+}
+
+std::int32_t TfmBytetune_01::ChooseScale(std::int32_t Scale) {
+  return engine::ChooseScale(Scale, enginewindow::CurrentMenuChoices(*this));
+}
+
+std::int32_t TfmBytetune_01::ChooseRhythm(std::int32_t Rhythm, bool ExtendedImpro,
+                                          std::int32_t& BaseTempo) {
+  const engine::RhythmChoice c = engine::ChooseRhythm(
+      Rhythm, ExtendedImpro, enginewindow::CurrentMenuChoices(*this), enginewindow::RhythmTables());
+  BaseTempo = c.BaseTempo;
+  return c.Rhythm;
+}
+
+std::int32_t TfmBytetune_01::ChooseTone(std::int32_t Tone, std::int32_t& ProgramNumber) {
+  const engine::ToneChoice c = engine::ChooseTone(Tone, enginewindow::CurrentMenuChoices(*this));
+  ProgramNumber = c.ProgramNumber;
+  return c.Tone;
+}
+
+void TfmBytetune_01::WriteMidiFile(std::int32_t Scale, std::int32_t Key, std::int32_t Tempo,
+                                   std::int32_t ProgramNumber, std::int32_t Tone) {
+  engine::WriteMidiFile(MidiPath, GV.CurrentFile(), GV.Notes, Scale, Key, Tempo, ProgramNumber, Tone);
+}

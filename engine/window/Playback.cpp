@@ -1,0 +1,37 @@
+// PLAY, STOP and the end of a melody.
+#include "shell/Bytetune_01.h"
+
+namespace {
+
+// Puts the default cursor back when a handler ends, also when a step of it raised.
+struct DefaultCursorAtExit {
+  DefaultCursorAtExit() = default;
+  DefaultCursorAtExit(const DefaultCursorAtExit&) = delete;
+  DefaultCursorAtExit& operator=(const DefaultCursorAtExit&) = delete;
+  ~DefaultCursorAtExit() { ui::Application::SetCursor(ui::Cursor::Default); }
+};
+
+}  // namespace
+
+void TfmBytetune_01::btnPlayClick(ui::Component* /*Sender*/) {
+  DefaultCursorAtExit cursor;
+  btnStopClick(btnStop);
+  ui::Application::SetCursor(ui::Cursor::Default);
+  // PLAY always makes a new melody, from the menu choices as they are now.
+  if (MediaPlayer1->Mode() != media::Mode::Playing) {
+    ConvertAndPlay();
+    ShowTitle(GV.CurrentFile(), true);
+  }
+}
+
+void TfmBytetune_01::btnStopClick(ui::Component* /*Sender*/) {
+  if (MediaPlayer1->Mode() != media::Mode::Playing) return;
+  MediaPlayer1->Stop();
+  MediaPlayer1->Close();
+  ShowTitle(GV.CurrentFile(), false);
+}
+
+void TfmBytetune_01::MediaPlayer1Notify(ui::Component* /*Sender*/) {
+  // The melody has ended by itself: closing releases it. The title keeps its playing form.
+  if (MediaPlayer1->Mode() == media::Mode::Stopped) MediaPlayer1->Close();
+}

@@ -1,0 +1,47 @@
+// The title line, which names the current file and whether it plays, and the choice line,
+// which names what the playing melody was made with.
+#include "shell/BytetuneCmnText.h"
+#include "shell/Bytetune_01.h"
+
+namespace {
+
+// Appends a blank and the label of the menu's Default entry, if it has one.
+void AppendDefaultLabel(const TfmBytetune_01& form, ui::MenuItem* const* items, int count,
+                        text::String& line) {
+  for (int i = 0; i < count; ++i)
+    if (items[i]->Default()) line += " " + form.MenuLabel(items[i]->Caption());
+}
+
+}  // namespace
+
+void TfmBytetune_01::ShowTitle(const text::String& path, bool playing) {
+  text::String title = playing ? " [Play] " : " ";
+  if (!path.empty()) {
+    // Name and folder part at the last separator that is a character of its own, never at
+    // the second byte of a double-byte character such as ソ.
+    const std::size_t sep = text::FindLastSeparator(path, "\\:/");
+    const std::size_t nameStart = sep == text::String::npos ? 0 : sep + 1;
+    title += path.substr(nameStart) + " --- " + path.substr(0, nameStart);
+  }
+  edtTitle->SetText(title);
+  edtTitle->SetFontColor(playing ? ui::colors::Lime : ui::colors::White);
+
+  text::String choices;
+  if (playing) {
+    for (ui::MenuItem* item : GV.MethodItems)
+      if (item->Checked()) choices += MenuLabel(item->Caption());
+    AppendDefaultLabel(*this, GV.ScaleItems, kScaleCount, choices);
+    AppendDefaultLabel(*this, GV.RhythmItems, kRhythmCount, choices);
+    AppendDefaultLabel(*this, GV.ToneItems, kToneCount, choices);
+  }
+  Lab_Atr->SetCaption(choices);
+  pnlBase->Repaint();
+}
+
+text::String TfmBytetune_01::MenuLabel(const text::String& caption) const {
+  // "3. 民謡 (陰)" gives "民謡(陰)": the number goes, then every blank.
+  const std::size_t blank = caption.find(' ');
+  const std::string_view rest =
+      blank == text::String::npos ? std::string_view(caption) : std::string_view(caption).substr(blank + 1);
+  return text::Trim(BytetuneCmn::StripChar(rest, " "));
+}
