@@ -43,18 +43,24 @@ class Player {
   void SetFileName(const text::String& path);
   const text::String& FileName() const;
 
-  // Apply to the next command only, as the program sets them before Open.
+  // Apply to the next command only, as the program sets them before Open; every command
+  // consumes both. Notify matters to Play alone and is on unless set off (the end callback
+  // runs); Wait makes Play return only once the melody is over, and is off unless set.
   void SetNotify(bool notify);
   void SetWait(bool wait);
 
-  // Loads the synthesizer (once), reads and checks the file, opens the audio output.
-  // Raises platform::PlayerError with Error() and ErrorMessage() set.
+  // Loads the synthesizer (once), reads and checks the file, opens a fresh audio output. An open
+  // player is closed first. Raises platform::PlayerError with Error() and ErrorMessage() set.
   void Open();
-  // Starts playing and returns at once. Raises platform::PlayerError(kNotOpen) when not open.
+  // Starts playing and returns at once; resumes after Stop, starts again after the end.
+  // Raises platform::PlayerError(kNotOpen) when not open.
   void Play();
-  // Silences at once; no note keeps sounding.
+  // Silences at once; no note keeps sounding. Raises platform::PlayerError(kNotOpen) when not
+  // open.
   void Stop();
-  // Releases the melody and the audio output.
+  // Releases the melody (stopping it first if it plays). Notes that still sound after the end
+  // of a melody fade out by themselves; the audio output rests until the next Open. Closing a
+  // player that is not open does nothing.
   void Close();
 
   Mode GetMode() const;
@@ -62,8 +68,13 @@ class Player {
   text::String ErrorMessage() const;  // ErrorText(Error())
 
   // Called on the audio thread when a melody played with Notify has sent its last event; the
-  // caller posts it to its own thread. The mode is Stopped from then on.
+  // caller posts it to its own thread. The mode is Stopped from then on. The callback must not
+  // call Open, Play, Stop or Close itself.
   void SetEndCallback(std::function<void()> callback);
+
+  // The synthesizer's voices that sound now, 0 before the first Open: a view of what reaches
+  // the speakers, for tests and measurements.
+  int ActiveVoiceCount() const;
 
  private:
   struct Impl;

@@ -1,0 +1,60 @@
+// Sound to the desktop's sound server or to ALSA, through the synthesizer's own audio drivers.
+#include <alsa/asoundlib.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <mutex>
+
+#include "platform/media/Failure.h"
+#include "platform/media/Output.h"
+#include "platform/media/Player.h"
+
+namespace media::detail {
+namespace {
+
+// The ALSA library prints its errors on the terminal; the player reports kNoAudioOutput instead.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+class AudioOutput : public Output {
+ public:
+  AudioOutput(Synth& synth, Sequencer& sequencer) : synth_(synth), sequencer_(sequencer) {
+    static std::once_flag once;
+    std::call_once(once, [] { snd_lib_error_set_handler(&QuietAlsa); });
+    fluid_settings_t* settings = synth.Settings();
+    // Small periods keep the time from Play to the first note short (about 15 ms); by default
+    // the sound server would choose a buffer of about 100 ms.
+    fluid_settings_setint(settings, "audio.period-size", kBlockFrames);
+    fluid_settings_setint(settings, "audio.periods", 3);
+    fluid_settings_setint(settings, "audio.pulseaudio.adjust-latency", 0);
+    for (const char* driver : {"pulseaudio", "alsa"}) {
+      fluid_settings_setstr(settings, "audio.driver", driver);
+      driver_ = new_fluid_audio_driver2(settings, &AudioOutput::Fill, this);
+      if (driver_) return;
+    }
+    Fail(kNoAudioOutput);
+  }
+
+  ~AudioOutput() override { delete_fluid_audio_driver(driver_); }
+
+ private:
+  // Runs on the driver's audio thread for each buffer it needs.
+  static int Fill(void* self, int len, int nfx, float* fx[], int nout, float* out[]) {
+    auto* output = static_cast<AudioOutput*>(self);
+    for (int i = 0; i < nout; ++i) std::memset(out[i], 0, sizeof(float) * len);
+    for (int i = 0; i < nfx; ++i) std::memset(fx[i], 0, sizeof(float) * len);
+    output->sequencer_.RenderBlock(len, [&] { fluid_synth_process(output->synth_.Get(), len, nfx, fx, nout, out); });
+    return FLUID_OK;
+  }
+
+  Synth& synth_;
+  Sequencer& sequencer_;
+  fluid_audio_driver_t* driver_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Output> OpenAudioOutput(Synth& synth, Sequencer& sequencer) {
+  return std::make_unique<AudioOutput>(synth, sequencer);
+}
+
+}  // namespace media::detail

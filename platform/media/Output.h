@@ -1,0 +1,29 @@
+#pragma once
+// Where a player's sound goes. An output renders the sequencer's blocks from its creation to
+// its destruction, on a thread of its own; deleting it stops the rendering first.
+#include <memory>
+#include <string>
+
+#include "platform/media/Sequencer.h"
+#include "platform/media/Synth.h"
+
+namespace media::detail {
+
+class Output {
+ public:
+  virtual ~Output() = default;
+};
+
+// The desktop's sound server, else ALSA, with a latency of a few blocks. Raises
+// platform::PlayerError(kNoAudioOutput) when neither opens.
+std::unique_ptr<Output> OpenAudioOutput(Synth& synth, Sequencer& sequencer);
+
+// Renders at the pace of real time into a WAV file at `wavPath` (UTF-8), or into nothing when
+// it is empty. Raises platform::PlayerError(kNoAudioOutput) when the file cannot be created.
+std::unique_ptr<Output> OpenPacedOutput(Synth& synth, Sequencer& sequencer, const std::string& wavPath);
+
+// A renderer of blocks into the WAV file at `wavPath`, set up on the synthesizer's settings.
+// Raises platform::PlayerError(kNoAudioOutput) when the file cannot be created.
+fluid_file_renderer_t* NewWavRenderer(Synth& synth, const std::string& wavPath);
+
+}  // namespace media::detail

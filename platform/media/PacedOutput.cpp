@@ -1,0 +1,79 @@
+// Sound rendered on a thread of our own at the pace of real time, into a WAV file or into
+// nothing: the player then behaves as with a sound card, without one.
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/media/Failure.h"
+#include "platform/media/Output.h"
+#include "platform/media/Player.h"
+
+namespace media::detail {
+namespace {
+
+class PacedOutput : public Output {
+ public:
+  PacedOutput(Synth& synth, Sequencer& sequencer, const std::string& wavPath)
+      : synth_(synth), sequencer_(sequencer) {
+    if (!wavPath.empty()) wav_ = NewWavRenderer(synth, wavPath);
+    thread_ = std::thread([this] { Run(); });
+  }
+
+  ~PacedOutput() override {
+    quit_ = true;
+    thread_.join();
+  }
+
+ private:
+  void Run() {
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(kBlockFrames / synth_.SampleRate()));
+    std::vector<float> left(kBlockFrames), right(kBlockFrames);
+    auto due = Clock::now();
+    while (!quit_) {
+      bool rendered = sequencer_.RenderBlock(kBlockFrames, [&] {
+        // A WAV file that can no longer be written (a full disk) is given up; the melody goes
+        // on into nothing, so that its end still comes.
+        if (wav_ && fluid_file_renderer_process_block(wav_) != FLUID_OK) {
+          delete_fluid_file_renderer(wav_);
+          wav_ = nullptr;
+        }
+        if (!wav_) fluid_synth_write_float(synth_.Get(), kBlockFrames, left.data(), 0, 1, right.data(), 0, 1);
+      });
+      // Nothing will sound any more: close the WAV file now, so that it is complete.
+      if (!rendered) break;
+      due += period;
+      // After a stall (a suspended machine), go on from now rather than catch up at once.
+      if (Clock::now() > due + 20 * period) due = Clock::now();
+      std::this_thread::sleep_until(due);
+    }
+    delete_fluid_file_renderer(wav_);
+    wav_ = nullptr;
+  }
+
+  Synth& synth_;
+  Sequencer& sequencer_;
+  fluid_file_renderer_t* wav_ = nullptr;
+  std::atomic<bool> quit_{false};
+  std::thread thread_;
+};
+
+}  // namespace
+
+std::unique_ptr<Output> OpenPacedOutput(Synth& synth, Sequencer& sequencer, const std::string& wavPath) {
+  return std::make_unique<PacedOutput>(synth, sequencer, wavPath);
+}
+
+fluid_file_renderer_t* NewWavRenderer(Synth& synth, const std::string& wavPath) {
+  fluid_settings_t* settings = synth.Settings();
+  fluid_settings_setstr(settings, "audio.file.name", wavPath.c_str());
+  fluid_settings_setstr(settings, "audio.file.type", "wav");
+  fluid_settings_setint(settings, "audio.period-size", kBlockFrames);
+  fluid_file_renderer_t* renderer = new_fluid_file_renderer(synth.Get());
+  if (!renderer) Fail(kNoAudioOutput, PathText(wavPath));
+  return renderer;
+}
+
+}  // namespace media::detail

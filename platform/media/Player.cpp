@@ -1,0 +1,138 @@
+#include "platform/media/Player.h"
+
+#include <atomic>
+#include <optional>
+
+#include "platform/error/Error.h"
+#include "platform/media/Failure.h"
+#include "platform/media/MidiFile.h"
+#include "platform/media/Output.h"
+#include "platform/media/Sequencer.h"
+#include "platform/media/Synth.h"
+
+namespace media {
+
+struct Player::Impl {
+  explicit Impl(PlayerOptions o) : options(std::move(o)) {}
+
+  // Runs one command: clears the error, consumes Notify and Wait, and records the code of a
+  // failure before passing it on.
+  template <class Command>
+  void Run(Command&& command) {
+    error = kNoError;
+    bool notifyNow = notify.value_or(true);
+    bool waitNow = wait.value_or(false);
+    notify.reset();
+    wait.reset();
+    try {
+      command(notifyNow, waitNow);
+    } catch (const platform::PlayerError& e) {
+      error = e.Code();
+      throw;
+    }
+  }
+
+  // Lets go of the melody; the output stays, for the notes that still fade out.
+  void Release() {
+    if (!open) return;
+    if (sequencer->Playing()) sequencer->Stop();
+    sequencer->Unload();
+    open = false;
+  }
+
+  std::unique_ptr<detail::Output> NewOutput() {
+    switch (options.output) {
+      case Output::Audio: return detail::OpenAudioOutput(*synth, *sequencer);
+      case Output::WavFile: return detail::OpenPacedOutput(*synth, *sequencer, options.wavPath);
+      case Output::Nothing: break;
+    }
+    return detail::OpenPacedOutput(*synth, *sequencer, {});
+  }
+
+  // Members are destroyed in reverse order: the output stops rendering before the melody and
+  // the synthesizer go.
+  PlayerOptions options;
+  text::String fileName;
+  std::optional<bool> notify;
+  std::optional<bool> wait;
+  int error = kNoError;
+  std::atomic<bool> open{false};  // read by GetMode, which an end callback may call
+  std::function<void()> endCallback;
+  std::unique_ptr<detail::Synth> synth;
+  std::unique_ptr<detail::Sequencer> sequencer;
+  std::unique_ptr<detail::Output> output;
+};
+
+Player::Player(PlayerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+Player::~Player() = default;
+
+void Player::SetFileName(const text::String& path) { impl_->fileName = path; }
+const text::String& Player::FileName() const { return impl_->fileName; }
+void Player::SetNotify(bool notify) { impl_->notify = notify; }
+void Player::SetWait(bool wait) { impl_->wait = wait; }
+
+void Player::Open() {
+  Impl& p = *impl_;
+  p.Run([&](bool, bool) {
+    p.Release();
+    if (!p.synth) {
+      auto synth = std::make_unique<detail::Synth>(p.options.soundFont);
+      p.sequencer = std::make_unique<detail::Sequencer>(*synth);
+      p.sequencer->SetEndCallback(p.endCallback);
+      p.synth = std::move(synth);
+    }
+    std::string midi = detail::ReadMidiFile(p.fileName);
+    // A fresh output for each melody, so that a sound server that has gone away since the last
+    // one is noticed here; the old one is stopped before the melody is replaced.
+    p.output.reset();
+    p.sequencer->Load(std::move(midi));
+    try {
+      p.output = p.NewOutput();
+    } catch (...) {
+      p.sequencer->Unload();
+      throw;
+    }
+    p.open = true;
+  });
+}
+
+void Player::Play() {
+  Impl& p = *impl_;
+  p.Run([&](bool notify, bool wait) {
+    if (!p.open) detail::Fail(kNotOpen);
+    p.sequencer->Start(notify);
+    if (wait) p.sequencer->WaitWhilePlaying();
+  });
+}
+
+void Player::Stop() {
+  Impl& p = *impl_;
+  p.Run([&](bool, bool) {
+    if (!p.open) detail::Fail(kNotOpen);
+    p.sequencer->Stop();
+  });
+}
+
+void Player::Close() {
+  Impl& p = *impl_;
+  p.Run([&](bool, bool) { p.Release(); });
+}
+
+Mode Player::GetMode() const {
+  if (!impl_->open) return Mode::NotReady;
+  return impl_->sequencer->Playing() ? Mode::Playing : Mode::Stopped;
+}
+
+int Player::Error() const { return impl_->error; }
+text::String Player::ErrorMessage() const { return ErrorText(impl_->error); }
+
+void Player::SetEndCallback(std::function<void()> callback) {
+  impl_->endCallback = callback;
+  if (impl_->sequencer) impl_->sequencer->SetEndCallback(std::move(callback));
+}
+
+int Player::ActiveVoiceCount() const {
+  return impl_->synth ? fluid_synth_get_active_voice_count(impl_->synth->Get()) : 0;
+}
+
+}  // namespace media

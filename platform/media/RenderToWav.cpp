@@ -1,0 +1,35 @@
+#include <memory>
+
+#include "platform/media/Failure.h"
+#include "platform/media/MidiFile.h"
+#include "platform/media/Output.h"
+#include "platform/media/Player.h"
+#include "platform/media/Sequencer.h"
+#include "platform/media/Synth.h"
+
+namespace media {
+
+void RenderToWav(const text::String& midiPath, const std::string& wavPath, const std::string& soundFont) {
+  std::string midi = detail::ReadMidiFile(midiPath);
+  detail::Synth synth(soundFont);
+  detail::Sequencer sequencer(synth);
+  sequencer.Load(std::move(midi));
+  std::unique_ptr<fluid_file_renderer_t, void (*)(fluid_file_renderer_t*)> wav(
+      detail::NewWavRenderer(synth, wavPath), &delete_fluid_file_renderer);
+
+  sequencer.Start(false);
+  bool released = false;
+  bool written = true;
+  // Blocks follow each other without waiting; once the melody is over it is released, and the
+  // rendering goes on until its last notes have faded.
+  while (sequencer.RenderBlock(detail::kBlockFrames,
+                               [&] { written = fluid_file_renderer_process_block(wav.get()) == FLUID_OK; })) {
+    if (!written) detail::Fail(kNoAudioOutput, detail::PathText(wavPath));
+    if (!released && !sequencer.Playing()) {
+      sequencer.Unload();
+      released = true;
+    }
+  }
+}
+
+}  // namespace media

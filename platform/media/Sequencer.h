@@ -1,0 +1,78 @@
+#pragma once
+// The melody of one player on its synthesizer. Every block of sound is rendered through
+// RenderBlock, under one lock, so that the melody can be loaded, stopped or released between
+// two blocks while an output renders on its own thread: no note starts after a stop, and the
+// synthesizer's player is never replaced while it is being driven.
+#include <fluidsynth.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "platform/media/Synth.h"
+
+namespace media::detail {
+
+class Sequencer {
+ public:
+  explicit Sequencer(Synth& synth);
+  ~Sequencer();
+  Sequencer(const Sequencer&) = delete;
+  Sequencer& operator=(const Sequencer&) = delete;
+
+  // Takes a melody (the bytes of a checked Standard MIDI File, copied), replacing any other;
+  // whatever still sounds is silenced.
+  void Load(std::string midi);
+  // Starts the melody, resumes it after Stop, or plays it again from the start after its end.
+  // With `notify`, the end callback runs when the melody has sent its last event.
+  void Start(bool notify);
+  // Stops the melody and silences every voice before the next block.
+  void Stop();
+  // Releases the melody; notes still sounding fade out by themselves.
+  void Unload();
+
+  bool Playing() const { return playing_; }
+  // Returns once the melody is no longer playing (ended, stopped or released) and its end, if
+  // any, has been reported.
+  void WaitWhilePlaying();
+  void SetEndCallback(std::function<void()> callback);
+
+  // Renders one block of `frames` frames by calling `render` (which drives the synthesizer)
+  // and then reports a melody that has ended, outside the lock. Returns false without calling
+  // `render` when the sequencer rests: no melody, and the last voices have faded.
+  template <class Render>
+  bool RenderBlock(int frames, Render&& render) {
+    std::unique_lock lock(mutex_);
+    if (Resting()) return false;
+    render();
+    AfterBlock(frames, lock);
+    return true;
+  }
+
+ private:
+  static int OnTick(void* self, int tick);
+  bool Resting() const;
+  void AfterBlock(int frames, std::unique_lock<std::mutex>& lock);
+  void NewPlayer();
+  void DeletePlayer();
+
+  Synth& synth_;
+  const long fadeLimitFrames_;
+  const long quietTailFrames_;
+  mutable std::mutex mutex_;
+  std::condition_variable stopped_;
+  std::string midi_;
+  fluid_player_t* player_ = nullptr;
+  std::function<void()> endCallback_;
+  std::atomic<bool> playing_{false};
+  bool notify_ = false;
+  bool reachedEnd_ = false;  // set by the tick callback once the last tick is reached
+  bool ended_ = false;       // the melody has played to its end since it was started
+  bool notifying_ = false;   // the end callback of an ended melody is running
+  long fadingFrames_ = 0;    // frames rendered since the melody was released
+  long quietFrames_ = 0;     // frames rendered since the last voice faded
+};
+
+}  // namespace media::detail

@@ -1,0 +1,32 @@
+#pragma once
+// The synthesizer with its General MIDI SoundFont, loaded once and kept by its owner.
+#include <fluidsynth.h>
+
+#include <string>
+
+namespace media::detail {
+
+// Frames per rendered block, for every output: 256 frames are about 6 ms at 44.1 kHz.
+inline constexpr int kBlockFrames = 256;
+
+class Synth {
+ public:
+  // Loads the SoundFont at `soundFont` (UTF-8), or the one that the setting
+  // synth.default-soundfont names when it is empty. Raises platform::PlayerError:
+  // kNoSoundFont when there is no such file, kSoundFontUnreadable when it does not load.
+  explicit Synth(const std::string& soundFont);
+  ~Synth();
+  Synth(const Synth&) = delete;
+  Synth& operator=(const Synth&) = delete;
+
+  // Both stay owned by this object. The settings also configure the outputs.
+  fluid_settings_t* Settings() const { return settings_; }
+  fluid_synth_t* Get() const { return synth_; }
+  double SampleRate() const;
+
+ private:
+  fluid_settings_t* settings_ = nullptr;
+  fluid_synth_t* synth_ = nullptr;
+};
+
+}  // namespace media::detail

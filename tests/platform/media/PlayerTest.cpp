@@ -1,0 +1,318 @@
+#include "platform/media/Player.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "platform/error/Error.h"
+#include "tests/platform/media/MediaFixtures.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using mediatest::Melody;
+using mediatest::Note;
+
+// Two notes, half a second in all.
+const std::vector<Note> kTwoNotes = {{60, 240}, {64, 240}};
+
+// Counts end callbacks, which arrive on the audio thread.
+class EndWatch {
+ public:
+  std::function<void()> Callback() {
+    return [this] {
+      std::lock_guard lock(mutex_);
+      ++count_;
+      changed_.notify_all();
+    };
+  }
+  bool WaitFor(int count, std::chrono::milliseconds timeout = 5000ms) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return count_ >= count; });
+  }
+  int Count() {
+    std::lock_guard lock(mutex_);
+    return count_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int count_ = 0;
+};
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+int PlayerErrorOf(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const platform::PlayerError& e) {
+    return e.Code();
+  }
+  return media::kNoError;
+}
+
+class PlayerTest : public ::testing::Test {
+ protected:
+  std::string WriteMelody(const std::vector<Note>& notes, const std::string& name = "Bytetune.mid") {
+    return dir.Write(name, Melody(notes));
+  }
+  std::unique_ptr<media::Player> MakePlayer(media::Output output = media::Output::Nothing) {
+    auto player = std::make_unique<media::Player>(media::PlayerOptions{output, WavPath(), {}});
+    player->SetEndCallback(end.Callback());
+    return player;
+  }
+  std::string WavPath() const { return dir.Path() + "out.wav"; }
+
+  testsupport::TempDir dir;
+  EndWatch end;
+};
+
+// The program sets Notify and Wait before Open; they apply to Open alone, so that Play returns
+// at once and notifies at the end.
+TEST_F(PlayerTest, MelodyPlaysToItsEndThenNotifiesOnceAndIsStopped) {
+  auto player = MakePlayer();
+  player->SetFileName(WriteMelody(kTwoNotes));
+  player->SetNotify(true);
+  player->SetWait(true);
+  player->Open();
+  EXPECT_EQ(player->GetMode(), media::Mode::Stopped);
+  EXPECT_EQ(player->Error(), media::kNoError);
+
+  auto start = Clock::now();
+  player->Play();
+  EXPECT_LT(SecondsSince(start), 0.2);
+  EXPECT_EQ(player->GetMode(), media::Mode::Playing);
+
+  ASSERT_TRUE(end.WaitFor(1));
+  EXPECT_GE(SecondsSince(start), 0.45);
+  EXPECT_EQ(player->GetMode(), media::Mode::Stopped);
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(end.Count(), 1);
+
+  player->Close();
+  EXPECT_EQ(player->GetMode(), media::Mode::NotReady);
+}
+
+TEST_F(PlayerTest, PlayWithWaitReturnsAtTheEndAndPlaysAgainFromTheStart) {
+  auto player = MakePlayer();
+  player->SetFileName(WriteMelody(kTwoNotes));
+  player->Open();
+
+  auto start = Clock::now();
+  player->SetWait(true);
+  player->Play();
+  EXPECT_GE(SecondsSince(start), 0.45);
+  EXPECT_EQ(player->GetMode(), media::Mode::Stopped);
+  EXPECT_EQ(end.Count(), 1);
+
+  start = Clock::now();
+  player->SetWait(true);
+  player->SetNotify(false);
+  player->Play();
+  EXPECT_GE(SecondsSince(start), 0.45);
+  EXPECT_EQ(end.Count(), 1);
+}
+
+// A track that passes the layout check but that the synthesizer cannot read still ends.
+TEST_F(PlayerTest, UnreadableTrackEndsAtOnce) {
+  auto player = MakePlayer();
+  player->SetFileName(dir.Write("odd.mid", std::string("MThd\0\0\0\x06\0\0\0\x01\x01\xE0"
+                                                      "MTrk\0\0\0\x07\0\x3C\x64\0\xFF\x2F\0",
+                                                      29)));
+  player->Open();
+  player->Play();
+  ASSERT_TRUE(end.WaitFor(1));
+  EXPECT_EQ(player->GetMode(), media::Mode::Stopped);
+}
+
+TEST_F(PlayerTest, StopSilencesAtOnceWithoutNotifying) {
+  auto player = MakePlayer(media::Output::WavFile);
+  player->SetFileName(WriteMelody({{60, 1920}}));  // one note of two seconds
+  player->Open();
+  player->Play();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_GT(player->ActiveVoiceCount(), 0);
+  player->Stop();
+  EXPECT_EQ(player->GetMode(), media::Mode::Stopped);
+  auto stopped = Clock::now();
+  while (player->ActiveVoiceCount() > 0 && SecondsSince(stopped) < 0.1) std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(player->ActiveVoiceCount(), 0);
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(end.Count(), 0);
+  player->Close();
+  player.reset();
+
+  // In 256-frame windows: from loud to silent (below the 16-bit dither's few steps) within two
+  // windows, well before the note's end, and silent from then on.
+  mediatest::Wav wav = mediatest::ReadWav(WavPath());
+  ASSERT_EQ(wav.rate, 44100);
+  const double window = 256.0 / wav.rate;
+  auto rms = [&](int i) { return wav.Rms(i * window, (i + 1) * window); };
+  int windows = static_cast<int>(wav.Seconds() / window);
+  int onset = 0;
+  while (onset < windows && rms(onset) < 1e-3) ++onset;
+  int silent = onset;
+  while (silent < windows && rms(silent) > 1e-4) ++silent;
+  ASSERT_LT(silent, windows);
+  EXPECT_GT(rms(silent - 2), 1e-3);
+  EXPECT_LT((silent - onset) * window, 1.0);
+  EXPECT_LT(wav.Rms(silent * window, wav.Seconds()), 1e-4);
+}
+
+// The program closes the player as soon as a melody has ended; its last notes still fade out.
+TEST_F(PlayerTest, ClosingAfterTheEndLetsTheLastNotesRingOut) {
+  auto player = MakePlayer(media::Output::WavFile);
+  player->SetFileName(WriteMelody(kTwoNotes));
+  player->Open();
+  player->SetWait(true);
+  player->Play();
+  player->Close();
+  EXPECT_GT(player->ActiveVoiceCount(), 0);
+  auto closed = Clock::now();
+  while (player->ActiveVoiceCount() > 0 && SecondsSince(closed) < 10) std::this_thread::sleep_for(10ms);
+  player.reset();
+
+  mediatest::Wav wav = mediatest::ReadWav(WavPath());
+  EXPECT_GT(wav.Rms(0.6, 0.9), 1e-4);
+  EXPECT_GT(wav.Seconds(), 1.5);
+  EXPECT_LT(wav.Rms(wav.Seconds() - 0.05, wav.Seconds()), 1e-4);
+}
+
+bool HeldOpen(const std::string& path) {
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (std::filesystem::read_symlink(fd.path(), ec) == path) return true;
+  }
+  return false;
+}
+
+TEST_F(PlayerTest, ReopeningARewrittenFilePlaysTheNewMelody) {
+  auto player = MakePlayer(media::Output::WavFile);
+  std::string path = WriteMelody({{72, 240}});
+  player->SetFileName(path);
+  player->Open();
+  EXPECT_FALSE(HeldOpen(path));
+  player->SetWait(true);
+  player->Play();
+  player->Close();
+
+  WriteMelody({{0, 720}, {60, 240}});  // the note comes after three quarters of a second
+  player->Open();
+  player->SetWait(true);
+  player->Play();
+  player.reset();
+
+  mediatest::Wav wav = mediatest::ReadWav(WavPath());
+  EXPECT_LT(wav.Rms(0.05, 0.6), 1e-4);
+  EXPECT_GT(wav.Rms(0.8, 0.95), 1e-3);
+}
+
+TEST_F(PlayerTest, FilesThatCannotBePlayedFailOpenWithTheirCode) {
+  std::string melody = Melody(kTwoNotes);
+  std::string zeroDivision = melody;
+  zeroDivision[12] = zeroDivision[13] = '\0';
+  std::filesystem::create_directory(dir.Path() + "folder.mid");
+  struct Case {
+    const char* name;
+    std::string bytes;  // the file's contents; none for "missing" and "folder.mid"
+    int code;
+  } cases[] = {
+      {"missing.mid", {}, media::kFileUnreadable},
+      {"folder.mid", {}, media::kFileUnreadable},
+      {"empty.mid", "", media::kNotMidiFile},
+      {"text.mid", "This is not a melody at all, only words.", media::kNotMidiFile},
+      {"header-only.mid", melody.substr(0, 14), media::kNotMidiFile},
+      {"track-cut-short.mid", melody.substr(0, melody.size() - 5), media::kNotMidiFile},
+      {"zero-division.mid", zeroDivision, media::kNotMidiFile},
+  };
+  auto player = MakePlayer();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir.Path() + c.name;
+    if (c.code == media::kNotMidiFile) dir.Write(c.name, c.bytes);
+    player->SetFileName(path);
+    try {
+      player->Open();
+      ADD_FAILURE() << "Open succeeded";
+    } catch (const platform::PlayerError& e) {
+      EXPECT_EQ(e.Code(), c.code);
+      EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << "the message names the file";
+    }
+    EXPECT_EQ(player->Error(), c.code);
+    EXPECT_EQ(player->ErrorMessage(), media::ErrorText(c.code));
+    EXPECT_EQ(player->GetMode(), media::Mode::NotReady);
+    EXPECT_EQ(PlayerErrorOf([&] { player->Play(); }), media::kNotOpen);
+    EXPECT_EQ(player->Error(), media::kNotOpen);
+  }
+
+  player->SetFileName(WriteMelody(kTwoNotes));
+  player->Open();
+  EXPECT_EQ(player->Error(), media::kNoError);
+  EXPECT_EQ(player->GetMode(), media::Mode::Stopped);
+}
+
+TEST_F(PlayerTest, SoundFontThatIsMissingOrUnreadableFailsOpen) {
+  struct Case {
+    std::string soundFont;
+    int code;
+  } cases[] = {
+      {dir.Path() + "missing.sf2", media::kNoSoundFont},
+      {dir.Write("broken.sf2", "RIFF\x04\0\0\0sfbk"), media::kSoundFontUnreadable},
+  };
+  std::string midi = WriteMelody(kTwoNotes);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.soundFont);
+    media::Player player({media::Output::Nothing, {}, c.soundFont});
+    player.SetFileName(midi);
+    EXPECT_EQ(PlayerErrorOf([&] { player.Open(); }), c.code);
+    EXPECT_EQ(player.ErrorMessage(), media::ErrorText(c.code));
+    EXPECT_EQ(player.GetMode(), media::Mode::NotReady);
+    EXPECT_EQ(PlayerErrorOf([&] { player.Play(); }), media::kNotOpen);
+  }
+}
+
+TEST_F(PlayerTest, CommandsOnAPlayerThatIsNotOpen) {
+  media::Player player({media::Output::Nothing, {}, {}});
+  EXPECT_EQ(PlayerErrorOf([&] { player.Play(); }), media::kNotOpen);
+  EXPECT_EQ(player.Error(), media::kNotOpen);
+  EXPECT_EQ(player.ErrorMessage(), media::ErrorText(media::kNotOpen));
+  EXPECT_EQ(PlayerErrorOf([&] { player.Stop(); }), media::kNotOpen);
+  player.Close();
+  EXPECT_EQ(player.Error(), media::kNoError);
+  EXPECT_EQ(player.GetMode(), media::Mode::NotReady);
+}
+
+TEST(PlayerErrorText, EveryCodeHasItsOwnText) {
+  std::set<text::String> texts;
+  for (int code : {media::kNoSoundFont, media::kSoundFontUnreadable, media::kNoAudioOutput,
+                   media::kFileUnreadable, media::kNotMidiFile, media::kNotOpen})
+    EXPECT_TRUE(texts.insert(media::ErrorText(code)).second) << code;
+}
+
+// No sound server and no ALSA device: Open fails with its own code, and nothing reaches the
+// terminal (the ALSA library would print its complaints there).
+TEST_F(PlayerTest, NoAudioOutputFailsOpenQuietly) {
+  setenv("PULSE_SERVER", ("unix:" + dir.Path() + "no-server").c_str(), 1);
+  setenv("ALSA_CONFIG_PATH", dir.Write("asound.conf", "").c_str(), 1);
+  auto player = MakePlayer(media::Output::Audio);
+  player->SetFileName(WriteMelody(kTwoNotes));
+  ::testing::internal::CaptureStderr();
+  int code = PlayerErrorOf([&] { player->Open(); });
+  std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, media::kNoAudioOutput);
+  EXPECT_EQ(printed, "");
+  EXPECT_EQ(player->GetMode(), media::Mode::NotReady);
+}
+
+}  // namespace
