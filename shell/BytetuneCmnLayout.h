@@ -10,6 +10,9 @@
 
 namespace BytetuneCmn {
 
+// A computed size in whole pixels or points: the extended-precision value truncated toward zero.
+inline int Trunc(long double value) { return static_cast<int>(value); }
+
 // Records the form's Top, Left, Width, Height and font size into `window`, and each owned
 // component's bounds (with the form's font size) into the entry of its index. Components past
 // the capacity of `components` are not recorded; a form without components records nothing.

@@ -30,6 +30,9 @@ void TfmBytetune_01::ConnectEvents() {
   btnPlay->OnClick = [this](ui::Component* s) { btnPlayClick(s); };
   btnStop->OnClick = [this](ui::Component* s) { btnStopClick(s); };
   MediaPlayer1->OnNotify = [this](ui::Component* s) { MediaPlayer1Notify(s); };
+  Btn_Resize->OnClick = [this](ui::Component* s) { Btn_ResizeClick(s); };
+  cmbScale->OnClick = [this](ui::Component* s) { cmbScaleClick(s); };
+  mnResize2->OnClick = [this](ui::Component* s) { mnResizeClick(s); };
   for (ui::MenuItem* item : {mnMethod_First, mnMethod_Zentai})
     item->OnClick = [this](ui::Component* s) { mnMethod_ClickCmn(s); };
   for (ui::MenuItem* item : {mnOnkai_File, mnOnkai_Okinawa, mnOnkai_MinyoIn, mnOnkai_MinyoYo, mnOnkai_Arabia,

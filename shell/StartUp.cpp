@@ -3,6 +3,7 @@
 
 #include "platform/ui/Screen.h"
 #include "shell/Bytetune_01.h"
+#include "shell/BytetuneCmnLayout.h"
 
 namespace {
 constexpr int kZoomLowest = 50, kZoomHighest = 200, kZoomStep = 2, kZoomDesigned = 100;
@@ -19,8 +20,9 @@ void TfmBytetune_01::FormCreate(ui::Component* /*Sender*/) {
   ui::DragAcceptFiles(*this, true);
   FitImage = true;
   ImageShown = false;
-  // The window's designed layout is recorded here (RecordLayout into FormLayout), before any
-  // step below changes bounds or fonts.
+  // The designed layout is recorded before any step below changes bounds or fonts: every
+  // zoom starts again from it.
+  BytetuneCmn::RecordLayout(*this, FormLayout);
   SetCaption("バイトチューン  Ver 1.3"_sj);
 
   SetColor(ui::Rgb(95, 95, 95));
@@ -80,9 +82,11 @@ void TfmBytetune_01::FormShow(ui::Component* /*Sender*/) {
     SetLeft(s.WindowLeft);
     SetWidth(s.WindowWidth);
     SetHeight(s.WindowHeight);
+  } else {
+    // Without saved bounds the window takes size mode 1, at the designed place.
+    Btn_ResizeClick(Btn_Resize);
   }
-  // Without saved bounds the window takes size mode 1 here (Btn_ResizeClick), at the designed
-  // place. The browse window gets the four Help entries here (AddHelpEntry).
+  // The browse window gets the four Help entries here (AddHelpEntry).
   FirstShow = false;
 }
 

@@ -9,6 +9,7 @@ int main(int /*argc*/, char** argv) {
   ui::Application::SetTitle("バイトチューン"_sj);
   ui::Application::CreateForm(fmBytetune_01);
   // The browse window is created here, hidden, and the zoom applied to both windows.
+  ui::Application::Guard([] { fmBytetune_01->ApplyZoom(); });
   ui::Application::Run();
   ui::Application::Finalize();
   return 0;
