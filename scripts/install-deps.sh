@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang
   qt6-base-dev libgl-dev
   libfluidsynth-dev fluidsynth timgm6mb-soundfont
-  libjpeg62-turbo-dev
+  libjpeg62-turbo-dev libjpeg-turbo-progs libpng-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   libx11-dev
   xvfb xauth openbox x11-utils

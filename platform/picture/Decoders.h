@@ -1,0 +1,16 @@
+#pragma once
+// The decoders behind LoadFromFile, one per file format. Each takes the whole file in memory
+// (borrowed) and raises platform::PictureError with the reason when the data is damaged, foreign
+// or past the loader's limits; the caller adds the file's name.
+#include <QImage>
+
+#include "platform/picture/Dib.h"
+
+namespace picture::detail {
+
+QImage DecodeBmp(Bytes file);
+QImage DecodeIco(Bytes file);
+QImage DecodeJpeg(Bytes file);
+QImage DecodePng(Bytes file);  // the large entries of icons
+
+}  // namespace picture::detail

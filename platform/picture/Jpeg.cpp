@@ -1,0 +1,149 @@
+// JPEG files through libjpeg, decoded straight into a 32-bit image.
+//
+// libjpeg reports errors through a callback that must not return. It jumps back with longjmp
+// into the small steps below, which hold no C++ objects, so no destructor is skipped; the
+// caller then destroys the decoder and raises the error. Warnings count as errors: libjpeg
+// "recovers" from a truncated or corrupt stream by inventing grey rows.
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <string>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "platform/error/Error.h"
+#include "platform/picture/Decoders.h"
+#include "platform/picture/Limits.h"
+
+namespace picture::detail {
+
+namespace {
+
+// Progressive files can hold any number of scans, each a pass over the whole picture.
+constexpr int kMaxScans = 100;
+// libjpeg's own working memory (a progressive picture keeps all its coefficients).
+constexpr long kMaxWorkingMemory = 768L * 1024 * 1024;
+constexpr int kRowsPerCall = 16;
+
+struct ErrorManager {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+  bool tooManyScans;
+};
+
+struct Decoder {
+  jpeg_decompress_struct info{};
+  ErrorManager error{};
+  jpeg_progress_mgr progress{};
+  bool created = false;
+
+  Decoder() = default;
+  ~Decoder() {
+    if (created) jpeg_destroy_decompress(&info);
+  }
+  Decoder(const Decoder&) = delete;
+  Decoder& operator=(const Decoder&) = delete;
+};
+
+[[noreturn]] void OnError(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+}
+
+void OnMessage(j_common_ptr info, int level) {
+  if (level < 0) info->err->error_exit(info);  // a warning: the data is damaged
+  // Trace messages are dropped: nothing is written to the terminal.
+}
+
+void OnProgress(j_common_ptr info) {
+  auto* d = reinterpret_cast<j_decompress_ptr>(info);
+  if (d->input_scan_number > kMaxScans) {
+    reinterpret_cast<ErrorManager*>(info->err)->tooManyScans = true;
+    info->err->error_exit(info);
+  }
+}
+
+// Creates the decompressor over `data` and reads the header. False after an error.
+bool ReadHeader(Decoder& d, const unsigned char* data, std::size_t size) {
+  d.info.err = jpeg_std_error(&d.error.pub);
+  d.error.pub.error_exit = OnError;
+  d.error.pub.emit_message = OnMessage;
+  d.progress.progress_monitor = OnProgress;
+  if (setjmp(d.error.jump)) return false;
+  jpeg_create_decompress(&d.info);
+  d.created = true;
+  d.info.mem->max_memory_to_use = kMaxWorkingMemory;
+  d.info.progress = &d.progress;
+  jpeg_mem_src(&d.info, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&d.info, TRUE);
+  const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
+  d.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+  return true;
+}
+
+// Decodes every row into `bits` (rows `stride` bytes apart, 4 bytes a pixel, B G R X as QImage's
+// RGB32 holds them). False after an error.
+bool ReadPixels(Decoder& d, unsigned char* bits, std::size_t stride) {
+  if (setjmp(d.error.jump)) return false;
+  jpeg_start_decompress(&d.info);
+  if (d.info.out_color_space == JCS_EXT_BGRX) {
+    JSAMPROW rows[kRowsPerCall];
+    while (d.info.output_scanline < d.info.output_height) {
+      const JDIMENSION first = d.info.output_scanline;
+      const JDIMENSION count = std::min<JDIMENSION>(kRowsPerCall, d.info.output_height - first);
+      for (JDIMENSION i = 0; i < count; ++i) rows[i] = bits + stride * (first + i);
+      jpeg_read_scanlines(&d.info, rows, count);
+    }
+  } else {
+    // Adobe's writers store CMYK inverted (0 = full ink) and say so in their marker.
+    const bool inverted = d.info.saw_Adobe_marker;
+    JSAMPARRAY row = (*d.info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d.info), JPOOL_IMAGE,
+                                                 d.info.output_width * 4, 1);
+    while (d.info.output_scanline < d.info.output_height) {
+      unsigned char* out = bits + stride * d.info.output_scanline;
+      jpeg_read_scanlines(&d.info, row, 1);
+      const unsigned char* in = row[0];
+      for (JDIMENSION x = 0; x < d.info.output_width; ++x, in += 4, out += 4) {
+        const unsigned c = inverted ? in[0] : 255 - in[0], m = inverted ? in[1] : 255 - in[1],
+                       y = inverted ? in[2] : 255 - in[2], k = inverted ? in[3] : 255 - in[3];
+        out[0] = static_cast<unsigned char>(y * k / 255);
+        out[1] = static_cast<unsigned char>(m * k / 255);
+        out[2] = static_cast<unsigned char>(c * k / 255);
+        out[3] = 0xFF;
+      }
+    }
+  }
+  jpeg_finish_decompress(&d.info);
+  return true;
+}
+
+[[noreturn]] void Fail(Decoder& d) {
+  if (d.error.tooManyScans)
+    throw platform::PictureError("プログレッシブ JPEG のスキャンが多すぎます（読み込めるのは "_sj +
+                                 std::to_string(kMaxScans) + " 回までです）。"_sj);
+  switch (d.error.pub.msg_code) {
+    case JERR_NO_SOI: throw platform::PictureError("JPEG 形式のデータではありません。"_sj);
+    case JWRN_JPEG_EOF: throw platform::PictureError("JPEG のデータが途中で終わっています。"_sj);
+    case JERR_OUT_OF_MEMORY:
+    case JERR_NO_BACKING_STORE:
+      throw platform::PictureError("JPEG を展開するためのメモリが足りません。"_sj);
+    default: {
+      char detail[JMSG_LENGTH_MAX] = {};
+      d.error.pub.format_message(reinterpret_cast<j_common_ptr>(&d.info), detail);
+      throw platform::PictureError("JPEG のデータが壊れています（"_sj + detail + "）。"_sj);
+    }
+  }
+}
+
+}  // namespace
+
+QImage DecodeJpeg(Bytes file) {
+  Decoder d;
+  if (!ReadHeader(d, file.data(), file.size())) Fail(d);
+  CheckSize(d.info.image_width, d.info.image_height);
+  QImage image = NewImage(d.info.image_width, d.info.image_height, QImage::Format_RGB32);
+  if (!ReadPixels(d, image.bits(), static_cast<std::size_t>(image.bytesPerLine()))) Fail(d);
+  return image;
+}
+
+}  // namespace picture::detail

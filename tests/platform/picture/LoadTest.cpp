@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/error/Error.h"
+#include "tests/platform/picture/PictureTestSupport.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using namespace picturetest;
+using testsupport::ReadAll;
+using testsupport::TempDir;
+
+// The decoder follows the extension, letters folded, the last period of the name only.
+TEST(LoadFromFile, ChoosesTheDecoderByExtension) {
+  TempDir dir;
+  const std::string jpeg = ReadAll(Fixture("jpeg-baseline.jpg"));
+  const std::string bmp = ReadAll(Fixture("bmp-rgb24.bmp"));
+  const std::string ico = ReadAll(Fixture("ico-depths.ico"));
+  EXPECT_EQ(Load(dir.Write("Photo.JpG", jpeg)).width(), 16);
+  EXPECT_EQ(Load(dir.Write("photo.jpeg", jpeg)).width(), 16);
+  EXPECT_EQ(Load(dir.Write("a.b.BMP", bmp)).width(), 8);
+  EXPECT_EQ(Load(dir.Write("icon.Ico", ico)).width(), 8);
+  ASSERT_EQ(mkdir((dir.Path() + "my.bmp").c_str(), 0755), 0);
+  for (const std::string& path : {dir.Write("my.bmp/data", bmp), dir.Write("picture.bmp.gz", bmp)})
+    EXPECT_THROW(Load(path), platform::PictureError) << path;
+}
+
+TEST(LoadFromFile, FileErrorsAreTheFileLayers) {
+  TempDir dir;
+  EXPECT_THROW(Load(dir.Path() + "missing.bmp"), platform::FileOpenError);
+  ASSERT_EQ(mkdir((dir.Path() + "folder.jpg").c_str(), 0755), 0);
+  EXPECT_THROW(Load(dir.Path() + "folder.jpg"), platform::FileOpenError);
+}
+
+std::string Truncated(const char* fixture, std::size_t keep) { return ReadAll(Fixture(fixture)).substr(0, keep); }
+
+// The baseline JPEG with its frame header claiming width by height.
+std::string JpegClaiming(std::uint16_t width, std::uint16_t height) {
+  std::string jpeg = ReadAll(Fixture("jpeg-baseline.jpg"));
+  const std::size_t sof = jpeg.find("\xFF\xC0");
+  jpeg[sof + 5] = static_cast<char>(height >> 8);
+  jpeg[sof + 6] = static_cast<char>(height);
+  jpeg[sof + 7] = static_cast<char>(width >> 8);
+  jpeg[sof + 8] = static_cast<char>(width);
+  return jpeg;
+}
+
+// An icon of one entry holding `entry`.
+std::string IconOf(const std::string& entry) {
+  return U16(0) + U16(1) + U16(1) + std::string(4, '\0') + U16(1) + U16(32) +
+         U32(static_cast<std::uint32_t>(entry.size())) + U32(22) + entry;
+}
+
+struct Broken {
+  const char* name;
+  std::string bytes;
+  const char* reason;  // part of the message, UTF-8; empty: any picture error
+};
+
+// Damaged, foreign and over-large files: a picture error naming the file and the reason, and
+// neither a crash nor a large allocation (the claimed sizes are refused before decoding).
+TEST(LoadFromFile, BrokenFilesRaiseAPictureErrorWithTheReason) {
+  const std::string garbage = "\x13\x37 this is not a picture at all \x00\xFF\xFE";
+  const std::string png = ReadAll(Fixture("ico-png.ico")).substr(294);  // the PNG entry
+  std::string hugePng = png;
+  hugePng.replace(16, 8, std::string("\x00\x01\x86\xA0\x00\x00\x00\x01", 8));  // 100000 x 1
+  std::string manyEntries = ReadAll(Fixture("ico-depths.ico"));
+  manyEntries.replace(4, 2, U16(257));
+  const Broken cases[] = {
+      {"truncated.jpg", Truncated("jpeg-baseline.jpg", 290), "途中で終わっています"},
+      {"no-end-marker.jpg", Truncated("jpeg-baseline.jpg", 302), "途中で終わっています"},
+      {"truncated-progressive.jpg", Truncated("jpeg-progressive.jpg", 248), "途中で終わっています"},
+      {"huge.jpg", JpegClaiming(20000, 20000), "大きすぎます"},
+      {"garbage.jpg", garbage, "JPEG 形式のデータではありません"},
+      {"jpeg-inside.bmp", ReadAll(Fixture("jpeg-baseline.jpg")), "BMP) 形式のデータではありません"},
+      {"garbage.bmp", garbage, "BMP) 形式のデータではありません"},
+      // 70 bytes claiming 8000 x 8000 at 24 bits: refused for the missing pixel data.
+      {"claims-8000.bmp", BmpFile(InfoHeader(8000, 8000, 24, 0), std::string(16, '\0')), "途中で終わっています"},
+      {"too-wide.bmp", BmpFile(InfoHeader(16385, 1, 24, 0), std::string(16, '\0')), "大きすぎます"},
+      {"too-many-pixels.bmp", BmpFile(InfoHeader(9000, -9000, 8, 1), std::string(4, '\0')), "大きすぎます"},
+      {"zero-width.bmp", BmpFile(InfoHeader(0, 4, 24, 0), ""), "0 以下"},
+      {"truncated-rows.bmp", Truncated("bmp-rgb24.bmp", 150), "途中で終わっています"},
+      {"truncated-rle.bmp", Truncated("bmp-rle8.bmp", 1100), "途中で終わっています"},
+      {"png-inside.bmp", BmpFile(InfoHeader(1, 1, 0, 5), png), "PNG を埋め込んだ"},
+      {"huffman.bmp", BmpFile(InfoHeader(1, 1, 1, 3).replace(0, 4, U32(64)) + std::string(24, '\0'), ""),
+       "対応していません"},
+      {"zero-bytes.ico", "", "ファイルが空です"},
+      {"garbage.ico", garbage, "ICO) 形式のデータではありません"},
+      {"no-entries.ico", U16(0) + U16(1) + U16(0), "画像が入っていません"},
+      {"many-entries.ico", manyEntries, "多すぎます"},
+      {"huge-entry.ico", IconOf(InfoHeader(40000, 80000, 32, 0)), "大きすぎます"},
+      {"huge-png-entry.ico", IconOf(hugePng), "大きすぎます"},
+      {"truncated-png-entry.ico", IconOf(png.substr(0, 100)), "PNG 画像が壊れています"},
+      {"entry-outside.ico", Truncated("ico-depths.ico", 1000), "ファイルの外"},
+      {"garbage.emf", garbage, ""},
+      {"garbage.wmf", garbage, ""},
+  };
+  TempDir dir;
+  for (const Broken& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Write(c.name, c.bytes);
+    try {
+      Load(path);
+      ADD_FAILURE() << "loaded";
+    } catch (const platform::PictureError& e) {
+      const std::string message = text::ToUtf8(e.Message());
+      EXPECT_NE(message.find(path), std::string::npos) << message;
+      EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    }
+  }
+}
+
+TEST(SaveBmp, RoundTripKeepsEveryPixelWithRowPadding) {
+  TempDir dir;
+  // 5 pixels make 15-byte rows padded to 16.
+  const QImage source = Load(Fixture("bmp-rgb24.bmp")).copy(1, 0, 5, 6);
+  const std::string path = dir.Path() + "Bytetune.bmp";
+  picture::SaveBmp(picture::FromQImage(source), text::FromUtf8(path));
+  EXPECT_EQ(ReadAll(path).size(), 54u + 16 * 6);
+  ExpectPixels(Load(path), 5, 6, [](int x, int y) { return Rich(x + 1, y); });
+}
+
+TEST(SaveBmp, FailedSaveLeavesNothingHalfWritten) {
+  TempDir dir;
+  const picture::Picture picture = picture::LoadFromFile(text::FromUtf8(Fixture("bmp-rgb24.bmp")));
+  EXPECT_THROW(picture::SaveBmp(picture, text::FromUtf8(dir.Path() + "missing/Bytetune.bmp")),
+               platform::FileOpenError);
+  // A folder in the way of the temporary file makes the save fail; the earlier file stays.
+  const std::string path = dir.Write("Bytetune.bmp", "earlier");
+  ASSERT_EQ(mkdir((path + ".new").c_str(), 0755), 0);
+  EXPECT_THROW(picture::SaveBmp(picture, text::FromUtf8(path)), platform::Error);
+  EXPECT_EQ(ReadAll(path), "earlier");
+  EXPECT_THROW(picture::SaveBmp(picture::Picture(), text::FromUtf8(dir.Path() + "empty.bmp")),
+               platform::PictureError);
+}
+
+}  // namespace
