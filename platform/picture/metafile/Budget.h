@@ -1,0 +1,49 @@
+#pragma once
+// The bounds on the work of one file, so that a hostile metafile can neither hang the program
+// nor exhaust its memory. Passing a bound raises platform::PictureError.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+namespace picture::metafile {
+
+struct Limits {
+  static constexpr std::uint32_t kRecords = 1'000'000;
+  static constexpr std::uint32_t kObjects = 65'535;
+  static constexpr std::uint64_t kPoints = 1'000'000;      // all coordinates of a file together
+  static constexpr std::uint32_t kTextChars = 32'767;      // characters of one text record
+  static constexpr std::uint32_t kSavedStates = 1'000;
+  static constexpr std::int64_t kSide = 16'384;            // canvas and each bitmap, per side
+  static constexpr std::int64_t kPixels = 64LL << 20;      // canvas and each bitmap
+  static constexpr std::uint64_t kBitmapPixels = 128ULL << 20;  // all bitmaps of a file together
+  static constexpr std::uint64_t kPatternPixels = 16ULL << 20;  // pattern brushes held at once
+  // Estimated rasterisation work of a file: for each drawn outline, its edges times the rows
+  // it spans. Bounds what a single record can cost, which the clock cannot interrupt.
+  static constexpr double kRasterWork = 4e9;
+  static constexpr std::chrono::milliseconds kTime{2000};
+};
+
+// True when a width × height raster is within the side and pixel bounds.
+bool FitsLimits(std::int64_t width, std::int64_t height);
+
+class Budget {
+ public:
+  Budget();
+  // One more record; also checks the clock.
+  void Record();
+  void Points(std::uint64_t count);
+  void BitmapPixels(std::uint64_t count);
+  // A pattern brush that the object table keeps (`count` pixels more, or fewer when negative).
+  void PatternPixels(std::int64_t count);
+  void Raster(double work);
+
+ private:
+  std::chrono::steady_clock::time_point deadline_;
+  std::uint32_t records_ = 0;
+  std::uint64_t points_ = 0;
+  std::uint64_t bitmapPixels_ = 0;
+  std::int64_t patternPixels_ = 0;
+  double raster_ = 0;
+};
+
+}  // namespace picture::metafile

@@ -1,0 +1,523 @@
+#include "platform/picture/metafile/Canvas.h"
+
+#include <QPainterPathStroker>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/picture/metafile/Failure.h"
+
+namespace picture::metafile {
+namespace {
+
+void BoundPath(QPainterPath& path) {
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    const double x = Bounded(e.x), y = Bounded(e.y);
+    if (x != e.x || y != e.y) path.setElementPositionAt(i, x, y);
+  }
+}
+
+Qt::BrushStyle HatchStyle(std::uint32_t hatch) {
+  switch (hatch) {
+    case 0: return Qt::HorPattern;
+    case 1: return Qt::VerPattern;
+    case 2: return Qt::FDiagPattern;
+    case 3: return Qt::BDiagPattern;
+    case 4: return Qt::CrossPattern;
+    default: return Qt::DiagCrossPattern;
+  }
+}
+
+// The parametric angle (degrees, counter-clockwise on screen) at which the line from the
+// centre of `box` towards `p` meets the ellipse.
+double EllipseAngle(const QRectF& box, QPointF p) {
+  const QPointF c = box.center();
+  const double rx = box.width() / 2, ry = box.height() / 2;
+  return std::atan2(-(p.y() - c.y()) / ry, (p.x() - c.x()) / rx) * 180.0 / M_PI;
+}
+
+}  // namespace
+
+Canvas::Canvas(QImage& image, Budget& budget, const QTransform& playback, QPointF unitsPerMm)
+    : image_(image), budget_(budget), painter_(&image), playback_(playback),
+      unitsPerMm_(unitsPerMm), bounds_(image.rect()) {
+  painter_.setRenderHint(QPainter::Antialiasing, false);
+  painter_.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+QTransform Canvas::LogicalToCanvas() const {
+  double sx = 1, sy = 1;
+  const auto& s = state_;
+  switch (s.mapMode) {
+    case gdi::kMmLoMetric: sx = 0.1, sy = -0.1; break;
+    case gdi::kMmHiMetric: sx = 0.01, sy = -0.01; break;
+    case gdi::kMmLoEnglish: sx = 0.254, sy = -0.254; break;
+    case gdi::kMmHiEnglish: sx = 0.0254, sy = -0.0254; break;
+    case gdi::kMmTwips: sx = 25.4 / 1440, sy = -25.4 / 1440; break;
+    case gdi::kMmIsotropic:
+    case gdi::kMmAnisotropic:
+      sx = s.viewportExt.width() / s.windowExt.width();
+      sy = s.viewportExt.height() / s.windowExt.height();
+      if (s.mapMode == gdi::kMmIsotropic) {
+        const double m = std::min(std::abs(sx), std::abs(sy));
+        sx = std::copysign(m, sx), sy = std::copysign(m, sy);
+      }
+      break;
+    default: break;
+  }
+  if (s.mapMode >= gdi::kMmLoMetric && s.mapMode <= gdi::kMmTwips) {
+    sx *= unitsPerMm_.x();
+    sy *= unitsPerMm_.y();
+  }
+  const QTransform page(sx, 0, 0, sy, s.viewportOrg.x() - s.windowOrg.x() * sx,
+                        s.viewportOrg.y() - s.windowOrg.y() * sy);
+  return s.world * page * playback_;
+}
+
+double Canvas::Scale() const { return std::sqrt(std::abs(LogicalToCanvas().determinant())); }
+
+void Canvas::SaveDC() {
+  if (saved_.size() >= Limits::kSavedStates) OverLimit("保存した描画状態の数");
+  saved_.push_back(state_);
+}
+
+void Canvas::RestoreDC(int which) {
+  const auto depth = static_cast<std::int64_t>(saved_.size());
+  const std::int64_t target = which < 0 ? depth + which : std::int64_t{which} - 1;
+  if (which == 0 || target < 0 || target >= depth) return;  // no such state: nothing changes
+  state_ = saved_[target];
+  saved_.resize(target);
+  ++clipVersion_;
+}
+
+QPainterPath Canvas::ToCanvas(const QPainterPath& logical) {
+  budget_.Points(logical.elementCount());
+  QPainterPath canvas = LogicalToCanvas().map(logical);
+  BoundPath(canvas);
+  return canvas;
+}
+
+void Canvas::Figure(const QPainterPath& logical, bool fill) {
+  QPainterPath canvas = ToCanvas(logical);
+  if (pathOpen_) {
+    path_.addPath(canvas);
+    figureOpen_ = false;
+    return;
+  }
+  Paint(std::move(canvas), fill, true);
+}
+
+void Canvas::Continue(const QPainterPath& logicalFromPosition) {
+  QPainterPath canvas = ToCanvas(logicalFromPosition);
+  state_.position = logicalFromPosition.currentPosition();
+  if (!pathOpen_) {
+    Paint(std::move(canvas), false, true);
+    return;
+  }
+  if (figureOpen_) {
+    path_.connectPath(canvas);
+  } else {
+    path_.addPath(canvas);
+  }
+  figureOpen_ = true;
+}
+
+void Canvas::ChargeRaster(const QRectF& b, int edges) {
+  // The scanline work of an outline grows with its edges times the rows that it spans.
+  const double top = std::clamp(b.top(), 0.0, double(bounds_.height()));
+  const double bottom = std::clamp(b.bottom(), 0.0, double(bounds_.height()));
+  budget_.Raster(double(edges + 1) * (bottom - top + 2));
+}
+
+void Canvas::Paint(QPainterPath canvas, bool fill, bool stroke) {
+  if (state_.rop2 == gdi::kR2Nop || canvas.isEmpty()) return;
+  const bool filled = fill && state_.brush.style != gdi::kBsNull;
+  const bool stroked = stroke && (state_.pen.style & gdi::kPsStyleMask) != gdi::kPsNull;
+  if (!filled && !stroked) return;
+  const QPen pen = stroked ? MakePen() : QPen();
+  const double margin = stroked ? pen.widthF() : 0;
+  ChargeRaster(canvas.controlPointRect().adjusted(-margin, -margin, margin, margin),
+               canvas.elementCount() * (stroked ? 4 : 1));
+  Prepare();
+  if (filled) {
+    canvas.setFillRule(state_.polyFillMode == gdi::kWinding ? Qt::WindingFill : Qt::OddEvenFill);
+    painter_.fillPath(canvas, MakeBrush(state_.brush));
+  }
+  if (stroked) painter_.strokePath(canvas, pen);
+}
+
+QPen Canvas::MakePen() const {
+  const Pen& p = state_.pen;
+  QColor color = p.color;
+  if (state_.rop2 == gdi::kR2Black) color = Qt::black;
+  if (state_.rop2 == gdi::kR2White) color = Qt::white;
+  double width = p.width * Scale();
+  if (!(width >= 1)) width = 1;  // GDI draws at least one pixel; also catches NaN
+  width = std::min(width, 2.0 * Limits::kSide);
+  QPen pen(color, width);
+  switch (p.style & gdi::kPsStyleMask) {
+    case gdi::kPsDash: pen.setStyle(Qt::DashLine); break;
+    case gdi::kPsDot: pen.setStyle(Qt::DotLine); break;
+    case gdi::kPsDashDot: pen.setStyle(Qt::DashDotLine); break;
+    case gdi::kPsDashDotDot: pen.setStyle(Qt::DashDotDotLine); break;
+    default: break;
+  }
+  switch (p.style & gdi::kPsEndcapMask) {
+    case gdi::kPsEndcapSquare: pen.setCapStyle(Qt::SquareCap); break;
+    case gdi::kPsEndcapFlat: pen.setCapStyle(Qt::FlatCap); break;
+    default: pen.setCapStyle(Qt::RoundCap); break;
+  }
+  switch (p.style & gdi::kPsJoinMask) {
+    case gdi::kPsJoinBevel: pen.setJoinStyle(Qt::BevelJoin); break;
+    case gdi::kPsJoinMiter:
+      pen.setJoinStyle(Qt::MiterJoin);
+      pen.setMiterLimit(10);
+      break;
+    default: pen.setJoinStyle(Qt::RoundJoin); break;
+  }
+  return pen;
+}
+
+QBrush Canvas::MakeBrush(const Brush& b) const {
+  QColor color = b.color;
+  if (state_.rop2 == gdi::kR2Black) color = Qt::black;
+  if (state_.rop2 == gdi::kR2White) color = Qt::white;
+  switch (b.style) {
+    case gdi::kBsHatched: return QBrush(color, HatchStyle(b.hatch));
+    case gdi::kBsPattern:
+    case gdi::kBsDibPattern:
+    case gdi::kBsDibPatternPt:
+      if (!b.pattern.isNull()) return QBrush(b.pattern);
+      return QBrush(color);
+    default: return QBrush(color);
+  }
+}
+
+void Canvas::Prepare() {
+  if (appliedClip_ != clipVersion_) {
+    if (state_.clip) {
+      painter_.setClipRegion(*state_.clip);
+    } else {
+      painter_.setClipping(false);
+    }
+    appliedClip_ = clipVersion_;
+  }
+  painter_.setBackgroundMode(state_.bkMode == gdi::kOpaque ? Qt::OpaqueMode : Qt::TransparentMode);
+  painter_.setBackground(state_.bkColor);
+}
+
+// Shapes.
+
+void Canvas::MoveTo(QPointF p) {
+  state_.position = p;
+  figureOpen_ = false;
+}
+
+void Canvas::LineTo(QPointF p) {
+  QPainterPath path(state_.position);
+  path.lineTo(p);
+  Continue(path);
+}
+
+void Canvas::Polyline(const QPolygonF& points) {
+  if (points.size() < 2) return;
+  QPainterPath path;
+  path.addPolygon(points);
+  Figure(path, false);
+}
+
+void Canvas::PolylineTo(const QPolygonF& points) {
+  if (points.isEmpty()) return;
+  QPainterPath path(state_.position);
+  for (const QPointF& p : points) path.lineTo(p);
+  Continue(path);
+}
+
+void Canvas::PolyBezier(const QPolygonF& points) {
+  if (points.size() < 4) return;
+  QPainterPath path(points[0]);
+  for (qsizetype i = 1; i + 2 < points.size(); i += 3)
+    path.cubicTo(points[i], points[i + 1], points[i + 2]);
+  Figure(path, false);
+}
+
+void Canvas::PolyBezierTo(const QPolygonF& points) {
+  if (points.size() < 3) return;
+  QPainterPath path(state_.position);
+  for (qsizetype i = 0; i + 2 < points.size(); i += 3)
+    path.cubicTo(points[i], points[i + 1], points[i + 2]);
+  Continue(path);
+}
+
+void Canvas::PolyDraw(const QPolygonF& points, const std::vector<std::uint8_t>& types) {
+  constexpr std::uint8_t kClose = 1, kLine = 2, kBezier = 4, kMove = 6;
+  QPainterPath path(state_.position);
+  for (qsizetype i = 0; i < points.size(); ++i) {
+    const std::uint8_t t = types[i] & ~kClose;
+    if (t == kMove) {
+      path.moveTo(points[i]);
+    } else if (t == kLine) {
+      path.lineTo(points[i]);
+    } else if (t == kBezier && i + 2 < points.size()) {
+      path.cubicTo(points[i], points[i + 1], points[i + 2]);
+      i += 2;
+    }
+    if (types[i] & kClose) path.closeSubpath();
+  }
+  Continue(path);
+}
+
+void Canvas::Polygon(const QPolygonF& points) {
+  if (points.size() < 2) return;
+  QPainterPath path;
+  path.addPolygon(points);
+  path.closeSubpath();
+  Figure(path, true);
+}
+
+void Canvas::PolyPolygon(const std::vector<QPolygonF>& polygons) {
+  QPainterPath path;
+  for (const QPolygonF& p : polygons) {
+    if (p.size() < 2) continue;
+    path.addPolygon(p);
+    path.closeSubpath();
+  }
+  Figure(path, true);
+}
+
+void Canvas::PolyPolyline(const std::vector<QPolygonF>& polylines) {
+  QPainterPath path;
+  for (const QPolygonF& p : polylines)
+    if (p.size() >= 2) path.addPolygon(p);
+  Figure(path, false);
+}
+
+void Canvas::Rectangle(const QRectF& box) {
+  QPainterPath path;
+  path.addRect(box.normalized());
+  Figure(path, true);
+}
+
+void Canvas::RoundRect(const QRectF& box, QSizeF corner) {
+  const QRectF r = box.normalized();
+  const double rx = std::min(std::abs(corner.width()) / 2, r.width() / 2);
+  const double ry = std::min(std::abs(corner.height()) / 2, r.height() / 2);
+  QPainterPath path;
+  path.addRoundedRect(r, rx, ry);
+  Figure(path, true);
+}
+
+void Canvas::Ellipse(const QRectF& box) {
+  QPainterPath path;
+  path.addEllipse(box.normalized());
+  Figure(path, true);
+}
+
+void Canvas::Arc(ArcKind kind, const QRectF& rawBox, QPointF start, QPointF end) {
+  const QRectF box = rawBox.normalized();
+  if (box.width() <= 0 || box.height() <= 0) return;
+  const double a0 = EllipseAngle(box, start);
+  double sweep = EllipseAngle(box, end) - a0;
+  if (state_.clockwise) {
+    while (sweep >= 0) sweep -= 360;
+  } else {
+    while (sweep <= 0) sweep += 360;
+  }
+  QPainterPath path;
+  switch (kind) {
+    case ArcKind::Arc:
+      path.arcMoveTo(box, a0);
+      path.arcTo(box, a0, sweep);
+      Figure(path, false);
+      return;
+    case ArcKind::ArcTo:
+      path.moveTo(state_.position);
+      path.arcTo(box, a0, sweep);
+      Continue(path);
+      return;
+    case ArcKind::Chord:
+      path.arcMoveTo(box, a0);
+      path.arcTo(box, a0, sweep);
+      path.closeSubpath();
+      Figure(path, true);
+      return;
+    case ArcKind::Pie:
+      path.moveTo(box.center());
+      path.arcTo(box, a0, sweep);
+      path.closeSubpath();
+      Figure(path, true);
+      return;
+  }
+}
+
+void Canvas::AngleArc(QPointF center, double radius, double startDegrees, double sweepDegrees) {
+  if (!std::isfinite(startDegrees) || !std::isfinite(sweepDegrees)) return;
+  // More than one turn looks like one turn; the bound keeps the curve small.
+  sweepDegrees = std::clamp(sweepDegrees, -360.0, 360.0);
+  const QRectF box(center.x() - radius, center.y() - radius, 2 * radius, 2 * radius);
+  QPainterPath path(state_.position);
+  path.arcTo(box, std::fmod(startDegrees, 360.0), sweepDegrees);
+  Continue(path);
+}
+
+void Canvas::SetPixel(QPointF p, const QColor& color) {
+  const QPointF c = LogicalToCanvas().map(p);
+  if (!bounds_.contains(QPoint(int(Bounded(std::floor(c.x()))), int(Bounded(std::floor(c.y()))))))
+    return;
+  Prepare();
+  painter_.fillRect(QRectF(std::floor(c.x()), std::floor(c.y()), 1, 1), color);
+}
+
+// The path bracket.
+
+void Canvas::BeginPath() {
+  path_ = QPainterPath();
+  pathOpen_ = true;
+  figureOpen_ = false;
+}
+
+void Canvas::EndPath() { pathOpen_ = false; }
+
+void Canvas::CloseFigure() {
+  if (!pathOpen_) return;
+  path_.closeSubpath();
+  figureOpen_ = false;
+}
+
+void Canvas::AbortPath() {
+  path_ = QPainterPath();
+  pathOpen_ = false;
+}
+
+void Canvas::FillPath() {
+  if (pathOpen_) return;
+  Paint(std::exchange(path_, QPainterPath()), true, false);
+}
+
+void Canvas::StrokePath() {
+  if (pathOpen_) return;
+  Paint(std::exchange(path_, QPainterPath()), false, true);
+}
+
+void Canvas::StrokeAndFillPath() {
+  if (pathOpen_) return;
+  Paint(std::exchange(path_, QPainterPath()), true, true);
+}
+
+void Canvas::WidenPath() {
+  if (pathOpen_ || path_.isEmpty()) return;
+  ChargeRaster(path_.controlPointRect(), path_.elementCount() * 4);
+  QPainterPathStroker stroker(MakePen());
+  path_ = stroker.createStroke(path_);
+  budget_.Points(path_.elementCount());
+}
+
+void Canvas::SelectClipPath(int mode) {
+  if (pathOpen_) return;
+  QPainterPath path = std::exchange(path_, QPainterPath());
+  path.setFillRule(state_.polyFillMode == gdi::kWinding ? Qt::WindingFill : Qt::OddEvenFill);
+  Combine(PathRegion(path), mode);
+}
+
+// Clipping.
+
+QRegion Canvas::PathRegion(const QPainterPath& canvas) {
+  ChargeRaster(canvas.controlPointRect(), canvas.elementCount());
+  const QPolygon polygon = canvas.toFillPolygon().toPolygon();
+  return QRegion(polygon, canvas.fillRule()) & bounds_;
+}
+
+QRegion Canvas::RectRegion(const QRectF& logical) {
+  const QTransform t = LogicalToCanvas();
+  if (t.type() <= QTransform::TxScale) {
+    // Clip rectangles hold their left and top edges, not their right and bottom ones.
+    const QRectF r = t.mapRect(logical.normalized());
+    const int left = int(Bounded(std::round(r.left()))), top = int(Bounded(std::round(r.top())));
+    const int right = int(Bounded(std::round(r.right()))),
+              bottom = int(Bounded(std::round(r.bottom())));
+    return QRegion(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))) & bounds_;
+  }
+  QPainterPath path;
+  path.addRect(logical.normalized());
+  QPainterPath canvas = t.map(path);
+  BoundPath(canvas);
+  return PathRegion(canvas);
+}
+
+QRegion Canvas::MapRects(const std::vector<QRect>& rects, const QTransform& toCanvas) {
+  std::vector<QRegion> parts;
+  parts.reserve(rects.size());
+  for (const QRect& r : rects) {
+    if (toCanvas.type() <= QTransform::TxScale) {
+      const QRectF m = toCanvas.mapRect(QRectF(r));
+      const QRect q(QPoint(int(Bounded(std::round(m.left()))), int(Bounded(std::round(m.top())))),
+                    QPoint(int(Bounded(std::round(m.right()))) - 1,
+                           int(Bounded(std::round(m.bottom()))) - 1));
+      const QRect inside = q & bounds_;
+      if (!inside.isEmpty()) parts.emplace_back(inside);
+    } else {
+      QPainterPath path;
+      path.addRect(QRectF(r));
+      QPainterPath canvas = toCanvas.map(path);
+      BoundPath(canvas);
+      parts.push_back(PathRegion(canvas));
+    }
+  }
+  // Joined in pairs, so that many rectangles cost n log n rather than n squared.
+  while (parts.size() > 1) {
+    std::vector<QRegion> joined;
+    joined.reserve(parts.size() / 2 + 1);
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) joined.push_back(parts[i] | parts[i + 1]);
+    if (parts.size() % 2) joined.push_back(parts.back());
+    parts.swap(joined);
+  }
+  return parts.empty() ? QRegion() : parts.front();
+}
+
+void Canvas::SetClip(std::optional<QRegion> clip) {
+  state_.clip = std::move(clip);
+  ++clipVersion_;
+}
+
+void Canvas::Combine(const std::optional<QRegion>& region, int mode) {
+  if (mode == gdi::kRgnCopy) {
+    SetClip(region);
+    return;
+  }
+  if (!region) return;
+  const QRegion base = state_.clip ? *state_.clip : QRegion(bounds_);
+  switch (mode) {
+    case gdi::kRgnAnd: SetClip(base & *region); break;
+    case gdi::kRgnOr: SetClip(base | *region); break;
+    case gdi::kRgnXor: SetClip(base ^ *region); break;
+    case gdi::kRgnDiff: SetClip(base - *region); break;
+    default: break;
+  }
+}
+
+void Canvas::IntersectClipRect(const QRectF& logical) { Combine(RectRegion(logical), gdi::kRgnAnd); }
+
+void Canvas::ExcludeClipRect(const QRectF& logical) { Combine(RectRegion(logical), gdi::kRgnDiff); }
+
+void Canvas::OffsetClip(QPointF logical) {
+  if (!state_.clip) return;
+  const QTransform t = LogicalToCanvas();
+  const QPointF d = t.map(logical) - t.map(QPointF(0, 0));
+  SetClip(state_.clip->translated(int(Bounded(std::round(d.x()))), int(Bounded(std::round(d.y())))) &
+          bounds_);
+}
+
+void Canvas::SelectClipRegion(const std::optional<QRegion>& region, int mode) {
+  Combine(region, mode);
+}
+
+void Canvas::FillRegion(const QRegion& region, const Brush& brush) {
+  if (state_.rop2 == gdi::kR2Nop || brush.style == gdi::kBsNull) return;
+  ChargeRaster(region.boundingRect(), region.rectCount());
+  Prepare();
+  const QBrush b = MakeBrush(brush);
+  for (const QRect& r : region) painter_.fillRect(r, b);
+}
+
+}  // namespace picture::metafile
