@@ -36,7 +36,37 @@ TEST(LoadFromFile, FileErrorsAreTheFileLayers) {
   EXPECT_THROW(Load(dir.Path() + "folder.jpg"), platform::FileOpenError);
 }
 
-std::string Truncated(const char* fixture, std::size_t keep) { return ReadAll(Fixture(fixture)).substr(0, keep); }
+std::string WithoutLast(const char* fixture, std::size_t count) {
+  const std::string bytes = ReadAll(Fixture(fixture));
+  return bytes.substr(0, bytes.size() - count);
+}
+
+// The JPEG cut in the middle of its last scan's coded data.
+std::string CutInLastScan(const char* fixture) {
+  const std::string jpeg = ReadAll(Fixture(fixture));
+  const std::size_t sos = jpeg.rfind("\xFF\xDA");
+  const std::size_t start = sos + 2 + (static_cast<unsigned char>(jpeg[sos + 2]) << 8 | static_cast<unsigned char>(jpeg[sos + 3]));
+  return jpeg.substr(0, (start + jpeg.size() - 2) / 2);
+}
+
+// The bitmap cut in the middle of its pixel data.
+std::string CutInPixels(const char* fixture) {
+  const std::string bmp = ReadAll(Fixture(fixture));
+  const std::size_t pixels = static_cast<unsigned char>(bmp[10]) | static_cast<unsigned char>(bmp[11]) << 8;
+  return bmp.substr(0, (pixels + bmp.size()) / 2);
+}
+
+// The entry's bytes, by the icon's directory.
+std::string IconEntry(const char* fixture, int index) {
+  const std::string icon = ReadAll(Fixture(fixture));
+  const auto field = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(icon[at + i]);
+    return v;
+  };
+  const std::size_t entry = 6 + 16 * index;
+  return icon.substr(field(entry + 12), field(entry + 8));
+}
 
 // The baseline JPEG with its frame header claiming width by height.
 std::string JpegClaiming(std::uint16_t width, std::uint16_t height) {
@@ -65,15 +95,15 @@ struct Broken {
 // neither a crash nor a large allocation (the claimed sizes are refused before decoding).
 TEST(LoadFromFile, BrokenFilesRaiseAPictureErrorWithTheReason) {
   const std::string garbage = "\x13\x37 this is not a picture at all \x00\xFF\xFE";
-  const std::string png = ReadAll(Fixture("ico-png.ico")).substr(294);  // the PNG entry
+  const std::string png = IconEntry("ico-png.ico", 1);
   std::string hugePng = png;
   hugePng.replace(16, 8, std::string("\x00\x01\x86\xA0\x00\x00\x00\x01", 8));  // 100000 x 1
   std::string manyEntries = ReadAll(Fixture("ico-depths.ico"));
   manyEntries.replace(4, 2, U16(257));
   const Broken cases[] = {
-      {"truncated.jpg", Truncated("jpeg-baseline.jpg", 290), "途中で終わっています"},
-      {"no-end-marker.jpg", Truncated("jpeg-baseline.jpg", 302), "途中で終わっています"},
-      {"truncated-progressive.jpg", Truncated("jpeg-progressive.jpg", 248), "途中で終わっています"},
+      {"truncated.jpg", CutInLastScan("jpeg-baseline.jpg"), "途中で終わっています"},
+      {"no-end-marker.jpg", WithoutLast("jpeg-baseline.jpg", 2), "途中で終わっています"},
+      {"truncated-progressive.jpg", CutInLastScan("jpeg-progressive.jpg"), "途中で終わっています"},
       {"huge.jpg", JpegClaiming(20000, 20000), "大きすぎます"},
       {"garbage.jpg", garbage, "JPEG 形式のデータではありません"},
       {"jpeg-inside.bmp", ReadAll(Fixture("jpeg-baseline.jpg")), "BMP) 形式のデータではありません"},
@@ -83,8 +113,8 @@ TEST(LoadFromFile, BrokenFilesRaiseAPictureErrorWithTheReason) {
       {"too-wide.bmp", BmpFile(InfoHeader(16385, 1, 24, 0), std::string(16, '\0')), "大きすぎます"},
       {"too-many-pixels.bmp", BmpFile(InfoHeader(9000, -9000, 8, 1), std::string(4, '\0')), "大きすぎます"},
       {"zero-width.bmp", BmpFile(InfoHeader(0, 4, 24, 0), ""), "0 以下"},
-      {"truncated-rows.bmp", Truncated("bmp-rgb24.bmp", 150), "途中で終わっています"},
-      {"truncated-rle.bmp", Truncated("bmp-rle8.bmp", 1100), "途中で終わっています"},
+      {"truncated-rows.bmp", CutInPixels("bmp-rgb24.bmp"), "途中で終わっています"},
+      {"truncated-rle.bmp", CutInPixels("bmp-rle8.bmp"), "途中で終わっています"},
       {"png-inside.bmp", BmpFile(InfoHeader(1, 1, 0, 5), png), "PNG を埋め込んだ"},
       {"huffman.bmp", BmpFile(InfoHeader(1, 1, 1, 3).replace(0, 4, U32(64)) + std::string(24, '\0'), ""),
        "対応していません"},
@@ -95,7 +125,7 @@ TEST(LoadFromFile, BrokenFilesRaiseAPictureErrorWithTheReason) {
       {"huge-entry.ico", IconOf(InfoHeader(40000, 80000, 32, 0)), "大きすぎます"},
       {"huge-png-entry.ico", IconOf(hugePng), "大きすぎます"},
       {"truncated-png-entry.ico", IconOf(png.substr(0, 100)), "PNG 画像が壊れています"},
-      {"entry-outside.ico", Truncated("ico-depths.ico", 1000), "ファイルの外"},
+      {"entries-outside.ico", WithoutLast("ico-depths.ico", 300), "ファイルの外"},
       {"garbage.emf", garbage, ""},
       {"garbage.wmf", garbage, ""},
   };
