@@ -23,12 +23,14 @@ class Picture {
 };
 
 // Loads the picture by the file name's extension (ASCII letters folded): .bmp, .ico, .jpg,
-// .jpeg, .emf, .wmf. Damaged, foreign or over-large data raises platform::PictureError;
-// a file that cannot be opened or read raises platform::FileOpenError / FileReadError.
+// .jpeg, .emf, .wmf. Damaged, foreign or over-large data (more than 16,384 pixels a side or
+// 64 Mi pixels in all) raises platform::PictureError naming the file; a file that cannot be
+// opened or read raises platform::FileOpenError / FileReadError.
 Picture LoadFromFile(const text::String& path);
 
-// Saves the picture as a Windows BMP file, replacing an earlier file only once the new one is
-// complete. Raises platform::FileOpenError / FileWriteError.
+// Saves the picture as a 24-bit Windows BMP file, replacing an earlier file only once the new
+// one is complete. Raises platform::FileOpenError / FileWriteError; an empty picture, or one
+// too large for the format, raises platform::PictureError.
 void SaveBmp(const Picture& picture, const text::String& path);
 
 }  // namespace picture
