@@ -45,21 +45,27 @@ class ErrorTrap {
     if (!callSucceeded) throw platform::CaptureError("画面を取り込めません。X11 の呼び出しが失敗しました。"_sj);
   }
 
+  // Forgets the errors so far, for a call whose failure has a way round it.
+  void Clear() {
+    XSync(display_, False);
+    g_firstError = 0;
+  }
+
  private:
   Display* display_;
   XErrorHandler previous_;
 };
 
-// The window that the window manager names as active; None where there is no window manager
-// or it names none.
-Window ActiveWindow(Display* display, Window root) {
+// The window that the window manager names as active: None when it names none, nullopt where
+// no window manager keeps the name.
+std::optional<Window> ActiveWindow(Display* display, Window root) {
   Atom property = XInternAtom(display, "_NET_ACTIVE_WINDOW", True);
-  if (property == None) return None;
+  if (property == None) return std::nullopt;
   Atom type = None;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  Window window = None;
+  std::optional<Window> window;
   if (XGetWindowProperty(display, root, property, 0, 1, False, XA_WINDOW, &type, &format, &count,
                          &after, &data) == Success &&
       type == XA_WINDOW && format == 32 && count == 1) {
@@ -84,15 +90,16 @@ Window FocusWindow(Display* display, Window root) {
 }
 
 // The ancestor of `window` that is a child of the root: the window manager's frame around it,
-// or the window itself where nothing reparented it. None for the root itself.
-Window TopLevel(Display* display, Window root, Window window, ErrorTrap& trap) {
+// or the window itself where nothing reparented it. None for the root itself, and for a window
+// that no longer exists (the error stays in the trap).
+Window TopLevel(Display* display, Window root, Window window) {
   while (window != None && window != root) {
     Window rootReturn = None, parent = None;
     Window* children = nullptr;
     unsigned int count = 0;
     Status ok = XQueryTree(display, window, &rootReturn, &parent, &children, &count);
     if (children) XFree(children);
-    trap.Check(ok != 0);
+    if (!ok) return None;
     if (parent == rootReturn) return window;
     window = parent;
   }
@@ -104,17 +111,21 @@ Window TopLevel(Display* display, Window root, Window window, ErrorTrap& trap) {
 std::optional<Rect> ForegroundFrame(Display* display) {
   ErrorTrap trap(display);
   Window root = DefaultRootWindow(display);
-  Window window = ActiveWindow(display, root);
-  if (window == None) window = FocusWindow(display, root);
+  std::optional<Window> active = ActiveWindow(display, root);
+  // A window manager that names no window has none in front; the focus then rests on a
+  // window of its own.
+  if (active == Window{None}) return std::nullopt;
+  Window frame = active ? TopLevel(display, root, *active) : None;
+  // The window manager may still name a window that has just been closed.
+  trap.Clear();
+  if (frame == None) frame = TopLevel(display, root, FocusWindow(display, root));
   trap.Check();
-  Window frame = TopLevel(display, root, window, trap);
   if (frame == None) return std::nullopt;
 
   XWindowAttributes attributes{};
   Status ok = XGetWindowAttributes(display, frame, &attributes);
   trap.Check(ok != 0);
-  // A window that is not on the screen (iconified, or a window manager's hidden focus holder)
-  // is not in front.
+  // A window that is not on the screen (iconified or withdrawn) is not in front.
   if (attributes.map_state != IsViewable) return std::nullopt;
   // x and y are the outer corner of the border; width and height lie inside it.
   int border = attributes.border_width;
