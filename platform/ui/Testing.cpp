@@ -1,5 +1,6 @@
 #include "platform/ui/Testing.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -38,12 +39,17 @@ void SetOpenDialogHandler(std::function<std::optional<OpenDialogAnswer>(const Op
   detail::OpenDialogHandler() = std::move(handler);
 }
 
-bool DropFiles(Form& form, const std::vector<std::string>& utf8Paths) {
-  QWidget* target = form.ClientHost();
+namespace {
+
+bool DropOnto(QWidget* target, const std::vector<std::string>& utf8Paths) {
   QMimeData data;
   QList<QUrl> urls;
   for (const std::string& p : utf8Paths) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(p)));
   data.setUrls(urls);
+  // File managers offer the names as plain text too, which text controls would take.
+  QStringList names;
+  for (const QUrl& u : urls) names.push_back(u.toString());
+  data.setText(names.join(QLatin1Char('\n')));
   const QPoint at = target->rect().center();
   QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &enter);
@@ -55,6 +61,16 @@ bool DropFiles(Form& form, const std::vector<std::string>& utf8Paths) {
   QApplication::sendEvent(target, &drop);
   Application::ProcessMessages();
   return drop.isAccepted();
+}
+
+}  // namespace
+
+bool DropFiles(Form& form, const std::vector<std::string>& utf8Paths) { return DropOnto(form.ClientHost(), utf8Paths); }
+
+bool DropFiles(Control& onto, const std::vector<std::string>& utf8Paths) {
+  QWidget* target = onto.Native();
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(target)) target = area->viewport();
+  return DropOnto(target, utf8Paths);
 }
 
 std::string ResolvedFontFamily(const Control& control) {

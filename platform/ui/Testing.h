@@ -38,6 +38,9 @@ void SetOpenDialogHandler(std::function<std::optional<OpenDialogAnswer>(const Op
 // Drags the files (UTF-8 paths) onto the form as a file manager does: drag-enter, drag-move
 // and drop. Returns true when the form accepted the drop.
 bool DropFiles(Form& form, const std::vector<std::string>& utf8Paths);
+// The same, dropped onto a control of the form (the drop goes on to the first widget up the
+// chain that takes drops).
+bool DropFiles(Control& onto, const std::vector<std::string>& utf8Paths);
 
 // The family that the toolkit really uses for a control's font.
 std::string ResolvedFontFamily(const Control& control);

@@ -1,0 +1,103 @@
+// The option menus of the main window: check marks, stored indices, hidden scales, defaults.
+#include <gtest/gtest.h>
+
+#include "platform/files/Files.h"
+#include "shell/SettingsFile.h"
+#include "tests/support/MainWindowFixture.h"
+
+namespace {
+
+class MenusTest : public testsupport::MainWindowFixture {
+ protected:
+  struct Group {
+    const char* name;
+    ui::MenuItem* const* items;
+    int count;
+    std::int32_t TYPE_SETTINGS::*index;
+  };
+  static std::vector<Group> Groups() {
+    return {{"method", GV.MethodItems, kMethodCount, &TYPE_SETTINGS::MethodIndex},
+            {"scale", GV.ScaleItems, kScaleCount, &TYPE_SETTINGS::ScaleIndex},
+            {"rhythm", GV.RhythmItems, kRhythmCount, &TYPE_SETTINGS::RhythmIndex},
+            {"tone", GV.ToneItems, kToneCount, &TYPE_SETTINGS::ToneIndex}};
+  }
+  static std::vector<int> Checked(const Group& g) {
+    std::vector<int> checked;
+    for (int i = 0; i < g.count; ++i)
+      if (g.items[i]->Checked()) checked.push_back(i);
+    return checked;
+  }
+};
+
+TEST_F(MenusTest, AtStartUpTheGroupsAreNumberedAndTheDefaultsChecked) {
+  TfmBytetune_01& w = Create();
+  for (const Group& g : Groups()) {
+    SCOPED_TRACE(g.name);
+    for (int i = 0; i < g.count; ++i) EXPECT_EQ(g.items[i]->Tag(), i);
+    EXPECT_EQ(Checked(g), std::vector<int>{g.index == &TYPE_SETTINGS::MethodIndex ? 1 : 0});
+  }
+  EXPECT_EQ(GV.MethodItems[1], w.mnMethod_Zentai);
+  EXPECT_EQ(GV.ScaleItems[8], w.mnOnkai_Maj);
+  EXPECT_EQ(GV.RhythmItems[5], w.mnRzm_Kokiriko);
+  EXPECT_EQ(GV.ToneItems[4], w.mnTone_KotoHarp);
+  EXPECT_EQ(std::vector<int>(GV.ToneProgram, GV.ToneProgram + kToneCount), (std::vector<int>{46, 46, 107, 46, 107}));
+  EXPECT_EQ(w.EnabledScaleCount, 5);
+  for (int i = 0; i < kScaleCount; ++i) {
+    EXPECT_EQ(GV.ScaleItems[i]->Visible(), i < 5) << i;
+    EXPECT_EQ(GV.ScaleItems[i]->Enabled(), i < 5) << i;
+  }
+}
+
+TEST_F(MenusTest, AClickMovesTheCheckAndStoresTheIndexOnly) {
+  TfmBytetune_01& w = Create();
+  w.SetDefaultEntry(w.mnOnkai_MinyoIn);
+  const text::String title = w.edtTitle->Text();
+  for (const Group& g : Groups()) {
+    SCOPED_TRACE(g.name);
+    const int target = g.count - 1 == 8 ? 4 : g.count - 1;  // a shown entry
+    g.items[target]->Click();
+    EXPECT_EQ(Checked(g), std::vector<int>{target});
+    EXPECT_EQ(GV.SettingsBlock.*g.index, target);
+    g.items[target]->Click();  // already checked: nothing changes
+    EXPECT_EQ(Checked(g), std::vector<int>{target});
+    EXPECT_EQ(GV.SettingsBlock.*g.index, target);
+  }
+  EXPECT_TRUE(w.mnOnkai_MinyoIn->Default()) << "a click leaves the default mark alone";
+  EXPECT_EQ(w.edtTitle->Text(), title);
+}
+
+TEST_F(MenusTest, AStoredHiddenScaleChecksThatHiddenEntry) {
+  for (int hidden = 5; hidden < kScaleCount; ++hidden) {
+    SCOPED_TRACE(hidden);
+    TYPE_SETTINGS s{};
+    const files::Stamp stamp = files::FolderCreationTime(text::FromUtf8(folder.Path()));
+    s.FolderTimeLow = stamp.low;
+    s.FolderTimeHigh = stamp.high;
+    s.ZoomIndex = 25;
+    s.ScaleIndex = hidden;
+    const SettingsBytes b = EncodeSettings(s);
+    folder.Write("Bytetune.dat", std::string(b.begin(), b.end()));
+    Create();
+    const Group scale = Groups()[1];
+    EXPECT_EQ(Checked(scale), std::vector<int>{hidden});
+    EXPECT_FALSE(GV.ScaleItems[hidden]->Visible());
+    EXPECT_FALSE(GV.ScaleItems[hidden]->Enabled());
+    ui::Application::FreeForm(fmBytetune_01);
+  }
+}
+
+TEST_F(MenusTest, TheDefaultMarkIsExclusiveWithinAMenuOnly) {
+  TfmBytetune_01& w = Create();
+  w.SetDefaultEntry(w.mnOnkai_Okinawa);
+  w.SetDefaultEntry(w.mnRzm_Impro);
+  w.SetDefaultEntry(w.mnTone_Koto);
+  w.SetDefaultEntry(w.mnOnkai_Arabia);
+  EXPECT_FALSE(w.mnOnkai_Okinawa->Default());
+  EXPECT_TRUE(w.mnOnkai_Arabia->Default());
+  EXPECT_TRUE(w.mnOnkai_Arabia->DrawnBold());
+  EXPECT_TRUE(w.mnRzm_Impro->Default());
+  EXPECT_TRUE(w.mnTone_Koto->Default());
+  EXPECT_TRUE(w.mnOnkai_File->Checked()) << "the check mark stays where it was";
+}
+
+}  // namespace

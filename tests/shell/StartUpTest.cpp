@@ -1,0 +1,231 @@
+// Start-up, first show, closing and dropped files, through the real main window.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/files/Files.h"
+#include "platform/ui/Screen.h"
+#include "shell/SettingsFile.h"
+#include "tests/support/MainWindowFixture.h"
+
+namespace {
+
+class StartUpTest : public testsupport::MainWindowFixture {
+ protected:
+  void StoreBounds(int top, int left, int width, int height) {
+    TYPE_SETTINGS s{};
+    const files::Stamp stamp = files::FolderCreationTime(text::FromUtf8(folder.Path()));
+    s.FolderTimeLow = stamp.low;
+    s.FolderTimeHigh = stamp.high;
+    s.ZoomIndex = 25;
+    s.WindowTop = top;
+    s.WindowLeft = left;
+    s.WindowWidth = width;
+    s.WindowHeight = height;
+    s.MethodIndex = 1;
+    const SettingsBytes b = EncodeSettings(s);
+    folder.Write("Bytetune.dat", std::string(b.begin(), b.end()));
+  }
+  TYPE_SETTINGS SavedBlock() const {
+    const std::string bytes = testsupport::ReadAll(File("Bytetune.dat"));
+    EXPECT_EQ(bytes.size(), kSettingsFileSize);
+    SettingsBytes b{};
+    std::copy_n(bytes.begin(), std::min(bytes.size(), b.size()), b.begin());
+    return DecodeSettings(b);
+  }
+};
+
+TEST_F(StartUpTest, AFirstStartOpensTheDesignedWindowWithTheDefaults) {
+  TfmBytetune_01& w = Start();
+  EXPECT_EQ(w.Caption(), "バイトチューン  Ver 1.3"_sj);
+  EXPECT_EQ(w.Color(), 0x5F5F5Fu);
+  EXPECT_EQ(w.Left(), 337);
+  EXPECT_EQ(w.Top(), 189);
+  EXPECT_TRUE(w.mnMethod_Zentai->Checked());
+  EXPECT_TRUE(w.mnOnkai_File->Checked());
+  EXPECT_TRUE(w.mnRzm_File->Checked());
+  EXPECT_TRUE(w.mnTone_File->Checked());
+  EXPECT_EQ(text::Trim(w.edtTitle->Text()), "") << "a blank title line";
+  EXPECT_FALSE(w.RichEdit1->Visible());
+  EXPECT_TRUE(w.Image1->Picture().Empty());
+  EXPECT_TRUE(w.FitImage);
+  EXPECT_FALSE(w.ImageShown);
+  EXPECT_FALSE(w.FirstShow);
+  EXPECT_EQ(w.SettingsPath, text::FromUtf8(File("Bytetune.dat")));
+  EXPECT_EQ(w.MidiPath, text::FromUtf8(File("Bytetune.mid")));
+  EXPECT_EQ(w.CapturePath, text::FromUtf8(File("Bytetune.bmp")));
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(StartUpTest, TheZoomListHoldsTheEvenPercentagesAndSelects100) {
+  TfmBytetune_01& w = Create();
+  ASSERT_EQ(w.cmbScale->Count(), 76);
+  EXPECT_EQ(w.cmbScale->Item(0), " 50 %");
+  EXPECT_EQ(w.cmbScale->Item(25), " 100 %");
+  EXPECT_EQ(w.cmbScale->Item(75), " 200 %");
+  EXPECT_EQ(w.DefaultZoomIndex, 25);
+  EXPECT_EQ(w.cmbScale->ItemIndex(), 25);
+}
+
+TEST_F(StartUpTest, SavedBoundsAreRestoredOnlyWhenTopAndLeftLieOnTheScreen) {
+  struct Case {
+    int top, left;
+    bool restored;
+  };
+  const int h = ui::Screen::Height(), wd = ui::Screen::Width();
+  for (const Case c : {Case{120, 100, true}, Case{1, 1, true}, Case{0, 100, false}, Case{100, 0, false},
+                       Case{h, 100, false}, Case{100, wd, false}, Case{h - 1, wd - 1, true}}) {
+    SCOPED_TRACE(testing::Message() << c.top << "," << c.left);
+    GV = TYPE_GV{};
+    StoreBounds(c.top, c.left, wd + 50, 300);  // larger than the screen: restored as saved
+    TfmBytetune_01& w = Start();
+    if (c.restored) {
+      EXPECT_EQ(w.Top(), c.top);
+      EXPECT_EQ(w.Left(), c.left);
+      EXPECT_EQ(w.Width(), wd + 50);
+      EXPECT_EQ(w.Height(), 300);
+    } else {
+      EXPECT_EQ(w.Top(), 189);
+      EXPECT_EQ(w.Left(), 337);
+    }
+    ui::Application::FreeForm(fmBytetune_01);
+  }
+}
+
+TEST_F(StartUpTest, ClosingWritesTheWindowsBoundsAndTheSavedFlag) {
+  TfmBytetune_01& w = Start();
+  w.SetLeft(50);
+  w.SetTop(60);
+  w.SetWidth(600);
+  w.SetHeight(350);
+  w.mnExit1->Click();
+  ui::Application::ProcessMessages();
+  EXPECT_EQ(fmBytetune_01, nullptr);
+  const TYPE_SETTINGS s = SavedBlock();
+  EXPECT_EQ(s.SavedFlag, 1);
+  EXPECT_EQ(s.WindowTop, 60);
+  EXPECT_EQ(s.WindowLeft, 50);
+  EXPECT_EQ(s.WindowWidth, 600);
+  EXPECT_EQ(s.WindowHeight, 350);
+  EXPECT_EQ(s.ZoomIndex, 25);
+  EXPECT_EQ(s.MethodIndex, 1);
+}
+
+TEST_F(StartUpTest, ClosingWhileMaximisedKeepsTheBoundsReadAtStartUp) {
+  struct Case {
+    int top;  // 0: no saved bounds
+  };
+  for (const Case c : {Case{150}, Case{0}}) {
+    SCOPED_TRACE(c.top);
+    GV = TYPE_GV{};
+    if (c.top)
+      StoreBounds(c.top, 110, 500, 400);
+    else
+      std::remove(File("Bytetune.dat").c_str());
+    Start().SetWindowState(ui::WindowState::Maximized);
+    ASSERT_EQ(fmBytetune_01->WindowState(), ui::WindowState::Maximized);
+    Quit();
+    const TYPE_SETTINGS s = SavedBlock();
+    EXPECT_EQ(s.WindowTop, c.top ? c.top : -1);
+    EXPECT_EQ(s.WindowLeft, c.top ? 110 : -1);
+    EXPECT_EQ(s.WindowWidth, c.top ? 500 : -1);
+    EXPECT_EQ(s.WindowHeight, c.top ? 400 : -1);
+    EXPECT_EQ(s.SavedFlag, 1);
+  }
+}
+
+TEST_F(StartUpTest, AFailedStepOfFormCreateIsReportedAndTheWindowStillComesUp) {
+  // A socket where the settings file should be: it exists but cannot be opened.
+  const std::string path = File("Bytetune.dat");
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, path.c_str(), sizeof(addr.sun_path) - 1);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+  close(fd);
+
+  TfmBytetune_01& w = Start();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("Bytetune.dat"), std::string::npos) << boxes[0].text;
+  EXPECT_EQ(boxes[0].flags, ui::MB_OK | ui::MB_ICONERROR);
+  EXPECT_TRUE(w.Showing());
+  EXPECT_EQ(w.Caption(), "バイトチューン  Ver 1.3"_sj) << "the steps before the failure ran";
+  EXPECT_EQ(w.EnabledScaleCount, 0) << "the steps after it did not";
+  EXPECT_EQ(w.Left(), 337);
+}
+
+TEST_F(StartUpTest, ADropStoresTheFirstPathCutTo255Bytes) {
+  TfmBytetune_01& w = Start();
+  const std::string first = folder.Write("音階.dat", "x");
+  const std::string second = folder.Write("b.txt", "y");
+  EXPECT_TRUE(ui::testing::DropFiles(w, {first, second}));
+  EXPECT_EQ(GV.CurrentFile(), text::FromUtf8(first));
+
+  const std::string longName = "/" + std::string(300, 'n');
+  EXPECT_TRUE(ui::testing::DropFiles(w, {longName}));
+  EXPECT_EQ(GV.CurrentFile(), longName.substr(0, 255));
+}
+
+TEST_F(StartUpTest, ADroppedNameWithoutAShiftJisFormIsRefusedWithAMessage) {
+  TfmBytetune_01& w = Start();
+  GV.SetCurrentFile("/kept"_sj);
+  EXPECT_TRUE(ui::testing::DropFiles(w, {"/tmp/café.txt", "/tmp/ok.txt"}));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "このファイル名には、扱えない文字が含まれています。\r\n\r\n   PATH = /tmp/café.txt");
+  EXPECT_EQ(boxes[0].caption, "確認");
+  EXPECT_EQ(boxes[0].flags, ui::MB_OK | ui::MB_ICONINFORMATION);
+  EXPECT_EQ(GV.CurrentFile(), "/kept");
+}
+
+TEST_F(StartUpTest, ClosingStopsTakingDrops) {
+  TfmBytetune_01& w = Start();
+  w.SetWindowState(ui::WindowState::Normal);
+  ui::testing::SetMessageBoxHandler([](const ui::testing::MessageBoxCall&) { return ui::IDOK; });
+  w.Close();  // frees the window from the message loop; until then it is hidden
+  EXPECT_FALSE(ui::testing::DropFiles(w, {"/tmp/a"}));
+  ui::Application::ProcessMessages();
+}
+
+TEST_F(StartUpTest, TheDesignedLayoutAt100Percent) {
+  TfmBytetune_01& w = Start();
+  EXPECT_EQ(w.ComponentCount(), 60);
+  EXPECT_EQ(w.Component(0), w.pnlBase);
+  EXPECT_EQ(w.Component(21), w.MediaPlayer1);
+  EXPECT_EQ(w.Component(22), w.MainMenu1);
+  EXPECT_EQ(w.Component(59), w.OpenDialog1);
+
+  EXPECT_EQ(w.pnlBase->Bounds(), (ui::Rect{0, 0, w.ClientWidth(), w.ClientHeight()}));
+  EXPECT_EQ(w.pnlTitle->Bounds(), (ui::Rect{1, 1, w.ClientWidth() - 2, 72}));
+  EXPECT_EQ(w.pnlPlayer->Left(), 6);
+  EXPECT_EQ(w.pnlPlayer->Top(), 6);
+  EXPECT_EQ(w.pnlPlayer->Width(), w.ClientWidth() - 14);
+  EXPECT_EQ(w.pnlPlayer->Height(), 60);
+  EXPECT_EQ(w.pnlPlayerTop->Bounds(), (ui::Rect{1, 1, w.ClientWidth() - 4, 5}));
+  EXPECT_EQ(w.pnlPlayerBottom->Bounds(), (ui::Rect{1, 66, w.ClientWidth() - 4, 5}));
+  EXPECT_EQ(w.pnlPlayerLeft->Bounds(), (ui::Rect{1, 6, 5, 60}));
+  EXPECT_EQ(w.edtTitle->Bounds(), (ui::Rect{2, 2, w.pnlPlayer->Width() - 4, 23}));
+  EXPECT_EQ(w.ScrollBox1->Bounds(), (ui::Rect{1, 73, w.ClientWidth() - 2, w.ClientHeight() - 74}));
+  w.RichEdit1->Show();  // the text view fills the display area when shown
+  EXPECT_EQ(w.RichEdit1->Bounds(), w.ScrollBox1->ClientRect());
+  EXPECT_EQ(w.btnPlay->Bounds(), (ui::Rect{104, 32, 121, 20}));
+  EXPECT_EQ(w.Btn_Resize->Bounds(), (ui::Rect{276, 32, 27, 20}));
+  EXPECT_EQ(w.pnlPlayerOrg->Bounds(), (ui::Rect{1, 1, 344, 72}));
+  EXPECT_EQ(w.Lab_Atr->Left(), 326);
+  EXPECT_EQ(w.Lab_Atr->Font().FontColor, ui::colors::Navy);
+  for (ui::Control* hidden : std::initializer_list<ui::Control*>{w.Label1, w.Btn_Capture, w.Edt_Debug, w.cmbScale})
+    EXPECT_FALSE(hidden->Visible()) << hidden->Name();
+  EXPECT_FALSE(w.mnOption->Visible());
+  EXPECT_EQ(w.Label1->FontSize(), 9);
+  EXPECT_EQ(w.btnPlay->Font().Name, "ＭＳ 明朝"_sj);
+  EXPECT_EQ(w.FontSize(), 10);
+  EXPECT_EQ(w.ScrollBox1->Color(), 0x5F5F5Fu);
+  EXPECT_EQ(w.pnlPlayerRight->Color(), 0x5F5F5Fu);
+  EXPECT_EQ(w.edtTitle->ScaleKind(), ui::ScaleKind::BoundsAndFont);
+  EXPECT_EQ(w.Image1->ScaleKind(), ui::ScaleKind::BoundsOnly);
+  EXPECT_EQ(w.mnExit1->ScaleKind(), ui::ScaleKind::None);
+}
+
+}  // namespace
