@@ -1,0 +1,32 @@
+#include "tests/playback/PlaybackSupport.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace playbacktest {
+
+std::string Utf8(const text::String& s) { return text::ToUtf8(s); }
+
+bool RunRender(const std::string& arguments) {
+  const std::string command = std::string("'") + BYTETUNE_BINARY_DIR + "/bytetune-render' " + arguments;
+  return std::system(command.c_str()) == 0;
+}
+
+bool ProcessUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    ui::Application::ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+std::string PlaybackFixture::UseFile(const std::string& name, const std::string& bytes) {
+  const std::string path = folder.Write(name, bytes);
+  GV.SetCurrentFile(text::FromUtf8(path));
+  return path;
+}
+
+}  // namespace playbacktest
