@@ -35,6 +35,8 @@ class MediaPlayer : public Component {
   media::Mode Mode() const;
   int Error() const;
   text::String ErrorMessage() const;
+  // As media::Player: the voices sounding now, for tests and measurements.
+  int ActiveVoiceCount() const { return player_ ? player_->ActiveVoiceCount() : 0; }
 
   // Runs on the UI thread when a melody played with Notify has ended.
   NotifyEvent OnNotify;
