@@ -27,9 +27,11 @@ void TfmBytetune_01::ConnectEvents() {
   OnDestroy = [this](ui::Component* s) { FormDestroy(s); };
   OnResize = [this](ui::Component* s) { FormResize(s); };
   mnExit1->OnClick = [this](ui::Component* s) { mnExit1Click(s); };
+  Btn_FileOpen->OnClick = [this](ui::Component* s) { Btn_FileOpenClick(s); };
   btnPlay->OnClick = [this](ui::Component* s) { btnPlayClick(s); };
   btnStop->OnClick = [this](ui::Component* s) { btnStopClick(s); };
   MediaPlayer1->OnNotify = [this](ui::Component* s) { MediaPlayer1Notify(s); };
+  ScrollBox1->OnResize = [this](ui::Component* s) { ScrollBox1Resize(s); };
   Btn_Resize->OnClick = [this](ui::Component* s) { Btn_ResizeClick(s); };
   cmbScale->OnClick = [this](ui::Component* s) { cmbScaleClick(s); };
   mnResize2->OnClick = [this](ui::Component* s) { mnResizeClick(s); };

@@ -69,7 +69,8 @@ void TfmBytetune_01::FormCreate(ui::Component* /*Sender*/) {
 
   cmbScale->SetItemIndex(s.ZoomIndex);
 
-  // The last file is shown again here (LoadFile with CurrentFile), without playing it.
+  // The last file is shown again, without playing it.
+  LoadFile(GV.CurrentFile());
   EnableScaleItems();
 }
 
@@ -135,7 +136,6 @@ void TfmBytetune_01::ApplicationMessage(ui::Message& Msg, bool& Handled) {
     return;
   }
   GV.SetCurrentFile(*first.path);
-  // The dropped file is shown (LoadFile with CurrentFile) and played (btnPlayClick) here.
-  ShowTitle(GV.CurrentFile(), false);
+  LoadFile(GV.CurrentFile());
   btnPlayClick(btnPlay);
 }

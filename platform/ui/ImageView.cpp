@@ -40,7 +40,8 @@ ImageView::ImageView(Form& owner, std::string_view name, Control* parent)
 
 void ImageView::SetPicture(const picture::Picture& picture) {
   picture_ = picture;
-  FitToPicture();
+  // Clearing keeps the size: the designed bounds survive until a picture or AutoSize sets them.
+  if (!picture_.Empty()) FitToPicture();
   Native()->update();
 }
 
@@ -61,10 +62,11 @@ void ImageView::SetCenter(bool center) {
   Native()->update();
 }
 
-// An empty picture leaves the size alone, so that clearing does not collapse the view.
+// Without a picture the view takes no room, so that an empty view shown by the layout never
+// makes its scroll box scroll.
 void ImageView::FitToPicture() {
   const QImage& image = picture::ToQImage(picture_);
-  if (autoSize_ && image.width() > 0 && image.height() > 0) SetBounds(Left(), Top(), image.width(), image.height());
+  if (autoSize_) SetBounds(Left(), Top(), image.width(), image.height());
 }
 
 }  // namespace ui

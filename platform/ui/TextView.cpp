@@ -1,49 +1,149 @@
 #include "platform/ui/TextView.h"
 
 #include <QPlainTextEdit>
-#include <QStringDecoder>
+#include <QStackedLayout>
+#include <QWidget>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/QtSupport.h"
+#include "platform/ui/TextArea.h"
 
 namespace ui {
 
 namespace {
-QPlainTextEdit* View(QWidget* w) { return static_cast<QPlainTextEdit*>(w); }
+
+// Both kinds of view on one widget, one of them in front. The font and the colours set on this
+// widget reach both.
+class TextViewWidget : public QWidget {
+ public:
+  TextViewWidget() : stack(new QStackedLayout(this)), area(new detail::TextArea), editor(new QPlainTextEdit) {
+    stack->setContentsMargins(0, 0, 0, 0);
+    editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    editor->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    editor->setAcceptDrops(false);
+    editor->viewport()->setAcceptDrops(false);
+    stack->addWidget(editor);
+    stack->addWidget(area);
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(editor);
+  }
+  bool ReadOnly() const { return stack->currentWidget() == area; }
+  void Front(QWidget* face) {
+    stack->setCurrentWidget(face);
+    setFocusProxy(face);
+  }
+
+  QStackedLayout* stack;
+  detail::TextArea* area;
+  QPlainTextEdit* editor;
+};
+
+TextViewWidget* Faces(QWidget* w) { return static_cast<TextViewWidget*>(w); }
+
+// The text that the buffer holds, as it is shown.
+QString Shown(detail::TextBuffer& buffer) {
+  detail::TextEncoding encoding;
+  const std::string_view bytes = buffer.AllBytes(encoding);
+  if (encoding == detail::TextEncoding::Utf8) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  return QString::fromStdString(text::ToUtf8(bytes));
+}
+
 }  // namespace
 
 TextView::TextView(Form& owner, std::string_view name, Control* parent)
-    : Control(owner, name, parent, new QPlainTextEdit) {
-  auto* view = View(Native());
-  view->setLineWrapMode(QPlainTextEdit::NoWrap);
-  view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  view->setAcceptDrops(false);
-  view->viewport()->setAcceptDrops(false);
-  view->setFocusPolicy(Qt::StrongFocus);
+    : Control(owner, name, parent, new TextViewWidget) {
+  Faces(Native())->area->onLoadError = [this](const platform::Error& error) {
+    if (OnLoadError) Application::Guard([&] { OnLoadError(error); });
+  };
   SetColor(colors::Window);
 }
 
-bool TextView::ReadOnly() const { return View(Native())->isReadOnly(); }
+bool TextView::ReadOnly() const { return Faces(Native())->ReadOnly(); }
 
-void TextView::SetReadOnly(bool readOnly) { View(Native())->setReadOnly(readOnly); }
+void TextView::SetReadOnly(bool readOnly) {
+  TextViewWidget* w = Faces(Native());
+  if (readOnly == w->ReadOnly()) return;
+  if (readOnly) {
+    const std::string utf8 = w->editor->toPlainText().toStdString();
+    w->editor->clear();
+    w->area->Buffer().Assign(utf8, detail::TextEncoding::Utf8);
+    w->area->Reset();
+    w->Front(w->area);
+  } else {
+    w->editor->setPlainText(Shown(w->area->Buffer()));
+    w->area->Buffer().Clear();
+    w->area->Reset();
+    w->Front(w->editor);
+  }
+}
 
-void TextView::SetText(const text::String& text) { View(Native())->setPlainText(detail::ToQString(text)); }
+void TextView::SetText(const text::String& text) {
+  TextViewWidget* w = Faces(Native());
+  if (!w->ReadOnly()) return w->editor->setPlainText(detail::ToQString(text));
+  w->area->Buffer().Assign(text, detail::TextEncoding::Cp932);
+  w->area->Reset();
+}
 
 void TextView::SetTextUtf8(std::string_view utf8) {
-  View(Native())->setPlainText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+  TextViewWidget* w = Faces(Native());
+  if (!w->ReadOnly())
+    return w->editor->setPlainText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+  w->area->Buffer().Assign(utf8, detail::TextEncoding::Utf8);
+  w->area->Reset();
 }
 
 void TextView::SetFileText(std::string_view bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString decoded = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  if (utf8.hasError()) decoded = QString::fromStdString(text::ToUtf8(bytes));
-  View(Native())->setPlainText(decoded);
+  TextViewWidget* w = Faces(Native());
+  w->area->Buffer().Assign(bytes, std::nullopt);
+  if (!w->ReadOnly()) {
+    w->editor->setPlainText(Shown(w->area->Buffer()));
+    w->area->Buffer().Clear();
+  }
+  w->area->Reset();
 }
 
-void TextView::Clear() { View(Native())->clear(); }
+void TextView::LoadFromFile(const text::String& path) {
+  TextViewWidget* w = Faces(Native());
+  try {
+    w->area->Buffer().Load(path);
+  } catch (...) {
+    w->area->Reset();
+    throw;
+  }
+  if (!w->ReadOnly()) {
+    w->editor->setPlainText(Shown(w->area->Buffer()));
+    w->area->Buffer().Clear();
+  }
+  w->area->Reset();
+}
 
-std::string TextView::TextUtf8() const { return View(Native())->toPlainText().toStdString(); }
+void TextView::WaitUntilLoaded() {
+  TextViewWidget* w = Faces(Native());
+  w->area->Buffer().Wait();
+  w->area->Refresh();
+}
 
-text::String TextView::Text() const { return detail::FromQString(View(Native())->toPlainText()); }
+void TextView::Clear() {
+  TextViewWidget* w = Faces(Native());
+  w->editor->clear();
+  w->area->Buffer().Clear();
+  w->area->Reset();
+}
+
+std::string TextView::TextUtf8() const {
+  TextViewWidget* w = Faces(Native());
+  if (!w->ReadOnly()) return w->editor->toPlainText().toStdString();
+  return Shown(w->area->Buffer()).toStdString();
+}
+
+text::String TextView::Text() const {
+  TextViewWidget* w = Faces(Native());
+  if (!w->ReadOnly()) return detail::FromQString(w->editor->toPlainText());
+  detail::TextEncoding encoding;
+  const std::string_view bytes = w->area->Buffer().AllBytes(encoding);
+  if (encoding == detail::TextEncoding::Cp932) return text::String(bytes);
+  return detail::FromQString(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
 
 }  // namespace ui

@@ -1,9 +1,13 @@
 #pragma once
 // A plain-text view: both scroll bars, no word wrap, read-only or editable. Drops of files are
-// left to the form. Texts may be large.
+// left to the form. A read-only view holds its text's bytes once and lays out only the rows in
+// sight, so that texts and files of any size show at once; an editable one is a plain editor,
+// meant for small texts.
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "platform/error/Error.h"
 #include "platform/ui/Control.h"
 
 namespace ui {
@@ -15,20 +19,32 @@ class TextView : public Control {
   ui::ScaleKind ScaleKind() const override { return ui::ScaleKind::BoundsAndFont; }
 
   bool ReadOnly() const;
+  // Switches between the two kinds of view; the text goes along.
   void SetReadOnly(bool readOnly);
 
   // The whole text, CP932.
   void SetText(const text::String& text);
   // The whole text, UTF-8.
   void SetTextUtf8(std::string_view utf8);
-  // The contents of a file: shown as UTF-8 when the bytes are valid UTF-8, else as CP932;
-  // bytes that are neither show as U+FFFD.
+  // The contents of a file: shown as UTF-8 when the bytes are valid UTF-8 (a byte-order mark is
+  // not shown), else as CP932; bytes that are neither show as U+FFFD.
   void SetFileText(std::string_view bytes);
+  // Shows the file's contents as SetFileText does. Raises platform::FileOpenError when the file
+  // cannot be opened and FileReadError when its first part cannot be read. A read-only view
+  // reads the rest in the background and reports a later failure through OnLoadError.
+  void LoadFromFile(const text::String& path);
+  // Blocks until a file being read in the background is complete (for tests and measurements).
+  void WaitUntilLoaded();
   void Clear();
-  // The text as shown, UTF-8.
+  // The text as shown, UTF-8; line breaks as they stand in the text.
   std::string TextUtf8() const;
-  // The text as shown, CP932; characters without a CP932 form become "?".
+  // The text, CP932: a text given or read as CP932 exactly as it is, any other with "?" for
+  // characters without a CP932 form.
   text::String Text() const;
+
+  // Runs, under the guard, when reading a file in the background failed; the view keeps what
+  // was read until then.
+  std::function<void(const platform::Error& error)> OnLoadError;
 };
 
 }  // namespace ui

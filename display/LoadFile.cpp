@@ -1,0 +1,76 @@
+// Showing a file in the display area: as a picture, as plain text or as a hexadecimal dump,
+// chosen by the file name's extension.
+#include <exception>
+
+#include "display/FileKind.h"
+#include "display/HexDump.h"
+#include "platform/files/Files.h"
+#include "platform/picture/Picture.h"
+#include "shell/Bytetune_01.h"
+
+namespace {
+
+// The hourglass for as long as a file is being shown; the arrow again however the load ends.
+class BusyCursor {
+ public:
+  BusyCursor() { ui::Application::SetCursor(ui::Cursor::HourGlass); }
+  ~BusyCursor() { ui::Application::SetCursor(ui::Cursor::Default); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// The program's own report of a text or picture that could not be shown.
+void ReportNotShown(const text::String& path) {
+  ui::Application::MessageBox("このファルは表示できませんでした。\r\n\r\n   PATH = "_sj + path, "確認"_sj,
+                              ui::MB_OK | ui::MB_ICONINFORMATION);
+}
+
+}  // namespace
+
+void TfmBytetune_01::LoadFile(const text::String& path) {
+  ShowTitle(path, false);
+  const display::FileView view = display::ViewOf(path);
+
+  // Every load starts from an empty display area, so nothing of the previous file survives.
+  Image1->Hide();
+  Image1->ClearPicture();
+  RichEdit1->Hide();
+  RichEdit1->Clear();
+  ImageShown = false;
+  if (!files::FileExists(path)) return;
+
+  const BusyCursor busy;
+  switch (view) {
+    case display::FileView::Text:
+      try {
+        RichEdit1->LoadFromFile(path);
+        RichEdit1->Show();
+      } catch (const std::exception&) {
+        RichEdit1->Hide();
+        RichEdit1->Clear();
+        ReportNotShown(path);
+      }
+      break;
+    case display::FileView::Picture:
+      try {
+        Image1->Show();
+        Image1->SetPicture(picture::LoadFromFile(path));
+        ImageShown = true;
+        LayoutImage();
+      } catch (const std::exception&) {
+        Image1->Hide();
+        Image1->ClearPicture();
+        ImageShown = false;
+        ReportNotShown(path);
+      }
+      break;
+    case display::FileView::Dump:
+      // Not handled here: a file that cannot be read ends the caller's action with the error.
+      RichEdit1->Show();
+      RichEdit1->SetText(HexDump(path));
+      break;
+  }
+  pnlBase->Repaint();
+}
+
+text::String TfmBytetune_01::HexDump(const text::String& path) { return display::HexDump(path); }
