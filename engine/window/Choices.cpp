@@ -11,8 +11,9 @@
 
 bool TfmBytetune_01::ReadSample(const text::String& path, std::int32_t blockNumber,
                                 std::int32_t blockSize, std::uint8_t* buffer, std::int32_t& count) {
-  // The core reads into a whole SampleBuffer; only the bytes it delivered reach the caller's,
-  // whose other bytes stay as they were.
+  // `buffer` holds BlockSize bytes, as every caller's sample buffer does. The core reads into a
+  // SampleBuffer of its own; only the bytes it delivered reach the caller's, whose other bytes
+  // stay as they were.
   auto sample = std::make_unique<engine::SampleBuffer>();
   const engine::ReadResult r = engine::ReadSample(
       path, enginewindow::CurrentMenuChoices(*this).Method, blockNumber, blockSize, *sample);
