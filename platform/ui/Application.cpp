@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QStyleFactory>
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <vector>
 
@@ -43,8 +44,11 @@ void SubstituteFonts() {
   QFont::insertSubstitution(QString::fromUtf8("ＭＳ Ｐ明朝"), QStringLiteral("IPAPMincho"));
 }
 
-// The toolkit's own diagnostics are not for the user; the program writes nothing to the terminal.
-void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+// The toolkit's own diagnostics are not for the user, so the program writes nothing to the
+// terminal in normal use; only what ends the program (no display to connect to) is said.
+void Quiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtFatalMsg || type == QtCriticalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
+}
 
 std::string ErrorText(const std::exception& error) {
   if (auto* e = dynamic_cast<const platform::Error*>(&error)) return text::ToUtf8(e->Message());
