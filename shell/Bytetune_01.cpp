@@ -28,6 +28,7 @@ void TfmBytetune_01::ConnectEvents() {
   OnResize = [this](ui::Component* s) { FormResize(s); };
   mnExit1->OnClick = [this](ui::Component* s) { mnExit1Click(s); };
   Btn_FileOpen->OnClick = [this](ui::Component* s) { Btn_FileOpenClick(s); };
+  Btn_Capture->OnClick = [this](ui::Component* s) { Btn_CaptureClick(s); };
   btnPlay->OnClick = [this](ui::Component* s) { btnPlayClick(s); };
   btnStop->OnClick = [this](ui::Component* s) { btnStopClick(s); };
   MediaPlayer1->OnNotify = [this](ui::Component* s) { MediaPlayer1Notify(s); };
