@@ -36,6 +36,10 @@ void TfmBytetune_01::ConnectEvents() {
   Btn_Resize->OnClick = [this](ui::Component* s) { Btn_ResizeClick(s); };
   cmbScale->OnClick = [this](ui::Component* s) { cmbScaleClick(s); };
   mnResize2->OnClick = [this](ui::Component* s) { mnResizeClick(s); };
+  mnHelp_Bytetune->OnClick = [this](ui::Component* s) { mnHelp_BytetuneClick(s); };
+  mnHelp_Usage->OnClick = [this](ui::Component* s) { mnHelp_UsageClick(s); };
+  mnHelp_Uninstall->OnClick = [this](ui::Component* s) { mnHelp_UninstallClick(s); };
+  mnHelp_History->OnClick = [this](ui::Component* s) { mnHelp_HistoryClick(s); };
   for (ui::MenuItem* item : {mnMethod_First, mnMethod_Zentai})
     item->OnClick = [this](ui::Component* s) { mnMethod_ClickCmn(s); };
   for (ui::MenuItem* item : {mnOnkai_File, mnOnkai_Okinawa, mnOnkai_MinyoIn, mnOnkai_MinyoYo, mnOnkai_Arabia,

@@ -1,6 +1,7 @@
 // Start-up, first show, shutdown and the file drop of the main window.
 #include <string>
 
+#include "help/browse.h"
 #include "platform/ui/Screen.h"
 #include "shell/Bytetune_01.h"
 #include "shell/BytetuneCmnLayout.h"
@@ -87,7 +88,11 @@ void TfmBytetune_01::FormShow(ui::Component* /*Sender*/) {
     // Without saved bounds the window takes size mode 1, at the designed place.
     Btn_ResizeClick(Btn_Resize);
   }
-  // The browse window gets the four Help entries here (AddHelpEntry).
+  // The browse window exists from the program's start on; a main window made on its own has
+  // no Help list to fill.
+  if (Fm_Browse)
+    for (ui::MenuItem* item : {mnHelp_Bytetune, mnHelp_Usage, mnHelp_Uninstall, mnHelp_History})
+      Fm_Browse->AddHelpEntry(MainMenu1, mnHelp, item);
   FirstShow = false;
 }
 
@@ -105,7 +110,7 @@ void TfmBytetune_01::FormClose(ui::Component* /*Sender*/, ui::CloseAction& Actio
     ui::Application::ShowException(e);
   }
   ui::DragAcceptFiles(*this, false);
-  // The browse window is destroyed here.
+  ui::Application::FreeForm(Fm_Browse);
   Action = ui::CloseAction::Free;
 }
 

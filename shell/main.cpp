@@ -1,4 +1,5 @@
 // Bytetune: start-up of the program.
+#include "help/browse.h"
 #include "shell/Bytetune_01.h"
 
 int main(int /*argc*/, char** argv) {
@@ -8,7 +9,8 @@ int main(int /*argc*/, char** argv) {
   ui::Application::Initialize(argc, args);
   ui::Application::SetTitle("バイトチューン"_sj);
   ui::Application::CreateForm(fmBytetune_01);
-  // The browse window is created here, hidden, and the zoom applied to both windows.
+  // The browse window stays hidden until a Help item shows a text; the zoom scales both windows.
+  ui::Application::CreateForm(Fm_Browse);
   ui::Application::Guard([] { fmBytetune_01->ApplyZoom(); });
   ui::Application::Run();
   ui::Application::Finalize();
