@@ -6,7 +6,9 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QUrl>
 #include <QWidget>
 
@@ -75,6 +77,39 @@ bool DropFiles(Control& onto, const std::vector<std::string>& utf8Paths) {
 
 std::string ResolvedFontFamily(const Control& control) {
   return QFontInfo(control.Native()->font()).family().toStdString();
+}
+
+bool TypeText(const std::string& utf8) {
+  QWidget* target = QApplication::focusWidget();
+  if (!target) return false;
+  for (const QChar c : QString::fromStdString(utf8)) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(target, &release);
+  }
+  return true;
+}
+
+namespace {
+
+// The scrolling widget of a control: its own widget, or the one in front that it hands the
+// focus to.
+QAbstractScrollArea* ScrollArea(const Control& control) {
+  QWidget* w = control.Native();
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) return area;
+  return qobject_cast<QAbstractScrollArea*>(w->focusProxy());
+}
+
+}  // namespace
+
+int VerticalScrollPosition(const Control& control) {
+  QAbstractScrollArea* area = ScrollArea(control);
+  return area ? area->verticalScrollBar()->value() : 0;
+}
+
+void SetVerticalScrollPosition(Control& control, int position) {
+  if (QAbstractScrollArea* area = ScrollArea(control)) area->verticalScrollBar()->setValue(position);
 }
 
 }  // namespace testing

@@ -45,4 +45,13 @@ bool DropFiles(Control& onto, const std::vector<std::string>& utf8Paths);
 // The family that the toolkit really uses for a control's font.
 std::string ResolvedFontFamily(const Control& control);
 
+// Types `utf8` as the keyboard does, into the widget that has the keyboard focus. Returns false
+// when no widget of the program has the focus.
+bool TypeText(const std::string& utf8);
+
+// The vertical scroll position of a scrolling control (for a text view, the first line in
+// sight), and scrolling it there.
+int VerticalScrollPosition(const Control& control);
+void SetVerticalScrollPosition(Control& control, int position);
+
 }  // namespace ui::testing
