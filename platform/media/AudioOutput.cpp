@@ -1,9 +1,11 @@
 // Sound to the desktop's sound server or to ALSA, through the synthesizer's own audio drivers.
 #include <alsa/asoundlib.h>
 
+#include <condition_variable>
 #include <cstring>
 #include <initializer_list>
 #include <mutex>
+#include <thread>
 
 #include "platform/media/Failure.h"
 #include "platform/media/Output.h"
@@ -15,6 +17,9 @@ namespace {
 // The ALSA library prints its errors on the terminal; the player reports kNoAudioOutput instead.
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
+// The driver runs until the sequencer rests (no melody, the last notes faded); then a closer
+// thread deletes it, because a driver cannot be deleted from its own audio thread. A stream
+// kept open in silence would cost the sound server and this process time for nothing.
 class AudioOutput : public Output {
  public:
   AudioOutput(Synth& synth, Sequencer& sequencer) : synth_(synth), sequencer_(sequencer) {
@@ -29,12 +34,25 @@ class AudioOutput : public Output {
     for (const char* driver : {"pulseaudio", "alsa"}) {
       fluid_settings_setstr(settings, "audio.driver", driver);
       driver_ = new_fluid_audio_driver2(settings, &AudioOutput::Fill, this);
-      if (driver_) return;
+      if (driver_) break;
     }
-    Fail(kNoAudioOutput);
+    if (!driver_) Fail(kNoAudioOutput);
+    closer_ = std::thread([this] {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return resting_ || quit_; });
+      lock.unlock();
+      delete_fluid_audio_driver(driver_);
+    });
   }
 
-  ~AudioOutput() override { delete_fluid_audio_driver(driver_); }
+  ~AudioOutput() override {
+    {
+      std::lock_guard lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    closer_.join();
+  }
 
  private:
   // Runs on the driver's audio thread for each buffer it needs.
@@ -42,13 +60,24 @@ class AudioOutput : public Output {
     auto* output = static_cast<AudioOutput*>(self);
     for (int i = 0; i < nout; ++i) std::memset(out[i], 0, sizeof(float) * len);
     for (int i = 0; i < nfx; ++i) std::memset(fx[i], 0, sizeof(float) * len);
-    output->sequencer_.RenderBlock(len, [&] { fluid_synth_process(output->synth_.Get(), len, nfx, fx, nout, out); });
+    bool rendered = output->sequencer_.RenderBlock(
+        len, [&] { fluid_synth_process(output->synth_.Get(), len, nfx, fx, nout, out); });
+    if (!rendered) {
+      std::lock_guard lock(output->mutex_);
+      output->resting_ = true;
+      output->wake_.notify_all();
+    }
     return FLUID_OK;
   }
 
   Synth& synth_;
   Sequencer& sequencer_;
-  fluid_audio_driver_t* driver_ = nullptr;
+  fluid_audio_driver_t* driver_ = nullptr;  // deleted by the closer thread
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool resting_ = false;
+  bool quit_ = false;
+  std::thread closer_;
 };
 
 }  // namespace

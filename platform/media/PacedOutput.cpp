@@ -1,7 +1,8 @@
 // Sound rendered on a thread of our own at the pace of real time, into a WAV file or into
 // nothing: the player then behaves as with a sound card, without one.
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -21,7 +22,11 @@ class PacedOutput : public Output {
   }
 
   ~PacedOutput() override {
-    quit_ = true;
+    {
+      std::lock_guard lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_all();
     thread_.join();
   }
 
@@ -32,7 +37,7 @@ class PacedOutput : public Output {
         std::chrono::duration<double>(kBlockFrames / synth_.SampleRate()));
     std::vector<float> left(kBlockFrames), right(kBlockFrames);
     auto due = Clock::now();
-    while (!quit_) {
+    for (;;) {
       bool rendered = sequencer_.RenderBlock(kBlockFrames, [&] {
         // A WAV file that can no longer be written (a full disk) is given up; the melody goes
         // on into nothing, so that its end still comes.
@@ -47,7 +52,8 @@ class PacedOutput : public Output {
       due += period;
       // After a stall (a suspended machine), go on from now rather than catch up at once.
       if (Clock::now() > due + 20 * period) due = Clock::now();
-      std::this_thread::sleep_until(due);
+      std::unique_lock lock(mutex_);
+      if (wake_.wait_until(lock, due, [this] { return quit_; })) break;
     }
     delete_fluid_file_renderer(wav_);
     wav_ = nullptr;
@@ -56,7 +62,9 @@ class PacedOutput : public Output {
   Synth& synth_;
   Sequencer& sequencer_;
   fluid_file_renderer_t* wav_ = nullptr;
-  std::atomic<bool> quit_{false};
+  std::mutex mutex_;
+  std::condition_variable wake_;  // ends the wait for the next block when the output is deleted
+  bool quit_ = false;
   std::thread thread_;
 };
 

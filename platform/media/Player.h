@@ -1,7 +1,8 @@
 #pragma once
 // The media player: plays a Standard MIDI File through an embedded synthesizer with a General
-// MIDI SoundFont. The synthesizer and its SoundFont are loaded at the first Open and kept for
-// the run. Open reads the whole file into memory, so the player never holds the file open.
+// MIDI SoundFont. Each player loads its synthesizer and SoundFont at its first Open and keeps
+// them as long as it lives (the program's one player lives for the run). Open reads the whole
+// file into memory, so the player never holds the file open.
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,7 +13,8 @@ namespace media {
 
 enum class Mode { NotReady, Stopped, Playing };
 
-// Where the sound goes. The program always uses Audio; tests and tools use the others.
+// Where the sound goes. The program always uses Audio; tests and tools use the others, which
+// render at the pace of real time as a sound card would. WavFile writes a new file at each Open.
 enum class Output { Audio, WavFile, Nothing };
 
 struct PlayerOptions {
@@ -69,7 +71,7 @@ class Player {
 
   // Called on the audio thread when a melody played with Notify has sent its last event; the
   // caller posts it to its own thread. The mode is Stopped from then on. The callback must not
-  // call Open, Play, Stop or Close itself.
+  // throw, nor call Open, Play, Stop or Close itself.
   void SetEndCallback(std::function<void()> callback);
 
   // The synthesizer's voices that sound now, 0 before the first Open: a view of what reaches

@@ -29,12 +29,12 @@ std::uint32_t Little(const std::string& s, std::size_t at, int count) {
 
 }  // namespace
 
-std::string Melody(const std::vector<Note>& notes) {
+std::string Melody(const std::vector<Note>& notes, int program) {
   std::string track;
   PutDelta(track, 0);
   track += std::string("\xFF\x51\x03\x07\xA1\x20", 6);  // 500,000 microseconds a quarter
   PutDelta(track, 0);
-  track += std::string("\xC0\x2E", 2);  // program 46, the harp
+  track += {'\xC0', static_cast<char>(program)};
   int pending = 0;
   for (const Note& n : notes) {
     if (n.key == 0) {
@@ -43,9 +43,13 @@ std::string Melody(const std::vector<Note>& notes) {
     }
     PutDelta(track, pending);
     track += {'\x90', static_cast<char>(n.key), '\x64'};
-    PutDelta(track, n.ticks);
-    track += {'\x80', static_cast<char>(n.key), '\x00'};
-    pending = 0;
+    if (n.released) {
+      PutDelta(track, n.ticks);
+      track += {'\x80', static_cast<char>(n.key), '\x00'};
+      pending = 0;
+    } else {
+      pending = n.ticks;
+    }
   }
   PutDelta(track, pending);
   track += std::string("\xFF\x2F\x00", 3);

@@ -5,17 +5,20 @@
 
 namespace mediatest {
 
-// One note of a melody: a MIDI key (0 for a rest) held for `ticks` ticks.
+// One note of a melody: a MIDI key (0 for a rest) held for `ticks` ticks; without `released`,
+// its note-off is left out.
 struct Note {
   int key;
   int ticks;
+  bool released = true;
 };
 
 // 480 ticks to the quarter at 120 beats a minute: 960 ticks a second.
 inline constexpr double kTicksPerSecond = 960.0;
 
-// A format-0 Standard MIDI File that plays `notes` one after the other on the harp.
-std::string Melody(const std::vector<Note>& notes);
+// A format-0 Standard MIDI File that plays `notes` one after the other with General MIDI
+// program `program` (46, the harp, unless given).
+std::string Melody(const std::vector<Note>& notes, int program = 46);
 
 // A 16-bit PCM WAV file, samples scaled to -1..1, channels interleaved.
 struct Wav {

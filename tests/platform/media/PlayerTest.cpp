@@ -189,6 +189,21 @@ TEST_F(PlayerTest, ClosingAfterTheEndLetsTheLastNotesRingOut) {
   EXPECT_LT(wav.Rms(wav.Seconds() - 0.05, wav.Seconds()), 1e-4);
 }
 
+// An organ note whose note-off never comes would sound for ever once its melody is closed; it
+// is silenced ten seconds later.
+TEST_F(PlayerTest, NoteWithoutItsEndIsSilencedAfterTheMelodyIsClosed) {
+  auto player = MakePlayer();
+  player->SetFileName(dir.Write("held.mid", Melody({{60, 240, false}}, 19)));  // church organ
+  player->Open();
+  player->SetWait(true);
+  player->Play();
+  player->Close();
+  auto closed = Clock::now();
+  while (player->ActiveVoiceCount() > 0 && SecondsSince(closed) < 15) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(player->ActiveVoiceCount(), 0);
+  EXPECT_GT(SecondsSince(closed), 9.0);
+}
+
 bool HeldOpen(const std::string& path) {
   for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
     std::error_code ec;

@@ -1,0 +1,174 @@
+// The media player's speed: the first Open of a run (the SoundFont is loaded), the time from
+// Play to the first note reaching the synthesizer, the processor time while a melody plays, and
+// RenderToWav against the melody's length. The melodies are the program's own files: a
+// realistic one converted from 100 kB of random bytes (2,501 notes), and one short note.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <thread>
+
+#include "engine/core/Conversion.h"
+#include "engine/core/MidiFile.h"
+#include "platform/error/Error.h"
+#include "platform/media/Player.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class BenchFolder {
+ public:
+  BenchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "bytetune-media-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern + "/";
+
+    std::string bytes(100'000, '\0');
+    std::mt19937 random(100'000);
+    for (char& b : bytes) b = static_cast<char>(random());
+    std::ofstream(path_ + "input.bin", std::ios::binary) << bytes;
+    auto notes = std::make_unique<engine::NoteList>();
+    engine::ConvertFile(path_ + "input.bin", engine::MenuChoices{}, *notes, Realistic());
+    realisticNotes_ = notes->NoteCount;
+
+    // One demisemiquaver from the first tick on, written as the program writes its melodies.
+    notes->NoteCount = 1;
+    notes->CodeMin = notes->CodeMax = 40;
+    notes->NoteCodes[0] = 40;
+    notes->NoteLengths[0] = 32;
+    notes->NoteCodes[1] = -1;
+    engine::WriteMidiFile(Short(), "short.bin", *notes, 2, 0, 120, 46, 2);
+  }
+  ~BenchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  std::string Realistic() const { return path_ + "Bytetune.mid"; }
+  std::string Short() const { return path_ + "short.mid"; }
+  std::string Wav() const { return path_ + "out.wav"; }
+  int RealisticNotes() const { return realisticNotes_; }
+
+ private:
+  std::string path_;
+  int realisticNotes_ = 0;
+};
+
+BenchFolder& Folder() {
+  static BenchFolder folder;
+  return folder;
+}
+
+media::Output OutputOf(const benchmark::State& state) {
+  return state.range(0) ? media::Output::Audio : media::Output::Nothing;
+}
+
+// Opens `player` on `path`; false (and the benchmark skipped) when there is no audio output.
+bool OpenOrSkip(benchmark::State& state, media::Player& player, const std::string& path) {
+  player.SetFileName(path);
+  try {
+    player.Open();
+    return true;
+  } catch (const platform::PlayerError& e) {
+    state.SkipWithError(e.Code() == media::kNoAudioOutput ? "no audio output" : "Open failed");
+    return false;
+  }
+}
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// A new player's first Open: synthesizer, SoundFont, file check and output. Arg: 0 nothing,
+// 1 the sound server or ALSA.
+void BM_FirstOpen(benchmark::State& state) {
+  for (auto _ : state) {
+    media::Player player({OutputOf(state), {}, {}});
+    if (!OpenOrSkip(state, player, Folder().Short())) return;
+  }
+}
+
+// What each melody costs before it plays, the synthesizer warm: Close, then Open (file read and
+// checked, a new output). Arg as BM_FirstOpen.
+void BM_Reopen(benchmark::State& state) {
+  media::Player player({OutputOf(state), {}, {}});
+  if (!OpenOrSkip(state, player, Folder().Short())) return;
+  for (auto _ : state) {
+    player.Close();
+    player.Open();
+  }
+}
+
+// From Play to the first note sounding in the synthesizer, the synthesizer warm and the output
+// running: each round plays the short melody from its start (it has ended in the round
+// before, and Stop has silenced its ringing), timing Play until a voice is active. Arg as
+// BM_FirstOpen.
+void BM_PlayToFirstNote(benchmark::State& state) {
+  media::Player player({OutputOf(state), {}, {}});
+  if (!OpenOrSkip(state, player, Folder().Short())) return;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    player.Play();
+    while (player.ActiveVoiceCount() == 0) std::this_thread::sleep_for(std::chrono::microseconds(20));
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    while (player.GetMode() == media::Mode::Playing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    player.Stop();
+    while (player.ActiveVoiceCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// Processor time of the whole process while the realistic melody plays for five seconds, as a
+// share of one core (getrusage, user and system time, over wall time). Arg as BM_FirstOpen.
+void BM_PlayingCpu(benchmark::State& state) {
+  media::Player player({OutputOf(state), {}, {}});
+  if (!OpenOrSkip(state, player, Folder().Realistic())) return;
+  double cpu = 0, wall = 0;
+  for (auto _ : state) {
+    player.Play();
+    double cpu0 = CpuSeconds();
+    auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    cpu += CpuSeconds() - cpu0;
+    wall += std::chrono::duration<double>(Clock::now() - start).count();
+    player.Stop();
+    player.Close();
+    player.Open();
+  }
+  state.counters["cpu_percent_of_one_core"] = 100 * cpu / wall;
+}
+
+// RenderToWav of the realistic melody, as fast as it goes; "times_real_time" is the length of
+// the sound against the time it took to render.
+void BM_RenderToWav(benchmark::State& state) {
+  double rendered = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    media::RenderToWav(Folder().Realistic(), Folder().Wav());
+    rendered += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  // 16-bit stereo at 44.1 kHz; the header is small against the data.
+  double seconds = double(std::filesystem::file_size(Folder().Wav())) / (44100 * 4);
+  state.counters["notes"] = Folder().RealisticNotes();
+  state.counters["sound_seconds"] = seconds;
+  state.counters["times_real_time"] = seconds * double(state.iterations()) / rendered;
+}
+
+BENCHMARK(BM_FirstOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Reopen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlayToFirstNote)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
+BENCHMARK(BM_PlayingCpu)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_RenderToWav)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
