@@ -11,17 +11,27 @@ namespace ui {
 
 namespace {
 
-// "desc|*.a;*.b|desc2|*.c" becomes the dialog's filters "desc (*.a *.b)", "desc2 (*.c)", in
-// the same order.
-QStringList DialogFilters(const text::String& filter) {
+struct DialogFilterList {
+  QStringList filters;       // "desc (*.a *.b)": what the dialog is given
+  QStringList descriptions;  // "desc": what the dialog shows of each
+};
+
+// "desc|*.a;*.b|desc2|*.*" becomes the dialog's filters "desc (*.a *.b)", "desc2 (*)", in the
+// same order. "*.*" stands for every file, also one without a period in its name.
+DialogFilterList DialogFilters(const text::String& filter) {
   const QStringList parts = detail::ToQString(filter).split(QLatin1Char('|'));
-  QStringList filters;
+  DialogFilterList list;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    QString patterns = parts[i + 1];
-    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    filters.push_back(parts[i] + QLatin1String(" (") + patterns.simplified() + QLatin1Char(')'));
+    QStringList patterns;
+    for (QString pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      pattern = pattern.trimmed();
+      if (pattern == QLatin1String("*.*")) pattern = QStringLiteral("*");
+      if (!pattern.isEmpty() && !patterns.contains(pattern)) patterns.push_back(pattern);
+    }
+    list.filters.push_back(parts[i] + QLatin1String(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+    list.descriptions.push_back(parts[i].trimmed());
   }
-  return filters;
+  return list;
 }
 
 }  // namespace
@@ -34,7 +44,8 @@ void OpenDialog::SetFileName(const text::String& fileName) {
 }
 
 bool OpenDialog::Execute() {
-  const QStringList filters = DialogFilters(filter_);
+  const DialogFilterList list = DialogFilters(filter_);
+  const QStringList& filters = list.filters;
   const int start = filterIndex_ >= 1 && filterIndex_ <= filters.size() ? filterIndex_ : 1;
   std::string chosen;
   int endFilter = start;
@@ -48,6 +59,8 @@ bool OpenDialog::Execute() {
   } else {
     QFileDialog dialog(QApplication::activeWindow(), detail::ToQString(title_), detail::ToQString(initialDir_));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The list shows each filter by its description alone, as the program words it.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // Patterns match whatever the case of the name, as file names on the program's disks do.
@@ -57,7 +70,11 @@ bool OpenDialog::Execute() {
     if (!fileNameUtf8_.empty()) dialog.selectFile(QString::fromStdString(fileNameUtf8_));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     chosen = dialog.selectedFiles().front().toStdString();
-    endFilter = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    // The dialog names the chosen filter as it shows it: by its description alone.
+    const QString chosenFilter = dialog.selectedNameFilter();
+    qsizetype index = filters.indexOf(chosenFilter);
+    if (index < 0) index = list.descriptions.indexOf(chosenFilter);
+    endFilter = static_cast<int>(index) + 1;
   }
   fileNameUtf8_ = chosen;
   fileName_ = text::TryFromUtf8(chosen).value_or(text::String());

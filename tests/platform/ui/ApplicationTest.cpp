@@ -187,7 +187,7 @@ TEST_F(ApplicationTest, TheOpenDialogTurnsTheFilterIntoDialogFiltersAndKeepsTheU
 
   ASSERT_TRUE(dialog->Execute());
   EXPECT_EQ(calls[0].title, "選択して下さい。");
-  EXPECT_EQ(calls[0].filters, (std::vector<std::string>{"(*.jpg;*.bmp) (*.jpg *.bmp)", "(*.*;*.*) (*.* *.*)"}));
+  EXPECT_EQ(calls[0].filters, (std::vector<std::string>{"(*.jpg;*.bmp) (*.jpg *.bmp)", "(*.*;*.*) (*)"}));
   EXPECT_EQ(calls[0].filterIndex, 1);
   EXPECT_EQ(calls[0].initialDir, "/data/");
   EXPECT_EQ(calls[0].fileName, "/data/音.txt");

@@ -1,0 +1,128 @@
+// What the user meets in the real widgets: the open-file dialog with the program's filters, and
+// selecting and copying in the read-only text view.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <memory>
+
+#include "platform/ui/Form.h"
+#include "platform/ui/OpenDialog.h"
+#include "platform/ui/Testing.h"
+#include "platform/ui/TextView.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// The names that the dialog's list shows, once its folder has been read.
+QStringList ListedNames(QFileDialog& dialog) {
+  auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  QStringList names;
+  if (!view) return names;
+  QAbstractItemModel* model = view->model();
+  const QModelIndex root = view->rootIndex();
+  for (int r = 0; r < model->rowCount(root); ++r) names.push_back(model->index(r, 0, root).data().toString());
+  names.sort();
+  return names;
+}
+
+TEST(RealOpenDialog, ShowsTheFiltersAsWordedAndMatchesPatternsInAnyCase) {
+  ui::testing::SetOpenDialogHandler({});  // the real dialog
+  testsupport::TempDir dir;
+  dir.Write("Photo.JPG", "x");
+  dir.Write("notes.txt", "x");
+  dir.Write("readme", "x");
+  ui::Form form("form");
+  auto* dialog = form.Make<ui::OpenDialog>("dialog");
+  dialog->SetTitle("選んで下さい。"_sj);
+  dialog->SetFilter("(*.jpg;*.bmp)|*.jpg;*.bmp|(*.txt)|*.txt|(*.*;*.*)|*.*;*.*"_sj);
+  dialog->SetInitialDir(text::FromUtf8(dir.Path()));
+
+  const std::vector<QStringList> expected = {
+      {"Photo.JPG"}, {"notes.txt"}, {"Photo.JPG", "notes.txt", "readme"}};  // every file, with a period or not
+  QStringList shownFilters;
+  QString title;
+  std::vector<QStringList> listed;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!d) return;
+    title = d->windowTitle();
+    auto* types = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    for (int i = 0; types && i < types->count(); ++i) shownFilters.push_back(types->itemText(i));
+    for (int filter = 0; types && filter < types->count(); ++filter) {
+      types->setCurrentIndex(filter);
+      emit types->activated(filter);  // as the user's choice does
+      // The folder is read in the background: wait until the list has what is expected.
+      (void)QTest::qWaitFor([&] { return ListedNames(*d) == expected[filter]; }, 2000);
+      listed.push_back(ListedNames(*d));
+    }
+    d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("Photo.JPG"));
+    static_cast<QDialog*>(d)->accept();  // as the Open button does
+  });
+  ASSERT_TRUE(dialog->Execute());
+  EXPECT_EQ(title.toStdString(), "選んで下さい。");
+  EXPECT_EQ(shownFilters, (QStringList{"(*.jpg;*.bmp)", "(*.txt)", "(*.*;*.*)"}));
+  EXPECT_EQ(listed, expected);
+  EXPECT_EQ(dialog->FileNameUtf8(), dir.Path() + "Photo.JPG");
+  EXPECT_EQ(dialog->FilterIndex(), 3) << "the filter the user ended on";
+
+  // The next run starts on that filter; a cancel keeps everything.
+  int startFilter = -1;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!d) return;
+    startFilter = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentIndex();
+    d->reject();
+  });
+  EXPECT_FALSE(dialog->Execute());
+  EXPECT_EQ(startFilter, 2);
+  EXPECT_EQ(dialog->FilterIndex(), 3);
+}
+
+class TextViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    view = form.Make<ui::TextView>("view", nullptr);
+    view->SetReadOnly(true);
+    view->SetBounds(0, 0, 400, 200);
+    form.Show();
+    area = static_cast<QAbstractScrollArea*>(view->Native()->focusProxy());
+    ASSERT_NE(area, nullptr);
+  }
+  ui::Form form{"form"};
+  ui::TextView* view = nullptr;
+  QAbstractScrollArea* area = nullptr;
+};
+
+TEST_F(TextViewTest, SelectAllAndCopyGiveTheWholeTextWithLineFeeds) {
+  view->SetFileText("音階\r\nリズム\n\tend");
+  QApplication::clipboard()->clear();
+  QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(area, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "音階\nリズム\n\tend");
+}
+
+TEST_F(TextViewTest, DraggingSelectsFromThePressToTheRelease) {
+  view->SetText("abcdef\r\nghijkl"_sj);
+  const QFontMetrics fm(area->font());
+  const int left = 4, top = 4;  // the view's margin
+  const QPoint from(left + fm.horizontalAdvance(QStringLiteral("ab")), top + fm.lineSpacing() / 2);
+  const QPoint to(left + fm.horizontalAdvance(QStringLiteral("ghi")), top + fm.lineSpacing() * 3 / 2);
+  QTest::mousePress(area->viewport(), Qt::LeftButton, {}, from);
+  QMouseEvent move(QEvent::MouseMove, QPointF(to), area->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(area->viewport(), &move);
+  QTest::mouseRelease(area->viewport(), Qt::LeftButton, {}, to);
+  QApplication::clipboard()->clear();
+  QTest::keyClick(area, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "cdef\nghi");
+}
+
+}  // namespace
