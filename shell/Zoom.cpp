@@ -2,6 +2,7 @@
 // always from the layouts recorded at creation, so that 100 % brings the design back exactly.
 #include <charconv>
 
+#include "help/browse.h"
 #include "platform/error/Error.h"
 #include "shell/Bytetune_01.h"
 #include "shell/BytetuneCmnLayout.h"
@@ -14,7 +15,7 @@ int ZoomPercent(const text::String& entry) {
   const text::String word = BytetuneCmn::FirstWord(text::Trim(entry), 1);
   int percent = 0;
   const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), percent);
-  if (ec != std::errc() || end != word.data() + word.size() || word.empty())
+  if (ec != std::errc() || end != word.data() + word.size())
     throw platform::Error("'"_sj + word + "' は整数ではありません。"_sj);
   return percent;
 }
@@ -23,6 +24,13 @@ int ZoomPercent(const text::String& entry) {
 
 void TfmBytetune_01::ApplyZoom() {
   const long double factor = ZoomPercent(cmbScale->Text()) / 100.0L;
+  // The browse window exists from the program's start on; a main window made on its own
+  // zooms alone.
+  if (Fm_Browse) {
+    BytetuneCmn::ScaleLayout(*Fm_Browse, Fm_Browse->FormLayout, factor,
+                             [](ui::Component* s) { Fm_Browse->FormResize(s); });
+    BytetuneCmn::SizeFormToScreen(*Fm_Browse, 2.0L / 3.0L);
+  }
   BytetuneCmn::ScaleLayout(*this, FormLayout, factor, [this](ui::Component* s) { FormResize(s); });
 }
 

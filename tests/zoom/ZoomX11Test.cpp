@@ -1,0 +1,123 @@
+// The size modes and the zoom on a real X server whose window manager draws frames
+// (run-under-xvfb.sh: 1024 × 768, openbox). The frame counts in the outer sizes, so the modes
+// that fit the player measure it. With BYTETUNE_ZOOM_SHOTS naming a folder, each state is
+// also saved there as a BMP picture of the screen, to be looked at.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/capture/Capture.h"
+#include "platform/ui/Screen.h"
+#include "tests/display/TestFiles.h"
+#include "tests/zoom/ZoomFixture.h"
+
+namespace {
+
+// Handles events until `done` holds or two seconds have passed: the window manager answers
+// moves and resizes some time after they were asked for.
+bool WaitFor(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    ui::Application::ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+void Settle() {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (std::chrono::steady_clock::now() < end) {
+    ui::Application::ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+class ZoomX11Test : public zoomtest::ZoomFixture {
+ protected:
+  void SetUp() override {
+    ZoomFixture::SetUp();
+    ASSERT_EQ(ui::Screen::Width(), 1024);
+    ASSERT_EQ(ui::Screen::Height(), 768);
+  }
+
+  // The framed window, started without saved bounds, with a picture of 300 × 200 shown.
+  TfmBytetune_01& StartFramed() {
+    TfmBytetune_01& w = StartLikeProgram();
+    EXPECT_TRUE(WaitFor([&] { return w.FrameWidth() > 0; })) << "the window manager drew no frame";
+    const std::string path = File("picture.bmp");
+    std::ofstream(path, std::ios::binary) << displaytest::Bmp(300, 200, 0x3060C0);
+    w.LoadFile(text::FromUtf8(path));
+    return w;
+  }
+
+  void Click(TfmBytetune_01& w) {
+    w.Btn_Resize->Click();
+    Settle();
+  }
+
+  // Saves what the screen shows as <BYTETUNE_ZOOM_SHOTS>/<name>.bmp, when that folder is named.
+  static void Shot(const std::string& name) {
+    const char* dir = std::getenv("BYTETUNE_ZOOM_SHOTS");
+    if (!dir) return;
+    Settle();
+    const picture::Picture screen = capture::GrabScreen({0, 0, ui::Screen::Width(), ui::Screen::Height()});
+    picture::SaveBmp(screen, text::FromUtf8(std::string(dir) + "/" + name + ".bmp"));
+  }
+};
+
+TEST_F(ZoomX11Test, ThePlayerModesMeasureTheRealFrame) {
+  TfmBytetune_01& w = StartFramed();
+  Shot("mode1-first-show");
+  Click(w);  // 2
+  EXPECT_EQ(w.Width(), 665);
+  EXPECT_EQ(w.Height(), 499);
+  EXPECT_TRUE(w.FitImage);
+  Shot("mode2-fitted");
+  Click(w);  // 3
+  EXPECT_EQ(w.Width(), 665);
+  EXPECT_EQ(w.Height(), 499);
+  EXPECT_FALSE(w.FitImage);
+  EXPECT_EQ(w.Image1->Bounds(), (ui::Rect{0, 0, 300, 200}));
+  Shot("mode3-own-size");
+  Click(w);  // 0: the player only
+  EXPECT_GT(w.FrameWidth(), 0);
+  EXPECT_EQ(w.ClientWidth(), 356);
+  EXPECT_EQ(w.ClientHeight(), 71);
+  Shot("mode0-player");
+  Click(w);  // 1
+  EXPECT_EQ(w.ClientWidth(), 356);
+  EXPECT_EQ(w.Height(), 360);
+  Shot("mode1-small");
+  EXPECT_EQ(w.Left(), 337);
+  EXPECT_EQ(w.Top(), 189);
+}
+
+TEST_F(ZoomX11Test, ZoomedDesignsKeepTheirOuterSizesWithAFrame) {
+  TfmBytetune_01& w = StartFramed();
+  struct Case {
+    int entry;
+    const char* name;
+    int width, height;
+  };
+  const Case cases[] = {
+      {0, "zoom-050", 344, 184},
+      {25, "zoom-100", 688, 369},
+      {75, "zoom-200", 1376, 738},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w.cmbScale->Pick(c.entry);
+    EXPECT_TRUE(WaitFor([&] { return w.Width() == c.width && w.Height() == c.height; }))
+        << w.Width() << " x " << w.Height();
+    EXPECT_TRUE(w.Showing());
+    Shot(c.name);
+  }
+}
+
+}  // namespace
