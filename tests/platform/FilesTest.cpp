@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "platform/error/Error.h"
 #include "platform/files/FileStream.h"
@@ -41,6 +43,8 @@ TEST(Files, FolderStampSurvivesRenameNotCopy) {
   EXPECT_EQ(before, files::FolderCreationTime(dir.Path() + "one"));
   std::filesystem::rename(dir.Path() + "one", dir.Path() + "two");
   EXPECT_EQ(files::FolderCreationTime(dir.Path() + "two"), before);
+  // Birth times come from the kernel's coarse clock: let it tick before the copy is made.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_EQ(std::system(("cp -a '" + dir.Path() + "two' '" + dir.Path() + "copy'").c_str()), 0);
   EXPECT_NE(files::FolderCreationTime(dir.Path() + "copy"), before);
   EXPECT_EQ(files::FolderCreationTime(dir.Path() + "none"), files::Stamp{});
