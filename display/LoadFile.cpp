@@ -42,6 +42,12 @@ void TfmBytetune_01::LoadFile(const text::String& path) {
   const BusyCursor busy;
   switch (view) {
     case display::FileView::Text:
+      // A large text is read on in the background; failing there, it is reported as here.
+      RichEdit1->OnLoadError = [this, path](const platform::Error&) {
+        RichEdit1->Hide();
+        RichEdit1->Clear();
+        ReportNotShown(path);
+      };
       try {
         RichEdit1->LoadFromFile(path);
         RichEdit1->Show();

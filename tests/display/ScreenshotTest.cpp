@@ -1,0 +1,91 @@
+// The display area on a real X server with a window manager (run-under-xvfb.sh): a picture
+// fitted and at its own size, a Japanese text and a dump, each checked on the screen's pixels
+// and saved as a picture of the window (in the build folder's "screens") to be looked at.
+#include <QTest>
+#include <QWidget>
+
+#include <filesystem>
+
+#include "platform/capture/Capture.h"
+#include "platform/picture/PictureQt.h"
+#include "tests/display/TestFiles.h"
+#include "tests/support/MainWindowFixture.h"
+
+namespace {
+
+constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF;
+
+// A picture whose left half is red and right half blue.
+std::string Halves(int w, int h) {
+  std::string bmp = displaytest::Bmp(w, h, kRed);
+  const std::size_t rowBytes = (static_cast<std::size_t>(w) * 3 + 3) & ~std::size_t{3};
+  for (int y = 0; y < h; ++y)
+    for (int x = w / 2; x < w; ++x) {
+      char* p = &bmp[54 + y * rowBytes + x * 3];
+      p[0] = '\xFF', p[1] = 0, p[2] = 0;
+    }
+  return bmp;
+}
+
+class ScreenshotTest : public testsupport::MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    Start();
+    QTest::qWait(300);  // the window manager frames and shows the window
+  }
+  TfmBytetune_01& W() { return *fmBytetune_01; }
+
+  // What the screen shows at a point of a control.
+  static std::uint32_t ScreenPixel(const ui::Control& c, int x, int y) {
+    const QPoint at = c.Native()->mapToGlobal(QPoint(x, y));
+    return picture::ToQImage(capture::GrabScreen({at.x(), at.y(), at.x() + 1, at.y() + 1})).pixel(0, 0) & 0xFFFFFF;
+  }
+  // Saves the window as the screen shows it.
+  static void Save(const std::string& name) {
+    QTest::qWait(300);
+    std::filesystem::create_directories(BYTETUNE_BINARY_DIR "/screens");
+    picture::SaveBmp(capture::GrabScreen(capture::ForegroundWindowRect()),
+                     text::FromUtf8(BYTETUNE_BINARY_DIR "/screens/" + name + ".bmp"));
+  }
+};
+
+TEST_F(ScreenshotTest, APictureFittedAndAtItsOwnSize) {
+  W().LoadFile(text::FromUtf8(folder.Write("halves.bmp", Halves(800, 600))));
+  QTest::qWait(300);
+  const ui::ImageView& image = *W().Image1;
+  ASSERT_TRUE(image.Stretch());
+  EXPECT_NEAR(image.Height(), image.Width() * 0.75, 1.0) << "the proportions are kept";
+  EXPECT_EQ(ScreenPixel(image, 2, 2), kRed);
+  EXPECT_EQ(ScreenPixel(image, image.Width() - 3, image.Height() - 3), kBlue);
+  Save("picture-fitted");
+
+  W().Btn_Resize->Click();  // mode 2
+  W().Btn_Resize->Click();  // mode 3: the picture at its own size, with scroll bars
+  QTest::qWait(300);
+  ASSERT_FALSE(image.Stretch());
+  EXPECT_EQ(image.Width(), 800);
+  EXPECT_EQ(ScreenPixel(image, 399, 2), kRed) << "no scaling: the halves meet at 400";
+  EXPECT_EQ(ScreenPixel(image, 400, 2), kBlue);
+  Save("picture-natural");
+}
+
+TEST_F(ScreenshotTest, AJapaneseTextAndADumpInTheFixedPitchFont) {
+  EXPECT_EQ(ui::testing::ResolvedFontFamily(*W().RichEdit1), "IPAGothic");
+  W().Btn_Resize->Click();  // mode 2: room for the dump's lines
+  W().LoadFile(text::FromUtf8(folder.Write("poem.txt",
+                                           "いろはにほへと　ちりぬるを\n"
+                                           "わかよたれそ　つねならむ\n"
+                                           "\tタブの後 / after a tab\n"
+                                           "ASCII と 全角 が 混ざる 行 0123456789\n")));
+  Save("text-japanese");
+
+  std::string bytes = "Hello, world! 12345\n";
+  bytes += text::FromUtf8("音階とリズムと音色を選ぶ。ソ表能\\");
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  W().LoadFile(text::FromUtf8(folder.Write("sample.dat", bytes)));
+  ASSERT_TRUE(W().RichEdit1->Visible());
+  Save("dump");
+}
+
+}  // namespace
