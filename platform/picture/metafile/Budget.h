@@ -10,16 +10,16 @@ namespace picture::metafile {
 struct Limits {
   static constexpr std::uint32_t kRecords = 1'000'000;
   static constexpr std::uint32_t kObjects = 65'535;
-  static constexpr std::uint64_t kPoints = 1'000'000;      // all coordinates of a file together
+  static constexpr std::uint64_t kPoints = 4'000'000;      // all coordinates of a file together
   static constexpr std::uint32_t kTextChars = 32'767;      // characters of one text record
   static constexpr std::uint32_t kSavedStates = 1'000;
   static constexpr std::int64_t kSide = 16'384;            // canvas and each bitmap, per side
   static constexpr std::int64_t kPixels = 64LL << 20;      // canvas and each bitmap
   static constexpr std::uint64_t kBitmapPixels = 128ULL << 20;  // all bitmaps of a file together
   static constexpr std::uint64_t kPatternPixels = 16ULL << 20;  // pattern brushes held at once
-  // Estimated rasterisation work of a file: for each drawn outline, its edges times the rows
-  // it spans. Bounds what a single record can cost, which the clock cannot interrupt.
-  static constexpr double kRasterWork = 4e9;
+  // Estimated rasterisation work of a file (see Canvas::ChargeRaster); 5e8 is about a second
+  // of drawing. Bounds what a single record can cost, which the clock cannot interrupt.
+  static constexpr double kRasterWork = 5e8;
   static constexpr std::chrono::milliseconds kTime{2000};
 };
 

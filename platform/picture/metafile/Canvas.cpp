@@ -29,6 +29,9 @@ Qt::BrushStyle HatchStyle(std::uint32_t hatch) {
   }
 }
 
+// Making a region from an outline costs this many times what filling it does.
+constexpr double kRegionFactor = 25;
+
 // The parametric angle (degrees, counter-clockwise on screen) at which the line from the
 // centre of `box` towards `p` meets the ellipse.
 double EllipseAngle(const QRectF& box, QPointF p) {
@@ -123,11 +126,49 @@ void Canvas::Continue(const QPainterPath& logicalFromPosition) {
   figureOpen_ = true;
 }
 
-void Canvas::ChargeRaster(const QRectF& b, int edges) {
-  // The scanline work of an outline grows with its edges times the rows that it spans.
-  const double top = std::clamp(b.top(), 0.0, double(bounds_.height()));
-  const double bottom = std::clamp(b.bottom(), 0.0, double(bounds_.height()));
-  budget_.Raster(double(edges + 1) * (bottom - top + 2));
+void Canvas::ChargeRaster(const QPainterPath& canvas, double penWidth, double factor) {
+  // The rasteriser keeps the cells of each row in a sorted list, so a row that n edges cross
+  // costs about n squared. Count the crossings of every canvas row from the outline's edges
+  // (a stroke has two sides, widened by the pen) and charge the sum of their squares.
+  const int rows = bounds_.height();
+  const double half = penWidth / 2 + 1;
+  const QRectF box = canvas.controlPointRect();
+  const int top = int(std::clamp(std::floor(box.top() - half), 0.0, double(rows)));
+  const int bottom = int(std::clamp(std::ceil(box.bottom() + half), 0.0, double(rows)));
+  double work = canvas.elementCount();
+  if (bottom > top) {
+    std::vector<double> starts(std::size_t(bottom - top) + 1, 0.0);
+    const double sides = penWidth > 1 ? 2 : 1;
+    auto edge = [&](QPointF a, QPointF b) {
+      const double y0 = std::min(a.y(), b.y()) - half, y1 = std::max(a.y(), b.y()) + half;
+      const int r0 = int(std::clamp(std::floor(y0), double(top), double(bottom)));
+      const int r1 = int(std::clamp(std::ceil(y1), double(top), double(bottom)));
+      if (r1 <= r0) return;
+      const double span = y1 - y0;
+      const double perRow = sides * (1 + std::abs(b.x() - a.x()) / span) + 2 * penWidth / span;
+      starts[r0 - top] += perRow;
+      starts[r1 - top] -= perRow;
+    };
+    QPointF first, last;
+    for (int i = 0; i < canvas.elementCount(); ++i) {
+      const QPainterPath::Element e = canvas.elementAt(i);
+      const QPointF p(e.x, e.y);
+      if (e.isMoveTo()) {
+        if (i > 0) edge(last, first);  // the fill closes each figure
+        first = p;
+      } else {
+        edge(last, p);
+      }
+      last = p;
+    }
+    edge(last, first);
+    double crossing = 0;
+    for (std::size_t r = 0; r + 1 < starts.size(); ++r) {
+      crossing += starts[r];
+      work += crossing * crossing + crossing;
+    }
+  }
+  budget_.Raster(work * factor);
 }
 
 void Canvas::Paint(QPainterPath canvas, bool fill, bool stroke) {
@@ -136,9 +177,7 @@ void Canvas::Paint(QPainterPath canvas, bool fill, bool stroke) {
   const bool stroked = stroke && (state_.pen.style & gdi::kPsStyleMask) != gdi::kPsNull;
   if (!filled && !stroked) return;
   const QPen pen = stroked ? MakePen() : QPen();
-  const double margin = stroked ? pen.widthF() : 0;
-  ChargeRaster(canvas.controlPointRect().adjusted(-margin, -margin, margin, margin),
-               canvas.elementCount() * (stroked ? 4 : 1));
+  ChargeRaster(canvas, stroked ? pen.widthF() : 0);
   Prepare();
   if (filled) {
     canvas.setFillRule(state_.polyFillMode == gdi::kWinding ? Qt::WindingFill : Qt::OddEvenFill);
@@ -407,7 +446,7 @@ void Canvas::StrokeAndFillPath() {
 
 void Canvas::WidenPath() {
   if (pathOpen_ || path_.isEmpty()) return;
-  ChargeRaster(path_.controlPointRect(), path_.elementCount() * 4);
+  ChargeRaster(path_, MakePen().widthF());
   QPainterPathStroker stroker(MakePen());
   path_ = stroker.createStroke(path_);
   budget_.Points(path_.elementCount());
@@ -423,7 +462,7 @@ void Canvas::SelectClipPath(int mode) {
 // Clipping.
 
 QRegion Canvas::PathRegion(const QPainterPath& canvas) {
-  ChargeRaster(canvas.controlPointRect(), canvas.elementCount());
+  ChargeRaster(canvas, 0, kRegionFactor);
   const QPolygon polygon = canvas.toFillPolygon().toPolygon();
   return QRegion(polygon, canvas.fillRule()) & bounds_;
 }
@@ -514,7 +553,7 @@ void Canvas::SelectClipRegion(const std::optional<QRegion>& region, int mode) {
 
 void Canvas::FillRegion(const QRegion& region, const Brush& brush) {
   if (state_.rop2 == gdi::kR2Nop || brush.style == gdi::kBsNull) return;
-  ChargeRaster(region.boundingRect(), region.rectCount());
+  budget_.Raster(region.rectCount());
   Prepare();
   const QBrush b = MakeBrush(brush);
   for (const QRect& r : region) painter_.fillRect(r, b);

@@ -124,7 +124,8 @@ class Canvas {
   // Continues the current figure from the current position (LineTo and its kind).
   void Continue(const QPainterPath& logicalFromPosition);
   void Paint(QPainterPath canvas, bool fill, bool stroke);
-  void ChargeRaster(const QRectF& bounds, int edges);
+  // Charges the estimated rasterisation work of an outline in canvas pixels.
+  void ChargeRaster(const QPainterPath& canvas, double penWidth, double factor = 1);
   QPen MakePen() const;
   QBrush MakeBrush(const Brush& brush) const;
   double Scale() const;

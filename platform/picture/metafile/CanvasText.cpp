@@ -31,7 +31,7 @@ QFont MakeFont(const Font& f, double pixels) {
 }
 
 constexpr double kDefaultPixels = 12;  // a font of height 0: the system's usual size
-constexpr int kGlyphEdges = 24;        // a rough count of outline edges per character
+constexpr double kGlyphRowCost = 100;  // a character's outline crosses a row about ten times
 
 }  // namespace
 
@@ -47,7 +47,7 @@ void Canvas::Text(QPointF reference, const QString& text, const std::vector<doub
   }
   Prepare();
   if (rectPath && (options & gdi::kEtoOpaque)) {
-    ChargeRaster(rectPath->controlPointRect(), 4);
+    ChargeRaster(*rectPath, 0);
     painter_.fillPath(*rectPath, state_.bkColor);
   }
   if (text.isEmpty() || (options & gdi::kEtoGlyphIndex)) return;  // glyph numbers name no characters
@@ -63,7 +63,7 @@ void Canvas::Text(QPointF reference, const QString& text, const std::vector<doub
   if (!(pixels >= 0.5) || !std::isfinite(origin.x()) || !std::isfinite(origin.y())) return;
   pixels = std::min(pixels, double(Limits::kSide));
   budget_.Points(text.size());
-  budget_.Raster(double(text.size()) * kGlyphEdges * (std::min(pixels, double(bounds_.height())) + 2));
+  budget_.Raster(double(text.size()) * kGlyphRowCost * (std::min(pixels, double(bounds_.height())) + 2));
 
   const QFont font = MakeFont(f, pixels);
   const QFontMetricsF metrics(font);

@@ -240,10 +240,15 @@ void WmfPlayer::CreateFont(const Reader& r) {
 }
 
 void WmfPlayer::CreateRegion(const Reader& r) {
-  // Scans of rectangles sharing a top and bottom, each scan checked against the record.
-  const std::size_t scans = r.U16(6 + 12);
+  // The object's count field is 32 bits wide, but some writers store 16 bits; the object's own
+  // size, which follows it, tells the two layouts apart.
+  const std::size_t objectSize = r.Size() - 6;
+  const bool narrowCount = r.U16(14) != objectSize && r.U16(12) == objectSize;
+  const std::size_t fields = narrowCount ? 14 : 16;  // where the scan count is
+  const std::size_t scans = r.U16(fields);
+  // Scans of rectangles sharing a top and bottom, each checked against the record.
   RegionRects region;
-  std::size_t at = 6 + 22;
+  std::size_t at = fields + 12;
   for (std::size_t i = 0; i < scans; ++i) {
     const std::size_t count = r.U16(at);
     const std::int64_t top = r.I16(at + 2), bottom = r.I16(at + 4);
@@ -293,19 +298,21 @@ void WmfPlayer::SetDibToDev(const Reader& r) {
   DrawScanBand(canvas_, *dib, p.U(2), QPointF(p[8], p[7]), p[4], p[3], p[6], p[5]);
 }
 
-// Walks the records from `at` to `end`, checking each size; calls `visit(record, function)`
-// until the end-of-file record.
+// Walks the records from `at` on, checking each size, and calls `visit(record, function)` for
+// each up to the end-of-file record. A file without that record was cut short.
 template <typename Visit>
-void ForEachRecord(const Reader& file, std::size_t at, std::size_t end, Visit&& visit) {
+void ForEachRecord(const Reader& file, std::size_t at, Visit&& visit) {
+  const std::size_t end = file.Size();
   while (at < end) {
-    if (end - at < 6) Broken("レコードの大きさ");
+    if (end - at < 6) break;
     const std::uint64_t bytes = std::uint64_t{file.U32(at)} * 2;
     const std::uint16_t function = file.U16(at + 4);
     if (bytes < 6 || bytes > end - at) Broken("レコードの大きさ");
     if (function == kEof) return;
-    if (!visit(file.Sub(at, std::size_t(bytes)), function)) return;
+    visit(file.Sub(at, std::size_t(bytes)), function);
     at += std::size_t(bytes);
   }
+  Broken("ファイルが途中で切れています");
 }
 
 }  // namespace
@@ -322,9 +329,8 @@ QImage RenderWmf(const unsigned char* data, std::size_t size) {
   if (!file.Has(at, kHeaderSize)) Broken("WMF のヘッダー");
   const std::uint16_t type = file.U16(at), headerWords = file.U16(at + 2);
   if ((type != 1 && type != 2) || headerWords != kHeaderSize / 2) Broken("WMF のヘッダー");
-  const std::uint64_t declared = std::uint64_t{file.U32(at + 6)} * 2;
-  if (declared > size - at) Broken("ファイルが途中で切れています");
-  const std::size_t end = declared >= kHeaderSize ? at + std::size_t(declared) : size;
+  // Writers disagree on whether the header's size of the file counts the placeable header, so
+  // it is not used: the records end at the end-of-file record, which a file cut short lacks.
   const std::uint16_t objectCount = file.U16(at + 10);
   const std::size_t first = at + kHeaderSize;
 
@@ -333,7 +339,7 @@ QImage RenderWmf(const unsigned char* data, std::size_t size) {
   QPointF origin;
   QSizeF extent;
   bool originSet = false, extentSet = false;
-  ForEachRecord(file, first, end, [&](const Reader& r, std::uint16_t function) {
+  ForEachRecord(file, first, [&](const Reader& r, std::uint16_t function) {
     if (function == kSetWindowOrg && !originSet) {
       origin = QPointF(r.I16(8), r.I16(6));
       originSet = true;
@@ -342,7 +348,6 @@ QImage RenderWmf(const unsigned char* data, std::size_t size) {
       extent = QSizeF(r.I16(8), r.I16(6));
       extentSet = true;
     }
-    return true;
   });
   std::int64_t width = 0, height = 0;
   if (placeable) {
@@ -372,10 +377,9 @@ QImage RenderWmf(const unsigned char* data, std::size_t size) {
     s.windowExt = extent;
     s.viewportExt = QSizeF(double(width), double(height));
     WmfPlayer player(canvas, budget, objectCount);
-    ForEachRecord(file, first, end, [&](const Reader& r, std::uint16_t function) {
+    ForEachRecord(file, first, [&](const Reader& r, std::uint16_t function) {
       budget.Record();
       player.Play(r, function);
-      return true;
     });
   }
   return image;

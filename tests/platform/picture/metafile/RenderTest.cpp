@@ -1,0 +1,111 @@
+// Fixtures made by real writers render at their natural size with their shapes, colours, text
+// and bitmaps where they belong.
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/platform/picture/metafile/MetafileTestSupport.h"
+
+namespace metafiletest {
+namespace {
+
+constexpr QRgb kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF,
+               kBlack = 0x000000, kYellow = 0xFFFF00, kMagenta = 0xFF00FF, kCyan = 0x00FFFF,
+               kGrey = 0x808080;
+
+struct FixtureCase {
+  const char* file;
+  int width, height;
+  std::vector<Probe> probes;
+};
+
+class RenderFixture : public ::testing::TestWithParam<FixtureCase> {};
+
+TEST_P(RenderFixture, HasItsSizeAndPixels) {
+  const FixtureCase& c = GetParam();
+  const QImage image = Render(Fixture(c.file), IsWmf(c.file));
+  ASSERT_EQ(image.width(), c.width);
+  ASSERT_EQ(image.height(), c.height);
+  for (const Probe& p : c.probes) Check(image, p);
+}
+
+const FixtureCase kFixtures[] = {
+    {"shapes.emf", 200, 100,
+     {Clear(5, 5), All(35, 25, kRed), All(100, 30, kBlue), Some(QRect(68, 28, 4, 4), kBlack),
+      All(170, 35, kGreen), All(100, 55, kRed),
+      // the cross hatch over the opaque background colour
+      Some(QRect(10, 65, 50, 30), kYellow), Some(QRect(10, 65, 50, 30), kBlack),
+      // a pie of the upper right quarter, a chord of the right half
+      All(97, 73, kMagenta), Clear(83, 87), All(150, 80, kCyan), Clear(130, 80),
+      All(182, 77, kGrey), Clear(QRect(170, 60, 1, 1))}},
+    {"clip-path.emf", 300, 100,
+     {All(20, 20, kRed), Clear(50, 50), Clear(95, 50), Clear(5, 5),  // intersected, excluded
+      All(150, 30, kBlue), Clear(115, 75),                            // filled path
+      All(250, 50, kGreen), Clear(205, 5),                            // clip path
+      All(150, 92, kMagenta),                                         // stroked path
+      All(220, 96, kBlack), Clear(250, 96)}},                         // clip region
+    {"text.emf", 200, 60,
+     {Some(QRect(10, 5, 36, 22), kBlack), Some(QRect(46, 5, 60, 22), kBlack),
+      Clear(QRect(0, 0, 9, 40)), Clear(QRect(110, 0, 90, 20)),
+      Some(QRect(120, 30, 60, 25), kYellow), Some(QRect(120, 30, 60, 25), kRed),
+      All(35, 50, kGreen)}},
+    {"mapping.emf", 200, 100,
+     {All(30, 30, kRed), Clear(55, 55), All(75, 75, kBlue), All(140, 40, kGreen),
+      Clear(115, 15), All(170, 80, kMagenta), Clear(145, 80)}},
+    {"bitmaps.emf", 200, 100,
+     {All(20, 20, kRed), All(40, 20, kGreen), All(20, 40, kBlue), All(40, 40, kWhite),
+      All(70, 20, kYellow), All(90, 20, kMagenta), All(125, 25, kCyan),
+      Some(QRect(150, 10, 40, 40), kBlack), Some(QRect(150, 10, 40, 40), kWhite),
+      {Probe::kAll, QRect(10, 60, 1, 1), kRed}, {Probe::kAll, QRect(11, 61, 1, 1), kWhite},
+      Clear(QRect(13, 60, 3, 3))}},
+    {"shapes.wmf", 200, 100,
+     {Clear(5, 5), All(35, 25, kRed), All(100, 30, kBlue), All(170, 35, kGreen),
+      All(20, 70, kMagenta), All(50, 70, kMagenta), Clear(35, 70), All(97, 73, kCyan),
+      All(130, 77, kGrey), Clear(150, 77), All(170, 80, kBlue)}},
+    {"text-sjis.wmf", 200, 60,
+     {Some(QRect(10, 5, 20, 22), kBlue), Some(QRect(130, 5, 20, 22), kBlue),
+      Clear(QRect(152, 0, 48, 30)), Some(QRect(10, 35, 40, 22), kRed)}},
+    // Deleting the palette frees its slot for the red brush; the region clips the blue fill.
+    {"objects.wmf", 120, 80,
+     {All(95, 20, kRed), All(20, 20, kBlue), All(60, 20, kBlue), Clear(40, 20), Clear(100, 35),
+      All(15, 50, kRed), All(35, 50, kGreen), All(15, 70, kBlue), All(35, 70, kWhite)}},
+    {"window-extent.wmf", 120, 80, {All(90, 60, kGreen), Clear(30, 20)}},
+    {"office-drawing.emf", 188, 88,
+     {All(40, 24, kRed), All(143, 23, kBlue), Clear(110, 20),
+      Some(QRect(2, 56, 100, 24), 0x008000)}},
+    {"office-drawing.wmf", 188, 88,
+     {All(40, 24, kRed), All(143, 23, kBlue), Clear(110, 20),
+      Some(QRect(2, 56, 100, 24), 0x008000)}},
+};
+
+void PrintTo(const FixtureCase& c, std::ostream* os) { *os << c.file; }
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, RenderFixture, ::testing::ValuesIn(kFixtures),
+                         [](const auto& info) {
+                           std::string name = info.param.file;
+                           for (char& ch : name)
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
+TEST(Render, SkipsRecordsItDoesNotKnow) {
+  // A made-up record type between the records of a real file changes nothing.
+  Bytes bytes = Fixture("shapes.emf");
+  const QImage plain = Render(bytes, false);
+  const Bytes unknown = EmfRecord(9999, {1, 2, 3});
+  bytes.insert(bytes.begin() + 108, unknown.begin(), unknown.end());
+  Patch32(bytes, 48, static_cast<std::uint32_t>(bytes.size()));
+  EXPECT_EQ(Render(bytes, false), plain);
+
+  Bytes wmf = Fixture("shapes.wmf");
+  const QImage plainWmf = Render(wmf, true);
+  const Bytes unknownWmf = WmfRecord(0x0999, {1, 2});
+  wmf.insert(wmf.begin() + 40, unknownWmf.begin(), unknownWmf.end());
+  Patch32(wmf, 28, static_cast<std::uint32_t>((wmf.size() - 22) / 2));
+  EXPECT_EQ(Render(wmf, true), plainWmf);
+}
+
+}  // namespace
+}  // namespace metafiletest
