@@ -239,7 +239,11 @@ void TextArea::SelectAll() {
 }
 
 QString TextArea::SelectedText() const {
-  const auto [from, to] = std::minmax(anchor_, cursor_);
+  // Named references, not a structured binding: the lambda below uses them, which clang 14
+  // does not allow for bindings.
+  const auto range = std::minmax(anchor_, cursor_);
+  const Place& from = range.first;
+  const Place& to = range.second;
   QString out;
   if (from == to) return out;
   buffer_.ForRows(from.row, to.row - from.row + 1, [&](std::uint64_t row, std::string_view bytes, bool endsLine) {
