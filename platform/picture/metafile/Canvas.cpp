@@ -40,6 +40,40 @@ double EllipseAngle(const QRectF& box, QPointF p) {
   return std::atan2(-(p.y() - c.y()) / ry, (p.x() - c.x()) / rx) * 180.0 / M_PI;
 }
 
+// The polygon cut to a rectangle, one side at a time. Inside the rectangle its fill stays the
+// same under either fill rule.
+QPolygonF ClipPolygon(const QPolygonF& polygon, const QRectF& r) {
+  QPolygonF in = polygon;
+  for (int side = 0; side < 4 && !in.isEmpty(); ++side) {
+    auto inside = [&](QPointF p) {
+      switch (side) {
+        case 0: return p.x() >= r.left();
+        case 1: return p.x() <= r.right();
+        case 2: return p.y() >= r.top();
+        default: return p.y() <= r.bottom();
+      }
+    };
+    auto cross = [&](QPointF a, QPointF b) {
+      const double edge = side == 0 ? r.left() : side == 1 ? r.right() : side == 2 ? r.top() : r.bottom();
+      const double t = side < 2 ? (edge - a.x()) / (b.x() - a.x()) : (edge - a.y()) / (b.y() - a.y());
+      return a + (b - a) * t;
+    };
+    QPolygonF out;
+    out.reserve(in.size() + 4);
+    for (qsizetype i = 0; i < in.size(); ++i) {
+      const QPointF cur = in[i], prev = in[(i + in.size() - 1) % in.size()];
+      if (inside(cur)) {
+        if (!inside(prev)) out << cross(prev, cur);
+        out << cur;
+      } else if (inside(prev)) {
+        out << cross(prev, cur);
+      }
+    }
+    in.swap(out);
+  }
+  return in;
+}
+
 }  // namespace
 
 Canvas::Canvas(QImage& image, Budget& budget, const QTransform& playback, QPointF unitsPerMm)
@@ -144,8 +178,11 @@ void Canvas::ChargeRaster(const QPainterPath& canvas, double penWidth, double fa
       const int r0 = int(std::clamp(std::floor(y0), double(top), double(bottom)));
       const int r1 = int(std::clamp(std::ceil(y1), double(top), double(bottom)));
       if (r1 <= r0) return;
+      // Only the part of the edge over the canvas makes cells.
+      const double left = std::max(std::min(a.x(), b.x()) - half, 0.0);
+      const double right = std::min(std::max(a.x(), b.x()) + half, double(bounds_.width()));
       const double span = y1 - y0;
-      const double perRow = sides * (1 + std::abs(b.x() - a.x()) / span) + 2 * penWidth / span;
+      const double perRow = sides * (1 + std::max(right - left, 0.0) / span) + 2 * penWidth / span;
       starts[r0 - top] += perRow;
       starts[r1 - top] -= perRow;
     };
@@ -463,8 +500,9 @@ void Canvas::SelectClipPath(int mode) {
 
 QRegion Canvas::PathRegion(const QPainterPath& canvas) {
   ChargeRaster(canvas, 0, kRegionFactor);
-  const QPolygon polygon = canvas.toFillPolygon().toPolygon();
-  return QRegion(polygon, canvas.fillRule()) & bounds_;
+  // Cut to the canvas first: Qt's region of a polygon far outside it can fail (and leak).
+  const QPolygonF polygon = ClipPolygon(canvas.toFillPolygon(), QRectF(bounds_).adjusted(-1, -1, 1, 1));
+  return QRegion(polygon.toPolygon(), canvas.fillRule()) & bounds_;
 }
 
 QRegion Canvas::RectRegion(const QRectF& logical) {

@@ -38,7 +38,6 @@ enum Emr : std::uint32_t {
   kCreateMonoBrush = 93, kCreateDibPatternBrushPt = 94, kExtCreatePen = 95, kAlphaBlend = 114,
 };
 
-constexpr std::uint32_t kStockFlag = 0x80000000u;
 constexpr std::uint32_t kPsGeometric = 0x10000;
 constexpr std::uint32_t kEtoNoRect = 0x100;
 constexpr std::uint32_t kDibPalColors = 1;
@@ -384,6 +383,20 @@ void EmfPlayer::SetDiBitsToDevice(const Reader& r) {
                r.I32(40), r.I32(44));
 }
 
+// Walks the records from `at` to `end`, checking each size, and calls `visit(record, type)` for
+// each up to the end-of-file record.
+template <typename Visit>
+void ForEachRecord(const Reader& file, std::size_t at, std::size_t end, Visit&& visit) {
+  while (at < end) {
+    if (end - at < 8) Broken("レコードの大きさ");
+    const std::uint32_t type = file.U32(at), recordSize = file.U32(at + 4);
+    if (recordSize < 8 || recordSize % 4 != 0 || recordSize > end - at) Broken("レコードの大きさ");
+    if (type == kEof) return;
+    visit(file.Sub(at, recordSize), type);
+    at += recordSize;
+  }
+}
+
 }  // namespace
 
 QImage RenderEmf(const unsigned char* data, std::size_t size) {
@@ -420,22 +433,17 @@ QImage RenderEmf(const unsigned char* data, std::size_t size) {
   const QTransform playback(sx, 0, 0, sy, -double(left) / 100 * perMmX * sx,
                             -double(top) / 100 * perMmY * sy);
 
+  // Every record's size is checked before anything is drawn, so a broken file fails at once.
+  ForEachRecord(file, headerSize, end, [](const Reader&, std::uint32_t) {});
   QImage image = BlankCanvas(int(width), int(height));
   {
     Budget budget;
     Canvas canvas(image, budget, playback, QPointF(perMmX, perMmY));
     EmfPlayer player(canvas, budget, file.U16(56));
-    std::size_t at = headerSize;
-    while (at < end) {
-      if (end - at < 8) Broken("レコードの大きさ");
-      const std::uint32_t type = file.U32(at), recordSize = file.U32(at + 4);
-      if (recordSize < 8 || recordSize % 4 != 0 || recordSize > end - at)
-        Broken("レコードの大きさ");
+    ForEachRecord(file, headerSize, end, [&](const Reader& r, std::uint32_t type) {
       budget.Record();
-      if (type == kEof) break;
-      player.Play(file.Sub(at, recordSize), type);
-      at += recordSize;
-    }
+      player.Play(r, type);
+    });
   }
   return image;
 }

@@ -107,5 +107,19 @@ TEST(Render, SkipsRecordsItDoesNotKnow) {
   EXPECT_EQ(Render(wmf, true), plainWmf);
 }
 
+TEST(Render, ClipPathReachingFarOutsideTheCanvasStillClips) {
+  // Regression test: Qt made an empty region (and leaked) from a polygon millions of pixels
+  // wide, so the clip hid everything. The triangle covers the whole canvas.
+  const std::uint32_t far = 2'000'000'000;
+  const Bytes bytes = metafiletest::Emf(
+      64, 64,
+      {EmfRecord(59, {}), EmfRecord(3, {0, 0, far, far, 3, 0, 0, far, 0, 0, far}),
+       EmfRecord(60, {}), EmfRecord(67, {5}), EmfRecord(39, {1, 0, 0x0000FF, 0}),
+       EmfRecord(37, {1}), EmfRecord(37, {0x80000008}), EmfRecord(43, {0, 0, 64, 64})});
+  const QImage image = Render(bytes, false);
+  Check(image, All(3, 3, kRed));
+  Check(image, All(60, 60, kRed));
+}
+
 }  // namespace
 }  // namespace metafiletest
