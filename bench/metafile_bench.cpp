@@ -1,0 +1,75 @@
+// The metafile renderer: real files, the costliest drawing that its limits let through, and
+// how fast it refuses what they do not.
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/error/Error.h"
+#include "platform/picture/metafile/Metafile.h"
+#include "tests/platform/picture/metafile/MetafileBytes.h"
+
+namespace {
+
+using metafiletest::Bytes;
+
+Bytes Fixture(const std::string& name) {
+  std::ifstream in(BYTETUNE_SOURCE_DIR "/tests/platform/picture/metafile/fixtures/" + name,
+                   std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// An EMF of 4096 × 4096 pixels with one polygon zigzagging `points` times from top to bottom.
+Bytes Zigzag(int points) {
+  Bytes xy;
+  for (int i = 0; i < points; ++i) {
+    metafiletest::Put16(xy, std::uint32_t(i * 4000 / points));
+    metafiletest::Put16(xy, i % 2 ? 4095u : 0u);
+  }
+  return metafiletest::Emf(4096, 4096,
+                           {metafiletest::EmfRecord(37, {0x80000008}),
+                            metafiletest::EmfRecord(86, {0, 0, 4096, 4096, std::uint32_t(points)}, xy)});
+}
+
+void Render(benchmark::State& state, const Bytes& bytes, bool wmf) {
+  for (auto _ : state) {
+    try {
+      QImage image = wmf ? picture::metafile::RenderWmf(bytes.data(), bytes.size())
+                         : picture::metafile::RenderEmf(bytes.data(), bytes.size());
+      benchmark::DoNotOptimize(image);
+    } catch (const platform::PictureError&) {
+      // refused: what a refusal costs is what is measured
+    }
+  }
+}
+
+void BM_OfficeDrawingEmf(benchmark::State& s) { Render(s, Fixture("office-drawing.emf"), false); }
+void BM_OfficeDrawingWmf(benchmark::State& s) { Render(s, Fixture("office-drawing.wmf"), true); }
+void BM_JapaneseTextEmf(benchmark::State& s) { Render(s, Fixture("text.emf"), false); }
+// Within the limit (300 points) and refused by it (2000 points).
+void BM_Zigzag(benchmark::State& s) { Render(s, Zigzag(int(s.range(0))), false); }
+void BM_TruncatedEmf(benchmark::State& s) {
+  Bytes b = Fixture("office-drawing.emf");
+  b.resize(b.size() - 40);
+  Render(s, b, false);
+}
+
+BENCHMARK(BM_OfficeDrawingEmf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OfficeDrawingWmf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JapaneseTextEmf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Zigzag)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TruncatedEmf)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}
