@@ -13,7 +13,9 @@
 namespace files {
 
 FileStream::FileStream(const text::String& path, Mode mode) : path_(path) {
-  int flags = O_CLOEXEC;
+  // Opening never waits: a named pipe would otherwise hold the program until another program
+  // opened its other end. Reads and writes wait as usual once the file is open.
+  int flags = O_CLOEXEC | O_NONBLOCK;
   switch (mode) {
     case Mode::Read: flags |= O_RDONLY; break;
     case Mode::Create: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
@@ -26,12 +28,15 @@ FileStream::FileStream(const text::String& path, Mode mode) : path_(path) {
     throw platform::FileOpenError(mode == Mode::Create ? detail::CreateFailed(path, err)
                                                        : detail::OpenFailed(path, err));
   }
+  // Only regular files are read: a pipe, socket or device has no size and no contents of its own.
   struct stat st;
-  if (mode != Mode::Create && fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (mode != Mode::Create && fstat(fd_, &st) == 0 && !S_ISREG(st.st_mode)) {
     close(fd_);
     fd_ = -1;
-    throw platform::FileOpenError(detail::OpenFailed(path, EISDIR));
+    throw platform::FileOpenError(S_ISDIR(st.st_mode) ? detail::OpenFailed(path, EISDIR)
+                                                      : detail::NotRegularFile(path));
   }
+  fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
 }
 
 FileStream::~FileStream() {

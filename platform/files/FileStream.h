@@ -13,7 +13,8 @@ class FileStream {
   enum class Mode { Read, Create, ReadWrite };
 
   // Opens `path`: Read (existing file, read only), Create (new or emptied, write only),
-  // ReadWrite (existing file). Raises platform::FileOpenError.
+  // ReadWrite (existing file). Raises platform::FileOpenError, also for Read and ReadWrite of
+  // anything but a regular file (a folder, a named pipe, a device).
   FileStream(const text::String& path, Mode mode);
   ~FileStream();
   FileStream(const FileStream&) = delete;

@@ -16,6 +16,9 @@ namespace detail {
 text::String OpenFailed(const text::String& path, int err) {
   return "ファイル "_sj + Quoted(path) + " を開けません。"_sj + platform::ErrnoText(err);
 }
+text::String NotRegularFile(const text::String& path) {
+  return "ファイル "_sj + Quoted(path) + " を開けません。名前付きパイプやデバイスは読み込めません。"_sj;
+}
 text::String CreateFailed(const text::String& path, int err) {
   return "ファイル "_sj + Quoted(path) + " を作成できません。"_sj + platform::ErrnoText(err);
 }
@@ -44,7 +47,8 @@ bool FolderExists(const text::String& path) {
 bool DeleteFile(const text::String& path) { return unlink(NativePath(path).c_str()) == 0; }
 
 std::int64_t FileSize(const text::String& path) {
-  int fd = open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: opening a named pipe would wait for a writer.
+  int fd = open(NativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) throw platform::FileOpenError(detail::OpenFailed(path, errno));
   struct stat st;
   int r = fstat(fd, &st);
