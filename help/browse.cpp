@@ -6,17 +6,6 @@
 
 TFm_Browse* Fm_Browse = nullptr;
 
-namespace {
-
-ui::FontSpec DesignFont(const text::String& name, int height, ui::RgbColor color = ui::colors::WindowText) {
-  return ui::FontSpec{name, height, color, false};
-}
-
-const text::String& Gothic() { return "ＭＳ ゴシック"_sj; }
-const text::String& Mincho() { return "ＭＳ 明朝"_sj; }
-
-}  // namespace
-
 namespace help {
 
 text::String HelpEntryCaption(const text::String& caption) {
@@ -37,7 +26,7 @@ text::String HelpEntryCaption(const text::String& caption) {
 
 TFm_Browse::TFm_Browse() : ui::Form("Fm_Browse") {
   SetColor(ui::colors::Silver);
-  SetFont(DesignFont(Gothic(), -15));
+  SetFont(ui::DesignFont(ui::GothicFace(), -15));
   CreateControls();
   CreateMenus();
   ConnectEvents();
@@ -55,13 +44,13 @@ void TFm_Browse::CreateControls() {
   Btn_Wide = Make<ui::Button>("Btn_Wide", pnlHed);
   Btn_Wide->SetBounds(8, 16, 37, 22);
   Btn_Wide->SetCaption("⇔"_sj);
-  Btn_Wide->SetFont(DesignFont(Mincho(), -13, ui::colors::Blue));
+  Btn_Wide->SetFont(ui::DesignFont(ui::MinchoFace(), -13, ui::colors::Blue));
 
   cmbBrowseList = Make<ui::ComboBox>("cmbBrowseList", pnlHed);
   cmbBrowseList->SetBounds(50, 16, 393, 23);
   cmbBrowseList->SetColor(ui::colors::White);
   cmbBrowseList->SetDropDownCount(15);
-  cmbBrowseList->SetFont(DesignFont(Mincho(), -15));
+  cmbBrowseList->SetFont(ui::DesignFont(ui::MinchoFace(), -15));
 
   pnlRichEdit = Make<ui::Panel>("pnlRichEdit", nullptr);
   pnlRichEdit->SetAlign(ui::Alignment::Client);

@@ -2,17 +2,6 @@
 // and caption, created in the designed order (the zoom scales components by that order).
 #include "shell/Bytetune_01.h"
 
-namespace {
-
-ui::FontSpec DesignFont(const text::String& name, int height, ui::RgbColor color = ui::colors::WindowText) {
-  return ui::FontSpec{name, height, color, false};
-}
-
-const text::String& Gothic() { return "ＭＳ ゴシック"_sj; }
-const text::String& Mincho() { return "ＭＳ 明朝"_sj; }
-
-}  // namespace
-
 void TfmBytetune_01::CreateControls() {
   using ui::Alignment;
   using ui::Bevel;
@@ -25,12 +14,12 @@ void TfmBytetune_01::CreateControls() {
   pnlTitle->SetHeight(72);
   pnlTitle->SetAlign(Alignment::Top);
   pnlTitle->SetBevelOuter(Bevel::Lowered);
-  pnlTitle->SetFont(DesignFont(Gothic(), -13));
+  pnlTitle->SetFont(ui::DesignFont(ui::GothicFace(), -13));
 
   Label1 = Make<ui::Label>("Label1", pnlTitle);
   Label1->SetAutoSize(false);
   Label1->SetBounds(536, 40, 49, 17);
-  Label1->SetFont(DesignFont(Mincho(), -12));
+  Label1->SetFont(ui::DesignFont(ui::MinchoFace(), -12));
   Label1->SetCaption("拡大率"_sj);
   Label1->Hide();
 
@@ -48,7 +37,7 @@ void TfmBytetune_01::CreateControls() {
   edtTitle->SetHeight(23);
   edtTitle->SetAlign(Alignment::Top);
   edtTitle->SetColor(ui::colors::Black);
-  edtTitle->SetFont(DesignFont(Gothic(), -13, ui::colors::Lime));
+  edtTitle->SetFont(ui::DesignFont(ui::GothicFace(), -13, ui::colors::Lime));
   edtTitle->SetTabStop(false);
 
   Btn_FileOpen = Make<ui::Button>("Btn_FileOpen", pnlPlayer);
@@ -62,12 +51,12 @@ void TfmBytetune_01::CreateControls() {
 
   btnPlay = Make<ui::Button>("btnPlay", pnlPlayer);
   btnPlay->SetBounds(104, 32, 121, 20);
-  btnPlay->SetFont(DesignFont(Mincho(), -13));
+  btnPlay->SetFont(ui::DesignFont(ui::MinchoFace(), -13));
   btnPlay->SetCaption("PLAY"_sj);
 
   btnStop = Make<ui::Button>("btnStop", pnlPlayer);
   btnStop->SetBounds(225, 32, 51, 20);
-  btnStop->SetFont(DesignFont(Mincho(), -13));
+  btnStop->SetFont(ui::DesignFont(ui::MinchoFace(), -13));
   btnStop->SetCaption("STOP"_sj);
 
   Btn_Resize = Make<ui::Button>("Btn_Resize", pnlPlayer);
@@ -77,7 +66,7 @@ void TfmBytetune_01::CreateControls() {
   Lab_Atr = Make<ui::Label>("Lab_Atr", pnlPlayer);
   Lab_Atr->SetLeft(326);
   Lab_Atr->SetTop(36);
-  Lab_Atr->SetFont(DesignFont(Gothic(), -13, ui::colors::Navy));
+  Lab_Atr->SetFont(ui::DesignFont(ui::GothicFace(), -13, ui::colors::Navy));
 
   Edt_Debug = Make<ui::Edit>("Edt_Debug", pnlPlayer);
   Edt_Debug->SetBounds(264, 8, 225, 21);
@@ -87,7 +76,7 @@ void TfmBytetune_01::CreateControls() {
 
   cmbScale = Make<ui::ComboBox>("cmbScale", pnlTitle);
   cmbScale->SetBounds(568, 42, 73, 21);
-  cmbScale->SetFont(DesignFont(Mincho(), -13));
+  cmbScale->SetFont(ui::DesignFont(ui::MinchoFace(), -13));
   cmbScale->Hide();
 
   // Four bars around the player, 5 pixels thick, that frame it in the window's colour.

@@ -18,6 +18,13 @@ void FontSpec::SetSize(int points) {
   Height = -static_cast<int>(std::lround(static_cast<double>(points) * kPixelsPerInch / kPointsPerInch));
 }
 
-FontSpec DefaultFont() { return FontSpec{"ＭＳ ゴシック"_sj, -13, colors::WindowText, false}; }
+const text::String& GothicFace() { return "ＭＳ ゴシック"_sj; }
+const text::String& MinchoFace() { return "ＭＳ 明朝"_sj; }
+
+FontSpec DesignFont(const text::String& name, int height, RgbColor color) {
+  return FontSpec{name, height, color, false};
+}
+
+FontSpec DefaultFont() { return DesignFont(GothicFace(), -13); }
 
 }  // namespace ui

@@ -23,4 +23,11 @@ struct FontSpec {
 // The form's default font: "ＭＳ ゴシック", -13 pixels, black.
 FontSpec DefaultFont();
 
+// The two faces the windows are designed with.
+const text::String& GothicFace();  // "ＭＳ ゴシック"
+const text::String& MinchoFace();  // "ＭＳ 明朝"
+
+// A font of the design: face, height and colour, not bold.
+FontSpec DesignFont(const text::String& name, int height, RgbColor color = colors::WindowText);
+
 }  // namespace ui
