@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <limits>
+#include <new>
 #include <vector>
 
 #include "platform/files/Files.h"
@@ -19,6 +22,19 @@ namespace {
 // in a few milliseconds and the view fills in steps the eye can follow.
 constexpr std::uint64_t kChunk = 4 << 20;
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+// The memory that the system can still give without swapping, in bytes; none known gives the
+// largest value.
+std::uint64_t AvailableMemory() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  std::uint64_t kb = 0;
+  while (meminfo >> key >> kb) {
+    if (key == "MemAvailable:") return kb * 1024;
+    meminfo.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  return std::numeric_limits<std::uint64_t>::max();
+}
 
 }  // namespace
 
@@ -75,6 +91,9 @@ void TextBuffer::Open(const text::String& path) {
   struct stat st;
   if (fstat(fd, &st) != 0) throw platform::FileReadError(files::detail::ReadFailed(path, errno));
   capacity_ = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+  // The bytes are kept whole: a file larger than the free memory would only fill it, slowly,
+  // until the system ends the program.
+  if (capacity_ > AvailableMemory()) throw std::bad_alloc();
   // Pages of the buffer are taken only as the bytes arrive.
   data_ = std::make_unique_for_overwrite<char[]>(capacity_);
   indexer_ = std::make_unique<RowIndexer>(data_.get());

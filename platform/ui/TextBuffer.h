@@ -34,7 +34,8 @@ class TextBuffer {
   void Assign(std::string_view bytes, std::optional<TextEncoding> encoding);
   // Reads the file: opens it and reads the first chunk now, raising platform::FileOpenError or
   // FileReadError; the rest arrives from the reading thread. A file that changes size while it
-  // is read is shown as far as it was read. Only regular files are read; others are empty.
+  // is read is shown as far as it was read. Only regular files are read; others are empty. A
+  // file larger than the memory still available raises std::bad_alloc before anything is read.
   void Load(const text::String& path);
   // Blocks until the reading thread has ended.
   void Wait();

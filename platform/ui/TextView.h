@@ -30,8 +30,9 @@ class TextView : public Control {
   // not shown), else as CP932; bytes that are neither show as U+FFFD.
   void SetFileText(std::string_view bytes);
   // Shows the file's contents as SetFileText does. Raises platform::FileOpenError when the file
-  // cannot be opened and FileReadError when its first part cannot be read. A read-only view
-  // reads the rest in the background and reports a later failure through OnLoadError.
+  // cannot be opened, FileReadError when its first part cannot be read and std::bad_alloc when
+  // it is larger than the memory still available. A read-only view reads the rest in the
+  // background and reports a later failure through OnLoadError.
   void LoadFromFile(const text::String& path);
   // Blocks until a file being read in the background is complete (for tests and measurements).
   void WaitUntilLoaded();

@@ -207,6 +207,16 @@ TEST_F(LoadFileTest, AnInvalidByteFarIntoALargeTextTurnsItIntoShiftJis) {
   EXPECT_TRUE(shown.ends_with("\nソ"));
 }
 
+// The view keeps a text's bytes whole: a text larger than the free memory is refused before
+// anything is read, whatever the system's policy for promising memory.
+TEST_F(LoadFileTest, ATextLargerThanTheFreeMemoryIsReportedAtOnce) {
+  const std::string path = folder.Sparse("huge.log", std::int64_t{1} << 40);
+  Load(path);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, NotShown(path));
+  ExpectEmptyArea();
+}
+
 TEST_F(LoadFileTest, APipeNamedLikeATextIsShownEmptyWithoutWaitingForAWriter) {
   const std::string path = File("pipe.txt");
   ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
