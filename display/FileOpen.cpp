@@ -34,9 +34,7 @@ void TfmBytetune_01::Btn_FileOpenClick(ui::Component* /*Sender*/) {
 
   if (OpenDialog1->FileName().empty()) {
     // A name with a character that Shift-JIS lacks cannot be the current file.
-    ui::Application::MessageBoxUtf8(
-        text::ToUtf8("このファイル名には、扱えない文字が含まれています。\r\n\r\n   PATH = "_sj) + OpenDialog1->FileNameUtf8(),
-        text::ToUtf8("確認"_sj), ui::MB_OK | ui::MB_ICONINFORMATION);
+    ReportUnusableName(OpenDialog1->FileNameUtf8());
     return;
   }
   GV.SetCurrentFile(OpenDialog1->FileName());

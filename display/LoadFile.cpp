@@ -10,15 +10,6 @@
 
 namespace {
 
-// The hourglass for as long as a file is being shown; the arrow again however the load ends.
-class BusyCursor {
- public:
-  BusyCursor() { ui::Application::SetCursor(ui::Cursor::HourGlass); }
-  ~BusyCursor() { ui::Application::SetCursor(ui::Cursor::Default); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 // The program's own report of a text or picture that could not be shown.
 void ReportNotShown(const text::String& path) {
   ui::Application::MessageBox("このファルは表示できませんでした。\r\n\r\n   PATH = "_sj + path, "確認"_sj,
@@ -39,7 +30,9 @@ void TfmBytetune_01::LoadFile(const text::String& path) {
   ImageShown = false;
   if (!files::FileExists(path)) return;
 
-  const BusyCursor busy;
+  // The hourglass while the file is shown; the arrow again however the load ends.
+  ui::Application::SetCursor(ui::Cursor::HourGlass);
+  const ui::Application::DefaultCursorAtExit cursor;
   switch (view) {
     case display::FileView::Text:
       // A large text is read on in the background; failing there, it is reported as here.

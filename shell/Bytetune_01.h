@@ -4,6 +4,7 @@
 // subsystems: the shell's here in shell/, the melody pipeline's in engine/, the display's in
 // display/, the help handlers in help/.
 #include <cstdint>
+#include <string>
 
 #include "platform/text/Sjis.h"
 #include "platform/ui/Application.h"
@@ -116,6 +117,8 @@ class TfmBytetune_01 : public ui::Form {
   void FormResize(ui::Component* Sender);
   void mnExit1Click(ui::Component* Sender);
   void ApplicationMessage(ui::Message& Msg, bool& Handled);
+  // The "確認" message for a file name (UTF-8) that has no Shift-JIS form.
+  void ReportUnusableName(const std::string& utf8Path);
   void LoadSettings();
   void DefaultSettings();
   void SaveSettings();

@@ -135,12 +135,17 @@ void TfmBytetune_01::ApplicationMessage(ui::Message& Msg, bool& Handled) {
   if (ui::DragQueryFile(drop, ui::kDropQueryCount) == 0) return;
   const ui::DroppedPath first = ui::DragQueryPath(drop, 0);
   if (!first.path) {
-    ui::Application::MessageBoxUtf8(
-        text::ToUtf8("このファイル名には、扱えない文字が含まれています。\r\n\r\n   PATH = "_sj) + first.utf8,
-        text::ToUtf8("確認"_sj), ui::MB_OK | ui::MB_ICONINFORMATION);
+    ReportUnusableName(first.utf8);
     return;
   }
   GV.SetCurrentFile(*first.path);
   LoadFile(GV.CurrentFile());
   btnPlayClick(btnPlay);
+}
+
+void TfmBytetune_01::ReportUnusableName(const std::string& utf8Path) {
+  // The name has no Shift-JIS form, so the message carries it as the file system gave it.
+  ui::Application::MessageBoxUtf8(
+      text::ToUtf8("このファイル名には、扱えない文字が含まれています。\r\n\r\n   PATH = "_sj) + utf8Path,
+      text::ToUtf8("確認"_sj), ui::MB_OK | ui::MB_ICONINFORMATION);
 }

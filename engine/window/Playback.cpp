@@ -1,20 +1,9 @@
 // PLAY, STOP and the end of a melody.
 #include "shell/Bytetune_01.h"
 
-namespace {
-
-// Puts the default cursor back when a handler ends, also when a step of it raised.
-struct DefaultCursorAtExit {
-  DefaultCursorAtExit() = default;
-  DefaultCursorAtExit(const DefaultCursorAtExit&) = delete;
-  DefaultCursorAtExit& operator=(const DefaultCursorAtExit&) = delete;
-  ~DefaultCursorAtExit() { ui::Application::SetCursor(ui::Cursor::Default); }
-};
-
-}  // namespace
-
 void TfmBytetune_01::btnPlayClick(ui::Component* /*Sender*/) {
-  DefaultCursorAtExit cursor;
+  // The default cursor afterwards, also when a step raised.
+  const ui::Application::DefaultCursorAtExit cursor;
   btnStopClick(btnStop);
   ui::Application::SetCursor(ui::Cursor::Default);
   // PLAY always makes a new melody, from the menu choices as they are now.

@@ -79,6 +79,15 @@ class Application {
   static ui::Cursor Cursor();
   static void SetCursor(ui::Cursor cursor);
 
+  // Puts the default cursor back when it goes out of scope, however the scope is left.
+  class DefaultCursorAtExit {
+   public:
+    DefaultCursorAtExit() = default;
+    DefaultCursorAtExit(const DefaultCursorAtExit&) = delete;
+    DefaultCursorAtExit& operator=(const DefaultCursorAtExit&) = delete;
+    ~DefaultCursorAtExit() { SetCursor(ui::Cursor::Default); }
+  };
+
   // For the platform layer: delivers a message to the hook; true when the hook handled it.
   static bool Deliver(Message& msg);
 
