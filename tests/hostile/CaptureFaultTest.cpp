@@ -1,0 +1,74 @@
+// The table of faults, the capture's row: "Bytetune.bmp" on a full disk, on a real X server
+// with a window manager (run-under-xvfb.sh). The error is reported, the earlier capture, the
+// current file, the view and the player are kept, and the next capture works.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "platform/capture/Capture.h"
+#include "platform/error/Error.h"
+#include "tests/hostile/HostileFixture.h"
+#include "tests/hostile/MachineFaults.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CaptureFaultTest : public hostile::HostileFixture {
+ protected:
+  void SetUp() override {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    ASSERT_STREQ(platform ? platform : "", "xcb") << "run this program with run-under-xvfb.sh";
+    HostileFixture::SetUp();
+  }
+  // Waits until the window manager names a window in front, which the capture needs.
+  static bool SomeWindowInFront() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+      ui::Application::ProcessMessages();
+      try {
+        capture::ForegroundWindowRect();
+        return true;
+      } catch (const platform::CaptureError&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+    return false;
+  }
+};
+
+TEST_F(CaptureFaultTest, FullDiskForTheCapture) {
+  TfmBytetune_01& w = Start();
+  w.BringToFront();
+  ASSERT_TRUE(SomeWindowInFront());
+  const std::string bmp = File("Bytetune.bmp");
+  w.Btn_Capture->Click();
+  ExpectBoxes({});
+  ASSERT_TRUE(fs::is_regular_file(bmp));
+  const std::string earlier = testsupport::ReadAll(bmp);
+
+  const std::string tune = GoodFile();
+  Drop(tune);
+  ExpectBoxes({});
+  const std::string dump = w.RichEdit1->TextUtf8();
+  {
+    const hostile::FileSizeLimit limit(100);
+    w.Btn_Capture->Click();
+    ExpectBoxes({{"ファイル \"" + bmp + "\" への書き込み中にエラーが発生しました。ファイルが大きすぎます。", hostile::kError}});
+  }
+  EXPECT_EQ(testsupport::ReadAll(bmp), earlier);
+  EXPECT_FALSE(fs::exists(bmp + ".new"));
+  EXPECT_EQ(text::ToUtf8(GV.CurrentFile()), tune);
+  EXPECT_EQ(w.RichEdit1->TextUtf8(), dump);
+  EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
+
+  w.Btn_Capture->Click();
+  ExpectBoxes({});
+  EXPECT_EQ(GV.CurrentFile(), w.CapturePath);
+  EXPECT_TRUE(w.ImageShown);
+  EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
+  ExpectClosesAndSaves();
+}
+
+}  // namespace

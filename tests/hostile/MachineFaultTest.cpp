@@ -1,0 +1,174 @@
+// The table of faults, continued: a full disk for the files the program writes, a read-only
+// program folder, no audio output and no SoundFont. Each gives its clear message, keeps the
+// settings file and the current file as they were, and leaves the window usable.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/media/Player.h"
+#include "tests/hostile/HostileFixture.h"
+#include "tests/hostile/MachineFaults.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using hostile::Box;
+using hostile::kError;
+
+std::string WriteFailed(const std::string& path, const std::string& reason) {
+  return "ファイル \"" + path + "\" への書き込み中にエラーが発生しました。" + reason;
+}
+std::string CreateFailed(const std::string& path, const std::string& reason) {
+  return "ファイル \"" + path + "\" を作成できません。" + reason;
+}
+const std::string kDiskFull = "ディスクに十分な空き領域がありません。";
+const std::string kTooLarge = "ファイルが大きすぎます。";
+const std::string kReadOnly = "読み取り専用のファイル システムです。";
+
+class MachineFaultTest : public hostile::HostileFixture {
+ protected:
+  // A run of the program that ends normally, so that the folder holds its settings file; the
+  // next run starts from it with the reading method changed, so that a save would show.
+  std::string PreviousSettings() {
+    Start();
+    ExpectClosesAndSaves();
+    GV = TYPE_GV{};
+    Start();
+    W().mnMethod_First->Click();
+    return testsupport::ReadAll(File("Bytetune.dat"));
+  }
+};
+
+// "Bytetune.mid" on a full disk, met as the device that is always full and as a limit on the
+// size of written files: the write error is reported and nothing plays; once there is room
+// again, PLAY plays.
+TEST_F(MachineFaultTest, FullDiskForTheMelody) {
+  TfmBytetune_01& w = Start();
+  const std::string tune = GoodFile();
+  const std::string midi = File("Bytetune.mid");
+  Drop(tune);
+  w.btnStop->Click();
+  ExpectBoxes({});
+
+  {
+    SCOPED_TRACE("the full device");
+    fs::remove(midi);
+    if (mknod(midi.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+      ADD_FAILURE() << "cannot make the full device at " << midi;
+    } else {
+      w.btnPlay->Click();
+      ExpectBoxes({{WriteFailed(midi, kDiskFull), kError}});
+      EXPECT_NE(w.MediaPlayer1->Mode(), media::Mode::Playing);
+      fs::remove(midi);
+    }
+  }
+  {
+    SCOPED_TRACE("a limit on the file size");
+    const hostile::FileSizeLimit limit(100);
+    w.btnPlay->Click();
+    ExpectBoxes({{WriteFailed(midi, kTooLarge), kError}});
+    EXPECT_NE(w.MediaPlayer1->Mode(), media::Mode::Playing);
+  }
+  EXPECT_EQ(text::ToUtf8(GV.CurrentFile()), tune);
+  EXPECT_EQ(testsupport::ReadAll(tune), std::string(3000, '\x5a'));
+  w.btnPlay->Click();
+  ExpectBoxes({});
+  EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
+  ExpectUsable();
+  ExpectClosesAndSaves();
+}
+
+// "Bytetune.dat" on a full disk: closing reports the error and keeps the window open, the
+// previous settings stay whole; a second close with the disk still full ends the program, and
+// the previous settings are still there.
+TEST_F(MachineFaultTest, FullDiskForTheSettings) {
+  const std::string previous = PreviousSettings();
+  {
+    const hostile::FileSizeLimit limit(100);
+    Quit();
+    ASSERT_NE(fmBytetune_01, nullptr) << "the window closed after a failed save";
+    ExpectBoxes({{WriteFailed(File("Bytetune.dat"), kTooLarge), kError}});
+  }
+  EXPECT_EQ(testsupport::ReadAll(File("Bytetune.dat")), previous);
+  EXPECT_FALSE(fs::exists(File("Bytetune.dat.new")));
+  ExpectUsable();
+  {
+    const hostile::FileSizeLimit limit(100);
+    Quit();
+    ExpectBoxes({{WriteFailed(File("Bytetune.dat"), kTooLarge), kError}});
+    EXPECT_EQ(fmBytetune_01, nullptr) << "a second failed save still ends the program";
+  }
+  EXPECT_EQ(testsupport::ReadAll(File("Bytetune.dat")), previous);
+}
+
+// The program folder read-only: the melody cannot be written, nor the settings; the program
+// says so each time and ends on the second close with the previous settings intact.
+TEST_F(MachineFaultTest, ReadOnlyProgramFolder) {
+  const std::string previous = PreviousSettings();
+  TfmBytetune_01& w = W();
+  const std::string tune = GoodFile();
+  GV.SetCurrentFile(text::FromUtf8(tune));
+  const hostile::ReadOnlyFolder readOnly(folder.Path());
+  if (!readOnly.Made()) GTEST_SKIP() << "no read-only bind mount of the program folder here: " << readOnly.Why();
+
+  w.btnPlay->Click();
+  ExpectBoxes({{CreateFailed(File("Bytetune.mid"), kReadOnly), kError}});
+  EXPECT_NE(w.MediaPlayer1->Mode(), media::Mode::Playing);
+  w.RichEdit1->Clear();
+  w.LoadFile(text::FromUtf8(tune));
+  ExpectBoxes({});
+  EXPECT_TRUE(w.RichEdit1->Visible()) << "the window still shows files";
+
+  Quit();
+  ASSERT_NE(fmBytetune_01, nullptr);
+  ExpectBoxes({{CreateFailed(File("Bytetune.dat"), kReadOnly), kError}});
+  Quit();
+  ExpectBoxes({{CreateFailed(File("Bytetune.dat"), kReadOnly), kError}});
+  EXPECT_EQ(fmBytetune_01, nullptr);
+  EXPECT_EQ(testsupport::ReadAll(File("Bytetune.dat")), previous);
+}
+
+// The player's own failures: its code and text in a plain box, then the error of the Play
+// that follows; the melody file is written all the same, and the window goes on.
+class PlayerFaultTest : public hostile::HostileFixture {
+ protected:
+  void ExpectPlayerFault(int code) {
+    TfmBytetune_01& w = Start();
+    const std::string tune = GoodFile();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      SCOPED_TRACE(attempt == 0 ? "a drop" : "PLAY again");
+      if (attempt == 0) Drop(tune); else w.btnPlay->Click();
+      ExpectBoxes({{std::to_string(code) + ":" + text::ToUtf8(media::ErrorText(code)), ui::MB_OK},
+                   {text::ToUtf8(media::ErrorText(media::kNotOpen)), kError}});
+      EXPECT_NE(w.MediaPlayer1->Mode(), media::Mode::Playing);
+      EXPECT_GT(fs::file_size(File("Bytetune.mid")), 237u) << "the melody is written all the same";
+      EXPECT_TRUE(w.RichEdit1->Visible());
+    }
+    EXPECT_EQ(text::ToUtf8(GV.CurrentFile()), tune);
+    ExpectClosesAndSaves();
+  }
+};
+
+TEST_F(PlayerFaultTest, NoAudioOutput) {
+  const std::string server = elsewhere.Path() + "no-server";
+  setenv("PULSE_SERVER", ("unix:" + server).c_str(), 1);
+  setenv("ALSA_CONFIG_PATH", elsewhere.Write("asound.conf", "").c_str(), 1);
+  media::PlayerOptions audio;
+  audio.output = media::Output::Audio;
+  ui::MediaPlayer::SetDefaultOptions(audio);
+  ExpectPlayerFault(media::kNoAudioOutput);
+  unsetenv("PULSE_SERVER");
+  unsetenv("ALSA_CONFIG_PATH");
+}
+
+TEST_F(PlayerFaultTest, NoSoundFont) {
+  media::PlayerOptions silent;
+  silent.output = media::Output::Nothing;
+  silent.soundFont = elsewhere.Path() + "missing.sf2";
+  ui::MediaPlayer::SetDefaultOptions(silent);
+  ExpectPlayerFault(media::kNoSoundFont);
+}
+
+}  // namespace
