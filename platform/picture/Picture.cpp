@@ -18,6 +18,10 @@ Picture::Picture(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
 int Picture::Width() const { return ToQImage(*this).width(); }
 int Picture::Height() const { return ToQImage(*this).height(); }
 bool Picture::Empty() const { return ToQImage(*this).isNull(); }
+std::uint32_t Picture::Pixel(int x, int y) const {
+  const QImage& image = ToQImage(*this);
+  return image.valid(x, y) ? image.pixel(x, y) & 0xFFFFFFu : 0u;
+}
 
 namespace {
 

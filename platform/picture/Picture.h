@@ -1,6 +1,7 @@
 #pragma once
 // A decoded picture in memory, loaded from a file by its extension. Shared and immutable:
 // copying a Picture copies a reference.
+#include <cstdint>
 #include <memory>
 
 #include "platform/text/Sjis.h"
@@ -13,6 +14,8 @@ class Picture {
   int Width() const;
   int Height() const;
   bool Empty() const;
+  // The colour of one pixel as 0xRRGGBB; 0 outside the picture.
+  std::uint32_t Pixel(int x, int y) const;
 
   struct Impl;  // defined in PictureQt.h for the rest of the platform layer
   explicit Picture(std::shared_ptr<const Impl> impl);

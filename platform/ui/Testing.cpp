@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QThread>
+#include <QElapsedTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -77,6 +79,20 @@ bool DropFiles(Control& onto, const std::vector<std::string>& utf8Paths) {
 
 std::string ResolvedFontFamily(const Control& control) {
   return QFontInfo(control.Native()->font()).family().toStdString();
+}
+
+void Wait(int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(5);
+  }
+}
+
+ScreenPoint ToScreen(const Control& control, int x, int y) {
+  const QPoint at = control.Native()->mapToGlobal(QPoint(x, y));
+  return {at.x(), at.y()};
 }
 
 bool TypeText(const std::string& utf8) {

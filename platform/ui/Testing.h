@@ -54,4 +54,15 @@ bool TypeText(const std::string& utf8);
 int VerticalScrollPosition(const Control& control);
 void SetVerticalScrollPosition(Control& control, int position);
 
+// Handles the application's events for `ms` milliseconds (a window manager frames and shows a
+// window some time after the program asked).
+void Wait(int ms);
+
+// Where a point of a control (client coordinates) lies on the screen.
+struct ScreenPoint {
+  int x = 0;
+  int y = 0;
+};
+ScreenPoint ToScreen(const Control& control, int x, int y);
+
 }  // namespace ui::testing

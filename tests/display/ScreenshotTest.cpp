@@ -1,13 +1,11 @@
 // The display area on a real X server with a window manager (run-under-xvfb.sh): a picture
 // fitted and at its own size, a Japanese text and a dump, each checked on the screen's pixels
 // and saved as a picture of the window (in the build folder's "screens") to be looked at.
-#include <QTest>
-#include <QWidget>
-
 #include <filesystem>
 
 #include "platform/capture/Capture.h"
-#include "platform/picture/PictureQt.h"
+#include "platform/picture/Picture.h"
+#include "platform/ui/Testing.h"
 #include "tests/display/TestFiles.h"
 #include "tests/support/MainWindowFixture.h"
 
@@ -32,18 +30,18 @@ class ScreenshotTest : public testsupport::MainWindowFixture {
   void SetUp() override {
     MainWindowFixture::SetUp();
     Start();
-    QTest::qWait(300);  // the window manager frames and shows the window
+    ui::testing::Wait(300);  // the window manager frames and shows the window
   }
   TfmBytetune_01& W() { return *fmBytetune_01; }
 
   // What the screen shows at a point of a control.
   static std::uint32_t ScreenPixel(const ui::Control& c, int x, int y) {
-    const QPoint at = c.Native()->mapToGlobal(QPoint(x, y));
-    return picture::ToQImage(capture::GrabScreen({at.x(), at.y(), at.x() + 1, at.y() + 1})).pixel(0, 0) & 0xFFFFFF;
+    const ui::testing::ScreenPoint at = ui::testing::ToScreen(c, x, y);
+    return capture::GrabScreen({at.x, at.y, at.x + 1, at.y + 1}).Pixel(0, 0);
   }
   // Saves the window as the screen shows it.
   static void Save(const std::string& name) {
-    QTest::qWait(300);
+    ui::testing::Wait(300);
     std::filesystem::create_directories(BYTETUNE_BINARY_DIR "/screens");
     picture::SaveBmp(capture::GrabScreen(capture::ForegroundWindowRect()),
                      text::FromUtf8(BYTETUNE_BINARY_DIR "/screens/" + name + ".bmp"));
@@ -52,7 +50,7 @@ class ScreenshotTest : public testsupport::MainWindowFixture {
 
 TEST_F(ScreenshotTest, APictureFittedAndAtItsOwnSize) {
   W().LoadFile(text::FromUtf8(folder.Write("halves.bmp", Halves(800, 600))));
-  QTest::qWait(300);
+  ui::testing::Wait(300);
   const ui::ImageView& image = *W().Image1;
   ASSERT_TRUE(image.Stretch());
   EXPECT_NEAR(image.Height(), image.Width() * 0.75, 1.0) << "the proportions are kept";
@@ -62,7 +60,7 @@ TEST_F(ScreenshotTest, APictureFittedAndAtItsOwnSize) {
 
   W().Btn_Resize->Click();  // mode 2
   W().Btn_Resize->Click();  // mode 3: the picture at its own size, with scroll bars
-  QTest::qWait(300);
+  ui::testing::Wait(300);
   ASSERT_FALSE(image.Stretch());
   EXPECT_EQ(image.Width(), 800);
   EXPECT_EQ(ScreenPixel(image, 399, 2), kRed) << "no scaling: the halves meet at 400";
