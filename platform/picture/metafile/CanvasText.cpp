@@ -31,7 +31,7 @@ QFont MakeFont(const Font& f, double pixels) {
 }
 
 constexpr double kDefaultPixels = 12;  // a font of height 0: the system's usual size
-constexpr double kGlyphRowCost = 100;  // a character's outline crosses a row about ten times
+constexpr double kGlyphWork = 1e4;  // making and filling a character's outline, besides its area
 
 }  // namespace
 
@@ -62,22 +62,31 @@ void Canvas::Text(QPointF reference, const QString& text, const std::vector<doub
   double pixels = f.height == 0 ? kDefaultPixels : std::abs(double(f.height)) * sy;
   if (!(pixels >= 0.5) || !std::isfinite(origin.x()) || !std::isfinite(origin.y())) return;
   pixels = std::min(pixels, double(Limits::kSide));
-  budget_.Points(text.size());
-  budget_.Raster(double(text.size()) * kGlyphRowCost * (std::min(pixels, double(bounds_.height())) + 2));
-
   const QFont font = MakeFont(f, pixels);
   const QFontMetricsF metrics(font);
-  std::vector<double> steps;
+  // One piece per character (a surrogate pair is one): its advance is the record's, or else
+  // the font's.
+  struct Piece {
+    qsizetype at, length;
+    double advance;
+  };
+  std::vector<Piece> pieces;
   double width = 0;
-  if (!advances.empty()) {
-    steps.reserve(advances.size());
-    for (double a : advances) {
-      const double step = std::isfinite(a * sx) ? Bounded(a * sx) : 0;
-      steps.push_back(step);
-      width += step;
+  for (qsizetype i = 0; i < text.size();) {
+    const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+    const qsizetype n = pair ? 2 : 1;
+    double advance = 0;
+    if (advances.empty()) {
+      advance = metrics.horizontalAdvance(text.mid(i, n));
+    } else {
+      for (qsizetype k = 0; k < n; ++k) {
+        const double a = std::size_t(i + k) < advances.size() ? advances[i + k] * sx : 0;
+        if (std::isfinite(a)) advance += Bounded(a);
+      }
     }
-  } else {
-    width = metrics.horizontalAdvance(text);
+    pieces.push_back({i, n, advance});
+    width += advance;
+    i += n;
   }
   double x = 0;
   switch (state_.textAlign & gdi::kTaHorizontalMask) {
@@ -93,33 +102,48 @@ void Canvas::Text(QPointF reference, const QString& text, const std::vector<doub
   }
   double angle = -f.escapement / 10.0;
   if (t.type() >= QTransform::TxRotate) angle += std::atan2(ux.y(), ux.x()) * 180.0 / M_PI;
+  QTransform place;
+  place.translate(Bounded(origin.x()), Bounded(origin.y()));
+  place.rotate(angle);
 
   if (rectPath && (options & gdi::kEtoClipped)) {
     painter_.setClipPath(*rectPath, Qt::IntersectClip);
     appliedClip_ = 0;  // the record's own clip ends with the record
   }
-  painter_.setTransform(QTransform::fromTranslate(Bounded(origin.x()), Bounded(origin.y()))
-                            .rotate(angle));
-  if (state_.bkMode == gdi::kOpaque)
-    painter_.fillRect(QRectF(x, baseline - metrics.ascent(), width,
-                             metrics.ascent() + metrics.descent()),
-                      state_.bkColor);
-  painter_.setBackgroundMode(Qt::TransparentMode);
-  painter_.setFont(font);
-  painter_.setPen(state_.textColor);
-  if (steps.empty()) {
-    painter_.drawText(QPointF(x, baseline), text);
-  } else {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-      const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-      const qsizetype n = pair ? 2 : 1;
-      painter_.drawText(QPointF(x, baseline), text.mid(i, n));
-      for (qsizetype k = 0; k < n; ++k)
-        if (std::size_t(i + k) < steps.size()) x += steps[i + k];
-      i += n - 1;
-    }
+  if (state_.bkMode == gdi::kOpaque) {
+    QPainterPath back;
+    back.addRect(QRectF(x, baseline - metrics.ascent(), width, metrics.ascent() + metrics.descent()));
+    const QPainterPath canvasBack = place.map(back);
+    ChargeRaster(canvasBack, 0);
+    painter_.fillPath(canvasBack, state_.bkColor);
   }
-  painter_.resetTransform();
+  // Each character is filled as an outline of its own: Qt's glyph cache would keep every
+  // character of every size that a file asks for, and one outline of a whole line costs the
+  // square of its length.
+  painter_.setBackgroundMode(Qt::TransparentMode);
+  painter_.setRenderHint(QPainter::Antialiasing, true);
+  // The characters that reach the canvas, charged all together before any is drawn.
+  const QRectF visible = QRectF(bounds_).adjusted(-2, -2, 2, 2);
+  std::vector<std::pair<const Piece*, double>> shown;  // and where each starts
+  double work = 0;
+  for (const Piece& p : pieces) {
+    const QRectF box(x - pixels, baseline - 2 * pixels, p.advance + 2 * pixels, 3 * pixels);
+    const QRectF reach = place.mapRect(box) & visible;
+    if (!reach.isEmpty()) {
+      shown.emplace_back(&p, x);
+      work += kGlyphWork + reach.width() * reach.height();
+    }
+    x += p.advance;
+  }
+  budget_.Raster(work);
+  for (const auto& [p, at] : shown) {
+    QPainterPath glyph;
+    glyph.addText(QPointF(at, baseline), font, text.mid(p->at, p->length));
+    const QPainterPath canvasGlyph = place.map(glyph);
+    budget_.Points(canvasGlyph.elementCount());
+    painter_.fillPath(canvasGlyph, state_.textColor);
+  }
+  painter_.setRenderHint(QPainter::Antialiasing, false);
   if (updatePosition && sx > 0) state_.position = ref + QPointF(width / sx, 0);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Renders Windows metafiles into a bitmap at their natural size. Records that are not known are
 // skipped; a file whose structure is broken, or that passes the renderer's limits, raises
-// platform::PictureError. What the metafile does not paint stays transparent, as a metafile
-// drawn over a window leaves the window's background.
+// platform::PictureError. The image is premultiplied ARGB32; what the metafile does not paint
+// stays transparent, as a metafile drawn over a window leaves the window's background.
 #include <QImage>
 
 #include <cstddef>

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "platform/error/Error.h"
 #include "tests/platform/picture/metafile/MetafileTestSupport.h"
 
 namespace metafiletest {
@@ -119,6 +121,47 @@ TEST(Render, ClipPathReachingFarOutsideTheCanvasStillClips) {
   const QImage image = Render(bytes, false);
   Check(image, All(3, 3, kRed));
   Check(image, All(60, 60, kRed));
+}
+
+// A font record of the given logical height and face "IPAGothic".
+Bytes FontRecord(std::uint32_t index, std::int32_t height) {
+  Bytes face;
+  for (char c : std::string("IPAGothic")) Put16(face, std::uint32_t(c));
+  face.resize(64, 0);
+  face.resize(face.size() + 228, 0);  // the rest of the extended font record
+  return EmfRecord(82, {index, std::uint32_t(height), 0, 0, 0, 400, 0, 0}, face);
+}
+
+// Wide characters at a logical reference point; with `zeroAdvances`, all on that point.
+Bytes TextRecord(int x, int y, const std::u16string& text, bool zeroAdvances = false) {
+  Bytes chars;
+  for (char16_t c : text) Put16(chars, c);
+  if (chars.size() % 4) Put16(chars, 0);
+  const std::uint32_t dxAt = zeroAdvances ? 76 + std::uint32_t(chars.size()) : 0;
+  if (zeroAdvances) chars.resize(chars.size() + 4 * text.size(), 0);
+  return EmfRecord(84, {0, 0, 0, 0, 1, 0, 0, std::uint32_t(x), std::uint32_t(y),
+                        std::uint32_t(text.size()), 76, 0, 0, 0, 0, 0, dxAt},
+                   chars);
+}
+
+TEST(Render, HugeFontIsDrawnWithinTheCanvasOnly) {
+  // Regression test: a font a billion units high went through Qt's glyph cache, which asked for
+  // gigabytes. The black square's outline now covers the small canvas and nothing more.
+  const Bytes bytes = metafiletest::Emf(
+      64, 64, {FontRecord(1, -1'000'000'000), EmfRecord(37, {1}), EmfRecord(18, {1}),
+               EmfRecord(22, {24}), TextRecord(-3000, 8000, u"\u25A0")});
+  Check(Render(bytes, false), All(32, 32, kBlack));
+}
+
+TEST(Render, ManyCharactersOnOneSpotAreRefusedByTheWorkLimit) {
+  // Thousands of large characters drawn over each other: each costs its area, so the record is
+  // refused instead of painting the same pixels 30,000 times.
+  std::u16string text;
+  for (int i = 0; i < 30000; ++i) text.push_back(char16_t(0x4E00 + i % 20000));
+  const Bytes bytes = metafiletest::Emf(
+      256, 256, {FontRecord(1, -200), EmfRecord(37, {1}), EmfRecord(18, {1}),
+                 EmfRecord(22, {0}), TextRecord(0, 0, text, true)});
+  EXPECT_THROW(Render(bytes, false), platform::PictureError);
 }
 
 }  // namespace
