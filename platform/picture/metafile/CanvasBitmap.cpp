@@ -99,7 +99,7 @@ void Canvas::PatBlt(const QRectF& dest, std::uint32_t rop) {
       painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
       MakeOpaque(reach);
       return;
-    default:
+    default:  // the pattern copy, and what else would combine brush and screen
       if (state_.brush.style != gdi::kBsNull) painter_.fillPath(canvas, MakeBrush(state_.brush));
       return;
   }

@@ -21,14 +21,14 @@ inline QColor ColorRef(std::uint32_t c) {
 namespace gdi {
 // Pen styles (low bits), end caps, joins and the geometric flag.
 constexpr std::uint32_t kPsSolid = 0, kPsDash = 1, kPsDot = 2, kPsDashDot = 3,
-                        kPsDashDotDot = 4, kPsNull = 5, kPsInsideFrame = 6, kPsStyleMask = 0xF;
+                        kPsDashDotDot = 4, kPsNull = 5, kPsStyleMask = 0xF;
 constexpr std::uint32_t kPsEndcapSquare = 0x100, kPsEndcapFlat = 0x200, kPsEndcapMask = 0xF00;
 constexpr std::uint32_t kPsJoinBevel = 0x1000, kPsJoinMiter = 0x2000, kPsJoinMask = 0xF000;
 // Brush styles and hatches.
 constexpr std::uint32_t kBsSolid = 0, kBsNull = 1, kBsHatched = 2, kBsPattern = 3,
                         kBsDibPattern = 5, kBsDibPatternPt = 6;
 // Background modes, fill modes, map modes, raster operations of pens.
-constexpr int kTransparent = 1, kOpaque = 2;
+constexpr int kOpaque = 2;
 constexpr int kAlternate = 1, kWinding = 2;
 constexpr int kMmText = 1, kMmLoMetric = 2, kMmHiMetric = 3, kMmLoEnglish = 4,
               kMmHiEnglish = 5, kMmTwips = 6, kMmIsotropic = 7, kMmAnisotropic = 8;
@@ -45,10 +45,9 @@ constexpr int kRgnAnd = 1, kRgnOr = 2, kRgnXor = 3, kRgnDiff = 4, kRgnCopy = 5;
 // Raster operations of bitmaps and pattern fills.
 constexpr std::uint32_t kSrcCopy = 0x00CC0020, kSrcPaint = 0x00EE0086, kSrcAnd = 0x008800C6,
                         kSrcInvert = 0x00660046, kNotSrcCopy = 0x00330008,
-                        kPatCopy = 0x00F00021, kPatInvert = 0x005A0049, kDstInvert = 0x00550009,
+                        kPatInvert = 0x005A0049, kDstInvert = 0x00550009,
                         kBlackness = 0x00000042, kWhiteness = 0x00FF0062;
-// Character sets that name how text bytes are encoded.
-constexpr std::uint8_t kShiftJisCharset = 128;
+// The character set of fonts that name none: the system's, Shift-JIS.
 constexpr std::uint8_t kDefaultCharset = 1;
 }  // namespace gdi
 
