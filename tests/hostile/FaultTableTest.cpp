@@ -114,7 +114,7 @@ TEST_F(FaultTableTest, FilesThatCannotBeReadOrShown) {
        },
        [](const std::string& path) { return std::vector<Box>{{Missing(path.substr(0, 255)), kConfirm}}; }},
   };
-  TfmBytetune_01& w = Start();
+  TfmBytetune_01& w = StartAfterAPreviousRun();
   for (const DropFault& f : faults) {
     SCOPED_TRACE(f.name);
     testsupport::TempDir dir;
@@ -142,7 +142,7 @@ TEST_F(FaultTableTest, FileThatVanishesBetweenShowingAndPlay) {
          std::ofstream(fs::path(f).parent_path()) << "not a folder";
        }},
   };
-  TfmBytetune_01& w = Start();
+  TfmBytetune_01& w = StartAfterAPreviousRun();
   for (const auto& way : ways) {
     SCOPED_TRACE(way.name);
     testsupport::TempDir dir;
@@ -165,7 +165,7 @@ TEST_F(FaultTableTest, FileThatVanishesBetweenShowingAndPlay) {
 
 // Files too short to hold a pair of bytes give a melody of no notes, by either method.
 TEST_F(FaultTableTest, EmptyAndOneByteFilesWithEachMethod) {
-  TfmBytetune_01& w = Start();
+  TfmBytetune_01& w = StartAfterAPreviousRun();
   for (ui::MenuItem* method : {w.mnMethod_First, w.mnMethod_Zentai}) {
     method->Click();
     for (const std::string bytes : {"", "\x5a"}) {
@@ -187,7 +187,7 @@ TEST_F(FaultTableTest, EmptyAndOneByteFilesWithEachMethod) {
 // method without reading them whole; as a picture they are refused for their size.
 TEST_F(FaultTableTest, TenGigabyteFile) {
   constexpr std::int64_t kSize = 10LL << 30;
-  TfmBytetune_01& w = Start();
+  TfmBytetune_01& w = StartAfterAPreviousRun();
   const std::string dump = elsewhere.Sparse("big.bin", kSize);
   for (ui::MenuItem* method : {w.mnMethod_First, w.mnMethod_Zentai}) {
     SCOPED_TRACE(text::ToUtf8(method->Caption()));
@@ -237,7 +237,7 @@ TEST_F(FaultTableTest, DamagedPictures) {
   damaged.emplace_back("too-tall.bmp", tall);
   ASSERT_GT(damaged.size(), 40u);
 
-  TfmBytetune_01& w = Start();
+  TfmBytetune_01& w = StartAfterAPreviousRun();
   for (const auto& [name, bytes] : damaged) {
     SCOPED_TRACE(name);
     const std::string path = elsewhere.Write(name, bytes);
@@ -254,7 +254,7 @@ TEST_F(FaultTableTest, DamagedPictures) {
 
 // A dropped name that CP932 cannot hold is refused and changes nothing.
 TEST_F(FaultTableTest, DroppedNameWithoutACp932Form) {
-  TfmBytetune_01& w = Start();
+  TfmBytetune_01& w = StartAfterAPreviousRun();
   const std::string good = GoodFile();
   Drop(good);
   ExpectBoxes({});
@@ -277,7 +277,7 @@ TEST_F(FaultTableTest, FileShorterThanItsSize) {
   std::error_code error;
   if (!fs::is_regular_file(path, error) || fs::file_size(path, error) != 4096)
     GTEST_SKIP() << path << " is not a file of 4,096 bytes here";
-  TfmBytetune_01& w = Start();
+  TfmBytetune_01& w = StartAfterAPreviousRun();
   Drop(path);
   ExpectBoxes({{"ファイル \"" + path + "\" の読み込み中にエラーが発生しました。"
                 "ファイルの終わりを越えて読み込もうとしました。", kError}});
@@ -289,7 +289,7 @@ TEST_F(FaultTableTest, FileShorterThanItsSize) {
 // A file cut short and grown again by another program while PLAY samples it: every PLAY
 // either makes its melody or reports the short read, and nothing else happens.
 TEST_F(FaultTableTest, FileThatShrinksWhileItIsSampled) {
-  TfmBytetune_01& w = Start();
+  TfmBytetune_01& w = StartAfterAPreviousRun();
   const std::string path = elsewhere.Write("moving.bin", std::string(600'000, '\x33'));
   Drop(path);
   ExpectBoxes({});

@@ -41,7 +41,20 @@ void HostileFixture::ExpectBoxes(const std::vector<Box>& expected) {
   EXPECT_EQ(ui::Application::Cursor(), ui::Cursor::Default);
 }
 
+TfmBytetune_01& HostileFixture::StartAfterAPreviousRun() {
+  Start();
+  ExpectClosesAndSaves();
+  GV = TYPE_GV{};
+  TfmBytetune_01& w = Start();
+  w.mnMethod_First->Click();
+  previousSettings_ = testsupport::ReadAll(File("Bytetune.dat"));
+  return w;
+}
+
 void HostileFixture::ExpectUsable() {
+  if (!previousSettings_.empty()) {
+    EXPECT_EQ(testsupport::ReadAll(File("Bytetune.dat")), previousSettings_) << "the settings file changed";
+  }
   boxes.clear();
   const std::string good = GoodFile();
   Drop(good);

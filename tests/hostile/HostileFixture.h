@@ -29,6 +29,12 @@ class HostileFixture : public testsupport::MainWindowFixture {
  protected:
   TfmBytetune_01& W() { return *fmBytetune_01; }
 
+  // Starts the window for a second time, so that the program folder holds the settings file of
+  // the first run, with the reading method changed from it, so that a save would show. From
+  // now on ExpectUsable checks that this file is left as it is.
+  TfmBytetune_01& StartAfterAPreviousRun();
+  const std::string& PreviousSettings() const { return previousSettings_; }
+
   // Drops one file on the window as a file manager does.
   void Drop(const std::string& path);
 
@@ -36,7 +42,7 @@ class HostileFixture : public testsupport::MainWindowFixture {
   void ExpectBoxes(const std::vector<Box>& expected);
 
   // The window still does its work: a good file dropped now is shown and played without a
-  // message, and STOP stops it.
+  // message, and STOP stops it. The settings file of the previous run is still as it was.
   void ExpectUsable();
 
   // Closes the window, which saves the settings: a whole settings file of this program
@@ -47,6 +53,9 @@ class HostileFixture : public testsupport::MainWindowFixture {
   std::string GoodFile() { return elsewhere.Write("good.bin", std::string(3000, '\x5a')); }
 
   testsupport::TempDir elsewhere;
+
+ private:
+  std::string previousSettings_;
 };
 
 }  // namespace hostile

@@ -27,25 +27,13 @@ const std::string kDiskFull = "ディスクに十分な空き領域がありま�
 const std::string kTooLarge = "ファイルが大きすぎます。";
 const std::string kReadOnly = "読み取り専用のファイル システムです。";
 
-class MachineFaultTest : public hostile::HostileFixture {
- protected:
-  // A run of the program that ends normally, so that the folder holds its settings file; the
-  // next run starts from it with the reading method changed, so that a save would show.
-  std::string PreviousSettings() {
-    Start();
-    ExpectClosesAndSaves();
-    GV = TYPE_GV{};
-    Start();
-    W().mnMethod_First->Click();
-    return testsupport::ReadAll(File("Bytetune.dat"));
-  }
-};
+class MachineFaultTest : public hostile::HostileFixture {};
 
 // "Bytetune.mid" on a full disk, met as the device that is always full and as a limit on the
 // size of written files: the write error is reported and nothing plays; once there is room
 // again, PLAY plays.
 TEST_F(MachineFaultTest, FullDiskForTheMelody) {
-  TfmBytetune_01& w = Start();
+  TfmBytetune_01& w = StartAfterAPreviousRun();
   const std::string tune = GoodFile();
   const std::string midi = File("Bytetune.mid");
   Drop(tune);
@@ -84,6 +72,7 @@ TEST_F(MachineFaultTest, FullDiskForTheMelody) {
 // previous settings stay whole; a second close with the disk still full ends the program, and
 // the previous settings are still there.
 TEST_F(MachineFaultTest, FullDiskForTheSettings) {
+  StartAfterAPreviousRun();
   const std::string previous = PreviousSettings();
   {
     const hostile::FileSizeLimit limit(100);
@@ -106,8 +95,8 @@ TEST_F(MachineFaultTest, FullDiskForTheSettings) {
 // The program folder read-only: the melody cannot be written, nor the settings; the program
 // says so each time and ends on the second close with the previous settings intact.
 TEST_F(MachineFaultTest, ReadOnlyProgramFolder) {
+  TfmBytetune_01& w = StartAfterAPreviousRun();
   const std::string previous = PreviousSettings();
-  TfmBytetune_01& w = W();
   const std::string tune = GoodFile();
   GV.SetCurrentFile(text::FromUtf8(tune));
   const hostile::ReadOnlyFolder readOnly(folder.Path());
