@@ -100,7 +100,8 @@ void Canvas::Text(QPointF reference, const QString& text, const std::vector<doub
     case gdi::kTaBottom: baseline = -metrics.descent(); break;
     default: break;
   }
-  double angle = -f.escapement / 10.0;
+  // Negated as a double: a file may give the most negative int, which has no int negation.
+  double angle = -static_cast<double>(f.escapement) / 10.0;
   if (t.type() >= QTransform::TxRotate) angle += std::atan2(ux.y(), ux.x()) * 180.0 / M_PI;
   QTransform place;
   place.translate(Bounded(origin.x()), Bounded(origin.y()));
