@@ -68,11 +68,17 @@ class SoakTest : public hostile::HostileFixture {
  protected:
   // Runs `cycle` Cycles() times: a tenth of them warms up, then the memory and the open
   // descriptors are taken, and at the end they must be where they were.
-  void Soak(const std::function<void(int)>& cycle) {
-    // Large blocks straight from the system and back to it, so that the memory in use shows
-    // what the program holds rather than what the allocator keeps for later.
+  // The memory in use should show what the program holds rather than what the allocator keeps
+  // for later: large blocks come straight from the system and go back to it, and the threads
+  // that come and go (Qt's pool) share one heap instead of keeping one each.
+  void SetUp() override {
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+    mallopt(M_ARENA_MAX, 1);
+    HostileFixture::SetUp();
+  }
+
+  void Soak(const std::function<void(int)>& cycle) {
     const int cycles = Cycles();
     const int warmUp = cycles / 10;
     for (int i = 0; i < warmUp; ++i) cycle(i);
