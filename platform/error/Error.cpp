@@ -19,6 +19,8 @@ text::String ErrnoText(int err) {
     case EMFILE:
     case ENFILE: return "開いているファイルが多すぎます。"_sj;
     case EIO: return "入出力エラーが発生しました。"_sj;
+    case ENXIO:
+    case ENODEV: return "デバイスまたはアドレスがありません。"_sj;
     case EBUSY:
     case ETXTBSY: return "ファイルは別のプロセスが使用中です。"_sj;
     default: return "システム エラー "_sj + std::to_string(err) + "。"_sj;
