@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "engine/core/MidiBytes.h"
-#include "platform/files/FileStream.h"
+#include "platform/error/Error.h"
 #include "platform/files/Files.h"
+#include "platform/files/Messages.h"
 
 namespace engine {
 namespace {
@@ -147,15 +147,11 @@ void WriteMidiFile(const text::String& midiPath, const text::String& currentFile
                    std::int32_t programNumber, std::int32_t tone) {
   const std::vector<std::uint8_t> bytes =
       BuildMidiFile(notes, currentFile, scale, key, tempo, programNumber, tone);
-  // A new file rather than the old one overwritten, so that a reader that still holds the old
-  // file keeps it whole. Only files and links are removed: a device stays where it is.
-  std::error_code ec;
-  const auto status = std::filesystem::symlink_status(files::NativePath(midiPath), ec);
-  if (!ec && (std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status)))
-    files::DeleteFile(midiPath);
-  files::FileStream out(midiPath, files::FileStream::Mode::Create);
-  out.Write(bytes.data(), bytes.size());
-  out.Close();
+  // A pipe or a device stands there on purpose (or the path was given as one): neither fed the
+  // melody nor removed.
+  if (files::SpecialFileExists(midiPath))
+    throw platform::FileOpenError(files::detail::NotRegularFileToWrite(midiPath));
+  files::ReplaceFile(midiPath, bytes.data(), bytes.size());
 }
 
 }  // namespace engine

@@ -47,10 +47,10 @@ std::vector<std::uint8_t> BuildMidiFile(const NoteList& notes, const text::Strin
                                         std::int32_t scale, std::int32_t key, std::int32_t tempo,
                                         std::int32_t programNumber, std::int32_t tone);
 
-// Replaces the file at `midiPath` with BuildMidiFile's bytes, written at once. A file or link
-// there is deleted first (a failed deletion is not reported); anything else, a device for
-// instance, is written to in place. Raises platform::FileOpenError or FileWriteError; the stream
-// is closed on every path, so that the next call can replace the file again.
+// Replaces the file or link at `midiPath` with BuildMidiFile's bytes, as files::ReplaceFile
+// does: a failed write leaves the previous melody whole. A named pipe or a device there is
+// refused (platform::FileOpenError naming the path), never written to nor replaced. Raises
+// platform::FileOpenError or FileWriteError.
 void WriteMidiFile(const text::String& midiPath, const text::String& currentFile,
                    const NoteList& notes, std::int32_t scale, std::int32_t key, std::int32_t tempo,
                    std::int32_t programNumber, std::int32_t tone);

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
+#include <random>
 
 #include "platform/error/Error.h"
 #include "platform/files/Messages.h"
@@ -18,6 +20,9 @@ text::String OpenFailed(const text::String& path, int err) {
 }
 text::String NotRegularFile(const text::String& path) {
   return "ファイル "_sj + Quoted(path) + " を開けません。名前付きパイプやデバイスは読み込めません。"_sj;
+}
+text::String NotRegularFileToWrite(const text::String& path) {
+  return "ファイル "_sj + Quoted(path) + " を作成できません。名前付きパイプやデバイスには書き込めません。"_sj;
 }
 text::String CreateFailed(const text::String& path, int err) {
   return "ファイル "_sj + Quoted(path) + " を作成できません。"_sj + platform::ErrnoText(err);
@@ -42,6 +47,12 @@ bool FileExists(const text::String& path) {
 bool FolderExists(const text::String& path) {
   struct stat st;
   return !path.empty() && stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool SpecialFileExists(const text::String& path) {
+  struct stat st;
+  return !path.empty() && stat(NativePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
+         !S_ISREG(st.st_mode);
 }
 
 bool DeleteFile(const text::String& path) { return unlink(NativePath(path).c_str()) == 0; }
@@ -76,10 +87,35 @@ Stamp FolderCreationTime(const text::String& folder) {
   return {static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(value >> 32)};
 }
 
+namespace {
+
+// Creates a new file with a name of its own beside `target` ("<target>.<six letters>"), never
+// through a link and never over an existing name, so that neither a planted link nor another
+// instance saving at the same moment can make the write land anywhere but in this new file.
+// Returns its descriptor, or -1 with errno set.
+int CreateUniqueBeside(const std::string& target, std::string& name) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::mt19937_64 generator{std::random_device{}()};
+  static std::mutex guard;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = target + ".";
+    {
+      const std::lock_guard<std::mutex> lock(guard);
+      for (int i = 0; i < 6; ++i) name += kLetters[generator() % (sizeof kLetters - 1)];
+    }
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
 void ReplaceFile(const text::String& path, const void* data, std::size_t size) {
-  std::string native = NativePath(path);
-  std::string temp = native + ".new";
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const std::string native = NativePath(path);
+  std::string temp;
+  const int fd = CreateUniqueBeside(native, temp);
   if (fd < 0) throw platform::FileOpenError(detail::CreateFailed(path, errno));
   const char* p = static_cast<const char*>(data);
   std::size_t left = size;
@@ -96,6 +132,8 @@ void ReplaceFile(const text::String& path, const void* data, std::size_t size) {
   }
   if (err == 0 && fsync(fd) != 0) err = errno;
   if (close(fd) != 0 && err == 0) err = errno;
+  // The rename replaces whatever stands at the name (a file, a link, a pipe, a device) and
+  // never writes through it; a folder there makes it fail.
   if (err == 0 && rename(temp.c_str(), native.c_str()) != 0) err = errno;
   if (err != 0) {
     unlink(temp.c_str());

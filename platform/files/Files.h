@@ -16,6 +16,10 @@ bool FileExists(const text::String& path);
 // True when a folder exists at the path.
 bool FolderExists(const text::String& path);
 
+// True when something that is neither a folder nor a regular file (a named pipe, a device, a
+// socket) exists at the path, links followed.
+bool SpecialFileExists(const text::String& path);
+
 // Deletes the file; false when it could not be deleted.
 bool DeleteFile(const text::String& path);
 
@@ -34,8 +38,10 @@ struct Stamp {
 // changes. A folder that cannot be found gives {0, 0}.
 Stamp FolderCreationTime(const text::String& folder);
 
-// Writes the bytes to a new file beside `path` and renames it over `path`, so that a failed
-// write leaves the earlier file as it was. Raises platform::FileOpenError or FileWriteError.
+// Writes the bytes to a new file of a unique name beside `path` (created exclusively, never
+// through a link), flushes it to the disk and renames it over `path`, so that a failed write
+// leaves the earlier file as it was and nothing but the folder of `path` is written. On a
+// failure the new file is removed. Raises platform::FileOpenError or FileWriteError.
 void ReplaceFile(const text::String& path, const void* data, std::size_t size);
 
 }  // namespace files

@@ -4,6 +4,7 @@
 #include <sys/sysmacros.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <utility>
@@ -211,26 +212,37 @@ TEST(WriteMidiFile, FailuresRaiseAndLeaveNothingOpen) {
   TempDir dir;
   auto list = List({{28, 8}});
   const int before = OpenDescriptors();
-  EXPECT_THROW(engine::WriteMidiFile("/dev/full", "a", *list, 1, 0, 100, 46, 1), platform::FileWriteError);
-  EXPECT_THROW(engine::WriteMidiFile(dir.Path(), "a", *list, 1, 0, 100, 46, 1), platform::FileOpenError);
+  EXPECT_THROW(engine::WriteMidiFile(dir.Path(), "a", *list, 1, 0, 100, 46, 1), platform::FileWriteError);
   EXPECT_THROW(engine::WriteMidiFile(dir.Path() + "no/such.mid", "a", *list, 1, 0, 100, 46, 1),
                platform::FileOpenError);
   EXPECT_EQ(OpenDescriptors(), before);
-  struct stat st;
-  ASSERT_EQ(stat("/dev/full", &st), 0);
-  EXPECT_TRUE(S_ISCHR(st.st_mode)) << "a device is written to, never removed";
   engine::WriteMidiFile(dir.Path() + "ok.mid", "a", *list, 1, 0, 100, 46, 1);
   EXPECT_EQ(testsupport::ReadAll(dir.Path() + "ok.mid").size(), 245u);
 }
 
-TEST(WriteMidiFile, DevicesStayInPlace) {
+// A device or a named pipe at the melody's name is refused at once: never fed the melody, never
+// removed.
+TEST(WriteMidiFile, DevicesAndPipesAreRefused) {
   TempDir dir;
-  const std::string device = dir.Path() + "null";
-  if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "cannot make a device node here";
-  engine::WriteMidiFile(device, "a", *List({{28, 8}}), 1, 0, 100, 46, 1);
-  struct stat st;
-  ASSERT_EQ(stat(device.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  const std::string device = dir.Path() + "device.mid";
+  const std::string pipe = dir.Path() + "pipe.mid";
+  ASSERT_EQ(mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0) << "cannot make a device node here";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  for (const std::string& path : {device, pipe}) {
+    try {
+      engine::WriteMidiFile(path, "a", *List({{28, 8}}), 1, 0, 100, 46, 1);
+      ADD_FAILURE() << path << " was accepted";
+    } catch (const platform::FileOpenError& e) {
+      EXPECT_EQ(text::ToUtf8(e.Message()),
+                "ファイル \"" + path + "\" を作成できません。名前付きパイプやデバイスには書き込めません。");
+    }
+    struct stat st;
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_FALSE(S_ISREG(st.st_mode)) << path;
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) names.push_back(entry.path().filename());
+  EXPECT_EQ(names.size(), 2u) << "no temporary file is left";
 }
 
 TEST(MidiBytes, WritersStoreTheirValues) {

@@ -71,4 +71,20 @@ TEST_F(CaptureFaultTest, FullDiskForTheCapture) {
   ExpectClosesAndSaves();
 }
 
+// A link planted where a fixed temporary name of the capture would be: the capture is
+// written in the program folder and nowhere else.
+TEST_F(CaptureFaultTest, LinkPlantedBesideTheCapture) {
+  TfmBytetune_01& w = Start();
+  w.BringToFront();
+  ASSERT_TRUE(SomeWindowInFront());
+  const std::string victim = elsewhere.Write("victim", "precious");
+  fs::create_symlink(victim, File("Bytetune.bmp.new"));
+  w.Btn_Capture->Click();
+  ExpectBoxes({});
+  EXPECT_TRUE(w.ImageShown);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(File("Bytetune.bmp"))));
+  EXPECT_EQ(testsupport::ReadAll(victim), "precious");
+  ExpectClosesAndSaves();
+}
+
 }  // namespace

@@ -74,8 +74,8 @@ TEST(NotAFile, SizeOfAPipeIsZeroWithoutWaiting) {
   EXPECT_EQ(files::FileSize(text::FromUtf8(Fifo(dir, "pipe"))), 0);
 }
 
-// The MIDI file's place taken by a named pipe that no program reads: creating it fails at once
-// instead of waiting for a reader.
+// The MIDI file's place taken by a named pipe that no program reads: the write is refused at
+// once instead of waiting for a reader.
 TEST(NotAFile, MidiFileOverAPipeFailsWithoutWaiting) {
   TempDir dir;
   const std::string pipe = Fifo(dir, "Bytetune.mid");

@@ -1,11 +1,15 @@
 // The table of faults, continued: a full disk for the files the program writes, a read-only
 // program folder, no audio output and no SoundFont. Each gives its clear message, keeps the
 // settings file and the current file as they were, and leaves the window usable.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "platform/media/Player.h"
 #include "tests/hostile/HostileFixture.h"
@@ -25,13 +29,22 @@ std::string CreateFailed(const std::string& path, const std::string& reason) {
 }
 const std::string kDiskFull = "ディスクに十分な空き領域がありません。";
 const std::string kTooLarge = "ファイルが大きすぎます。";
+const std::string kNotAFileToWrite = "名前付きパイプやデバイスには書き込めません。";
 const std::string kReadOnly = "読み取り専用のファイル システムです。";
 
 class MachineFaultTest : public hostile::HostileFixture {};
 
-// "Bytetune.mid" on a full disk, met as the device that is always full and as a limit on the
-// size of written files: the write error is reported and nothing plays; once there is room
-// again, PLAY plays.
+// The names in the program folder, sorted: no temporary file is left behind.
+std::vector<std::string> NamesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// "Bytetune.mid" on a full disk (a limit on the size of written files): the write error is
+// reported, nothing plays and the previous melody is left whole; once there is room again,
+// PLAY plays.
 TEST_F(MachineFaultTest, FullDiskForTheMelody) {
   TfmBytetune_01& w = StartAfterAPreviousRun();
   const std::string tune = GoodFile();
@@ -39,28 +52,60 @@ TEST_F(MachineFaultTest, FullDiskForTheMelody) {
   Drop(tune);
   w.btnStop->Click();
   ExpectBoxes({});
-
+  const std::string melody = testsupport::ReadAll(midi);
+  const std::vector<std::string> names = NamesIn(folder.Path());
+  GV.ScaleItems[8]->Click();  // a different melody, which must not land
   {
-    SCOPED_TRACE("the full device");
-    fs::remove(midi);
-    if (mknod(midi.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
-      ADD_FAILURE() << "cannot make the full device at " << midi;
-    } else {
-      w.btnPlay->Click();
-      ExpectBoxes({{WriteFailed(midi, kDiskFull), kError}});
-      EXPECT_NE(w.MediaPlayer1->Mode(), media::Mode::Playing);
-      fs::remove(midi);
-    }
-  }
-  {
-    SCOPED_TRACE("a limit on the file size");
     const hostile::FileSizeLimit limit(100);
     w.btnPlay->Click();
     ExpectBoxes({{WriteFailed(midi, kTooLarge), kError}});
     EXPECT_NE(w.MediaPlayer1->Mode(), media::Mode::Playing);
   }
+  EXPECT_EQ(testsupport::ReadAll(midi), melody) << "the previous melody is whole";
+  EXPECT_EQ(NamesIn(folder.Path()), names);
   EXPECT_EQ(text::ToUtf8(GV.CurrentFile()), tune);
   EXPECT_EQ(testsupport::ReadAll(tune), std::string(3000, '\x5a'));
+  w.btnPlay->Click();
+  ExpectBoxes({});
+  EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_NE(testsupport::ReadAll(midi), melody);
+  ExpectUsable();
+  ExpectClosesAndSaves();
+}
+
+// A named pipe that another program reads, or a device, at "Bytetune.mid": PLAY refuses with
+// one message naming the file, feeds it nothing and leaves it in place; once it is gone, PLAY
+// plays.
+TEST_F(MachineFaultTest, PipeOrDeviceAtTheMelody) {
+  TfmBytetune_01& w = StartAfterAPreviousRun();
+  const std::string midi = File("Bytetune.mid");
+  Drop(GoodFile());
+  w.btnStop->Click();
+  ExpectBoxes({});
+  const struct {
+    const char* name;
+    mode_t mode;
+    dev_t device;
+  } things[] = {{"named pipe", S_IFIFO | 0644, 0}, {"the full device", S_IFCHR | 0666, makedev(1, 7)}};
+  for (const auto& thing : things) {
+    SCOPED_TRACE(thing.name);
+    fs::remove(midi);
+    ASSERT_EQ(mknod(midi.c_str(), thing.mode, thing.device), 0);
+    // A reader holds the pipe open, so that a write into it would succeed.
+    const int reader = S_ISFIFO(thing.mode) ? open(midi.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    w.btnPlay->Click();
+    ExpectBoxes({{CreateFailed(midi, kNotAFileToWrite), kError}});
+    EXPECT_NE(w.MediaPlayer1->Mode(), media::Mode::Playing);
+    if (reader >= 0) {
+      char byte;
+      EXPECT_LE(read(reader, &byte, 1), 0) << "the pipe was fed the melody";
+      close(reader);
+    }
+    struct stat st;
+    ASSERT_EQ(lstat(midi.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IFMT, thing.mode & S_IFMT) << "it is left in place";
+  }
+  fs::remove(midi);
   w.btnPlay->Click();
   ExpectBoxes({});
   EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include "platform/error/Error.h"
 #include "platform/files/FileStream.h"
@@ -84,13 +91,77 @@ TEST(FileStreamTest, ErrorsNameTheFile) {
   EXPECT_THROW(full.Write("x", 1), platform::FileWriteError);
 }
 
+// Names in `dir` (UTF-8, with a trailing "/"), sorted.
+std::vector<std::string> NamesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 TEST(Files, ReplaceFileKeepsOldOnFailure) {
   TempDir dir;
   std::string f = dir.Write("keep.dat", "old");
   files::ReplaceFile(f, "new", 3);
   EXPECT_EQ(testsupport::ReadAll(f), "new");
-  EXPECT_FALSE(files::FileExists(f + ".new"));
+  EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"keep.dat"});
   EXPECT_THROW(files::ReplaceFile(dir.Path() + "no-folder/keep.dat", "x", 1), platform::FileOpenError);
+  // A folder at the name cannot be replaced; the new file is removed again.
+  std::filesystem::create_directory(dir.Path() + "folder");
+  EXPECT_THROW(files::ReplaceFile(dir.Path() + "folder", "x", 1), platform::FileWriteError);
+  EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"folder", "keep.dat"}));
+}
+
+// Whatever stands at the name or beside it, the bytes land in a new file at the name and
+// nowhere else: a link planted where a temporary file could be expected, a link, a named pipe
+// or a device at the name itself.
+TEST(Files, ReplaceFileWritesNothingThroughWhatStandsThere) {
+  TempDir elsewhere;
+  const std::string victim = elsewhere.Write("victim", "precious");
+  const struct {
+    const char* name;
+    std::function<void(const std::string& target)> plant;
+  } cases[] = {
+      {"link at the old fixed temporary name", [&](const std::string& t) { std::filesystem::create_symlink(victim, t + ".new"); }},
+      {"link at the name", [&](const std::string& t) { std::filesystem::create_symlink(victim, t); }},
+      {"named pipe at the name", [](const std::string& t) { ASSERT_EQ(mkfifo(t.c_str(), 0644), 0); }},
+      {"device at the name", [](const std::string& t) { ASSERT_EQ(mknod(t.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string target = dir.Path() + "Bytetune.dat";
+    c.plant(target);
+    files::ReplaceFile(target, "settings", 8);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(target)));
+    EXPECT_EQ(testsupport::ReadAll(target), "settings");
+    EXPECT_EQ(testsupport::ReadAll(victim), "precious");
+  }
+}
+
+// Two programs saving the same file at the same moment: every save succeeds, and the file is
+// always one of the saves, whole.
+TEST(Files, ReplaceFileFromTwoWritersAtOnce) {
+  TempDir dir;
+  const std::string target = dir.Path() + "Bytetune.dat";
+  std::atomic<int> failures = 0;
+  auto writer = [&](char fill) {
+    const std::string bytes(306, fill);
+    for (int i = 0; i < 300; ++i) {
+      try {
+        files::ReplaceFile(target, bytes.data(), bytes.size());
+      } catch (const platform::Error&) {
+        ++failures;
+      }
+    }
+  };
+  std::thread one(writer, 'a'), two(writer, 'b');
+  one.join();
+  two.join();
+  EXPECT_EQ(failures, 0);
+  const std::string saved = testsupport::ReadAll(target);
+  EXPECT_TRUE(saved == std::string(306, 'a') || saved == std::string(306, 'b'));
+  EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"Bytetune.dat"});
 }
 
 }  // namespace

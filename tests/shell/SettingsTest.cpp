@@ -6,6 +6,7 @@
 
 #include "platform/files/Files.h"
 #include "shell/SettingsFile.h"
+#include "tests/hostile/MachineFaults.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace {
@@ -124,7 +125,7 @@ TEST_F(SettingsTest, AFailedSaveIsReportedAndKeepsThePreviousFile) {
   Store(Saved(folder.Path()), folder.Path());
   const std::string before = Stored();
   Start();
-  fs::create_directory(File("Bytetune.dat.new"));  // the new file cannot be made
+  const hostile::FileSizeLimit full(100);  // the new file cannot be written whole
 
   Quit();
   ASSERT_EQ(boxes.size(), 1u);

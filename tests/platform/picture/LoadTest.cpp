@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "platform/error/Error.h"
@@ -159,11 +161,13 @@ TEST(SaveBmp, FailedSaveLeavesNothingHalfWritten) {
   const picture::Picture picture = picture::LoadFromFile(text::FromUtf8(Fixture("bmp-rgb24.bmp")));
   EXPECT_THROW(picture::SaveBmp(picture, text::FromUtf8(dir.Path() + "missing/Bytetune.bmp")),
                platform::FileOpenError);
-  // A folder in the way of the temporary file makes the save fail; the earlier file stays.
-  const std::string path = dir.Write("Bytetune.bmp", "earlier");
-  ASSERT_EQ(mkdir((path + ".new").c_str(), 0755), 0);
+  // A folder in the way makes the save fail; it stays as it was, and no new file is left.
+  const std::string path = dir.Path() + "Bytetune.bmp";
+  ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+  const std::string inside = dir.Write("Bytetune.bmp/earlier", "earlier");
   EXPECT_THROW(picture::SaveBmp(picture, text::FromUtf8(path)), platform::Error);
-  EXPECT_EQ(ReadAll(path), "earlier");
+  EXPECT_EQ(ReadAll(inside), "earlier");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
   EXPECT_THROW(picture::SaveBmp(picture::Picture(), text::FromUtf8(dir.Path() + "empty.bmp")),
                platform::PictureError);
 }
