@@ -105,6 +105,7 @@ class TfmBytetune_01 : public ui::Form {
   bool FitImage = false;    // the image layout may scale the picture to the window
   bool ImageShown = false;  // the current file is shown as a picture
   bool SaveFailed = false;  // a save at closing failed once; the next close ends regardless
+  bool SettingsUnread = false;  // "Bytetune.dat" stood there but could not be read: it is kept
   std::int32_t EnabledScaleCount = 0;
   std::int32_t DefaultZoomIndex = 0;
   MainFormLayout FormLayout{};

@@ -1,19 +1,28 @@
 // Reading and writing "Bytetune.dat", once at start-up and once at the end.
+#include "platform/error/Error.h"
 #include "platform/files/FileStream.h"
 #include "platform/files/Files.h"
 #include "shell/Bytetune_01.h"
 #include "shell/SettingsFile.h"
 
+// A settings file that stands there but cannot be read (no permission, a read error) is
+// reported, start-up goes on with the defaults, and the file is left as it is at the end: its
+// contents are the user's, unknown to this run, and a later run may read them again.
 void TfmBytetune_01::LoadSettings() {
-  if (!files::FileExists(SettingsPath) || files::FileSize(SettingsPath) != kSettingsFileSize) {
-    DefaultSettings();
-    return;
-  }
   SettingsBytes bytes;
-  {
+  try {
+    if (!files::FileExists(SettingsPath) || files::FileSize(SettingsPath) != kSettingsFileSize) {
+      DefaultSettings();
+      return;
+    }
     files::FileStream file(SettingsPath, files::FileStream::Mode::Read);
     file.Read(bytes.data(), bytes.size());
     file.Close();
+  } catch (const platform::Error& e) {
+    DefaultSettings();
+    SettingsUnread = true;
+    ui::Application::ShowException(e);
+    return;
   }
   GV.SettingsBlock = DecodeSettings(bytes);
   // A file made for another folder (a copy of the program folder) counts as no file.
@@ -41,6 +50,7 @@ void TfmBytetune_01::DefaultSettings() {
 // The new file replaces the old one only once it is complete, so a failed save leaves the
 // settings of the previous run in place.
 void TfmBytetune_01::SaveSettings() {
+  if (SettingsUnread) return;
   TYPE_SETTINGS& s = GV.SettingsBlock;
   s.ZoomIndex = cmbScale->ItemIndex();
   if (WindowState() == ui::WindowState::Normal) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <thread>
 
+#include "platform/error/Error.h"
 #include "platform/files/Files.h"
 #include "shell/SettingsFile.h"
 #include "tests/hostile/HostileFixture.h"
@@ -398,6 +399,79 @@ TEST_F(FaultTableTest, BrokenSettingsFiles) {
     ExpectUsable();
     ExpectClosesAndSaves();
   }
+}
+
+// Links planted beside the files the program writes, where a fixed temporary name would be:
+// the melody and the settings are written in the program folder and nowhere else.
+TEST_F(FaultTableTest, LinksPlantedBesideTheProgramFiles) {
+  StartAfterAPreviousRun();
+  const std::string victim = elsewhere.Write("victim", "precious");
+  for (const char* name : {"Bytetune.dat.new", "Bytetune.mid.new"}) fs::create_symlink(victim, File(name));
+  Drop(GoodFile());
+  ExpectBoxes({});
+  EXPECT_GT(fs::file_size(File("Bytetune.mid")), 237u);
+  ExpectClosesAndSaves();
+  EXPECT_EQ(testsupport::ReadAll(victim), "precious");
+  for (const char* name : {"Bytetune.dat", "Bytetune.mid"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(File(name))));
+  }
+}
+
+// Another instance of the program closes while this one does, again and again: every close
+// succeeds without a word, and the settings file is always one of the two saves, whole.
+TEST_F(FaultTableTest, TwoInstancesClosingAtOnce) {
+  Start();
+  ExpectClosesAndSaves();
+  const std::string other = testsupport::ReadAll(File("Bytetune.dat"));
+  std::atomic<bool> stop = false;
+  std::thread otherInstance([&] {
+    const text::String settings = text::FromUtf8(File("Bytetune.dat"));
+    while (!stop) {
+      try {
+        files::ReplaceFile(settings, other.data(), other.size());
+      } catch (const platform::Error&) {
+      }
+    }
+  });
+  for (int run = 0; run < 30 && !HasFailure(); ++run) {
+    SCOPED_TRACE(run);
+    GV = TYPE_GV{};
+    Start().mnMethod_First->Click();
+    Quit();
+    ExpectBoxes({});
+    EXPECT_EQ(fmBytetune_01, nullptr) << "the window did not close";
+  }
+  stop = true;
+  otherInstance.join();
+  EXPECT_EQ(testsupport::ReadAll(File("Bytetune.dat")).size(), kSettingsFileSize);
+  for (const auto& entry : fs::directory_iterator(folder.Path()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("Bytetune.dat.")) << "left behind: " << entry.path();
+}
+
+// "Bytetune.dat" stands there but cannot be read: start-up reports it and goes on with the
+// defaults; the close leaves the file as it is, without a word.
+TEST_F(FaultTableTest, UnreadableSettingsFile) {
+  Start().mnMethod_First->Click();
+  ExpectClosesAndSaves();
+  const std::string settings = File("Bytetune.dat");
+  const std::string previous = testsupport::ReadAll(settings);
+  GV = TYPE_GV{};
+  {
+    const Unreadable unreadable(settings);
+    Start();
+  }
+  ExpectBoxes({{CannotOpen(settings, hostile::kDenied), kError}});
+  TfmBytetune_01& w = W();
+  EXPECT_TRUE(w.Showing());
+  EXPECT_TRUE(w.mnMethod_Zentai->Checked()) << "the rest of start-up ran";
+  EXPECT_TRUE(GV.ScaleItems[0]->Checked());
+  EXPECT_EQ(w.cmbScale->ItemIndex(), w.DefaultZoomIndex);
+  ExpectUsable();
+  Quit();
+  ExpectBoxes({});
+  EXPECT_EQ(fmBytetune_01, nullptr);
+  EXPECT_EQ(testsupport::ReadAll(settings), previous);
 }
 
 }  // namespace

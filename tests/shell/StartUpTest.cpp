@@ -153,7 +153,7 @@ TEST_F(StartUpTest, AFailedStepOfFormCreateIsReportedAndTheWindowStillComesUp) {
   EXPECT_EQ(boxes[0].flags, ui::MB_OK | ui::MB_ICONERROR);
   EXPECT_TRUE(w.Showing());
   EXPECT_EQ(w.Caption(), "バイトチューン  Ver 1.3"_sj) << "the steps before the failure ran";
-  EXPECT_EQ(w.EnabledScaleCount, 0) << "the steps after it did not";
+  EXPECT_EQ(w.EnabledScaleCount, 5) << "the steps after it ran too";
   EXPECT_EQ(w.Left(), 337);
 }
 
