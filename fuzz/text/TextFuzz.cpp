@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text/PathText.h"
 #include "platform/text/Sjis.h"
 #include "platform/ui/TextBuffer.h"
 #include "platform/ui/TextRows.h"
@@ -116,6 +117,15 @@ void CheckConversions(std::string_view text) {
     if (text::ToUtf8(*back) != utf8) Fail("a UTF-8 text that does not survive CP932 and back");
   }
   (void)text::TryFromUtf8(text);
+  // Any bytes as a system path: the text is exact just where the whole converts, and a stored
+  // text names its path among at most 64 candidates, the plain conversion first.
+  const text::PathText shown = text::TextOfPath(text);
+  const auto whole = text::TryFromUtf8(text);
+  if (shown.exact != whole.has_value() || (whole && *whole != shown.text))
+    Fail("a path's text differs from its conversion");
+  const std::vector<std::string> candidates = text::SystemPathCandidates(shown.text);
+  if (candidates.empty() || candidates.size() > 64 || candidates[0] != text::ToUtf8(shown.text))
+    Fail("the candidates of a stored path");
 }
 
 }  // namespace

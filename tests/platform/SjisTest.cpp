@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/text/PathText.h"
 #include "platform/text/Sjis.h"
 
 namespace {
@@ -50,6 +55,49 @@ TEST(Sjis, LastSeparatorSkipsTrailBytes) {
 TEST(Sjis, TrimRemovesBlanksAndControls) {
   EXPECT_EQ(text::Trim(" \t\r\nab c \x01"), "ab c");
   EXPECT_EQ(text::Trim("   "), "");
+}
+
+// The CP932 text of a system path: "?" for each character without a CP932 form and each byte
+// that is not part of valid UTF-8; exact only when no "?" was put in.
+TEST(PathText, TextOfSystemPaths) {
+  const struct {
+    std::string path;
+    std::string text;  // UTF-8 of the CP932 text
+    bool exact;
+  } cases[] = {
+      {"/data/曲.bin", "/data/曲.bin", true},
+      {"/曲〜1.bin", "/曲～1.bin", true},  // CP932 holds the wave dash in its one form
+      {"x\ty\n", "x\ty\n", true},
+      {"", "", true},
+      {"/café.txt", "/caf?.txt", false},
+      {"song 🎵.txt", "song ?.txt", false},
+      {"노래", "??", false},
+      {"a\xFF\xFE", "a??", false},
+      {"\xE3\x81", "??", false},         // a character cut short
+      {"\xC0\xAF", "??", false},         // an overlong "/" is no separator
+      {"\xED\xA0\x80", "???", false},    // a surrogate half
+      {"é表", "?表", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const text::PathText shown = text::TextOfPath(c.path);
+    EXPECT_EQ(text::ToUtf8(shown.text), c.text);
+    EXPECT_EQ(shown.exact, c.exact);
+  }
+}
+
+TEST(PathText, CandidatesTryTheOtherFormsOfTheSevenCharacters) {
+  using Paths = std::vector<std::string>;
+  EXPECT_EQ(text::SystemPathCandidates("/a/b.bin"), Paths{"/a/b.bin"});
+  EXPECT_EQ(text::SystemPathCandidates(text::FromUtf8("/曲～1.bin")), (Paths{"/曲～1.bin", "/曲〜1.bin"}));
+  const Paths two = text::SystemPathCandidates(text::FromUtf8("￢－"));
+  EXPECT_EQ(two, (Paths{"￢－", "¬－", "￢−", "¬−"}));
+  // Six such characters give 64 paths, the last with every other form; a seventh adds none.
+  const Paths six = text::SystemPathCandidates(text::FromUtf8("～－∥―￠￡"));
+  ASSERT_EQ(six.size(), 64u);
+  EXPECT_EQ(six.back(), "〜−‖—¢£");
+  EXPECT_EQ(std::set<std::string>(six.begin(), six.end()).size(), 64u);
+  EXPECT_EQ(text::SystemPathCandidates(text::FromUtf8("～－∥―￠￡￢")).size(), 64u);
 }
 
 }  // namespace
