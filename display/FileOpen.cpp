@@ -15,29 +15,24 @@ const text::String& OpenFilter() {
   return filter;
 }
 
-// The folder part of a path, with its trailing separator; empty when there is none.
-text::String FolderOf(const text::String& path) {
-  const std::size_t separator = text::FindLastSeparator(path, "/");
-  return separator == text::String::npos ? text::String() : path.substr(0, separator + 1);
+// The folder part of a system path, with its trailing separator; empty when there is none.
+std::string FolderOf(const std::string& path) {
+  const std::size_t separator = path.rfind('/');
+  return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
 
 }  // namespace
 
 void TfmBytetune_01::Btn_FileOpenClick(ui::Component* /*Sender*/) {
-  const text::String current = GV.CurrentFile();
+  const std::string& current = GV.CurrentFilePath;
   OpenDialog1->SetTitle("内容をメロディーとして聴きたいファイルを選択して下さい。"_sj);
   OpenDialog1->SetFilter(OpenFilter());
-  OpenDialog1->SetInitialDir(FolderOf(current));
-  OpenDialog1->SetFileName(current);
+  OpenDialog1->SetInitialDirPath(FolderOf(current));
+  OpenDialog1->SetFileNamePath(current);
   // The filter index is left alone: the first filter at first, then the user's last one.
   if (!OpenDialog1->Execute()) return;
 
-  if (OpenDialog1->FileName().empty()) {
-    // A name with a character that Shift-JIS lacks cannot be the current file.
-    ReportUnusableName(OpenDialog1->FileNameUtf8());
-    return;
-  }
-  GV.SetCurrentFile(OpenDialog1->FileName());
-  LoadFile(GV.CurrentFile());
+  GV.SetCurrentFile(OpenDialog1->FileNameUtf8());
+  LoadFile(GV.CurrentFilePath);
   btnPlayClick(btnPlay);
 }

@@ -6,21 +6,25 @@
 #include "display/HexDump.h"
 #include "platform/files/Files.h"
 #include "platform/picture/Picture.h"
+#include "platform/text/PathText.h"
 #include "shell/Bytetune_01.h"
 
 namespace {
 
-// The program's own report of a text or picture that could not be shown.
-void ReportNotShown(const text::String& path) {
-  ui::Application::MessageBox("このファルは表示できませんでした。\r\n\r\n   PATH = "_sj + path, "確認"_sj,
+// The program's own report of a text or picture that could not be shown, naming the file by
+// the CP932 text of its system path.
+void ReportNotShown(const std::string& path) {
+  ui::Application::MessageBox("このファルは表示できませんでした。\r\n\r\n   PATH = "_sj + text::TextOfPath(path).text,
+                              "確認"_sj,
                               ui::MB_OK | ui::MB_ICONINFORMATION);
 }
 
 }  // namespace
 
-void TfmBytetune_01::LoadFile(const text::String& path) {
-  ShowTitle(path, false);
-  const display::FileView view = display::ViewOf(path);
+void TfmBytetune_01::LoadFile(const std::string& path) {
+  const text::String shown = text::TextOfPath(path).text;
+  ShowTitle(shown, false);
+  const display::FileView view = display::ViewOf(shown);
 
   // Every load starts from an empty display area, so nothing of the previous file survives.
   Image1->Hide();
@@ -72,4 +76,4 @@ void TfmBytetune_01::LoadFile(const text::String& path) {
   pnlBase->Repaint();
 }
 
-text::String TfmBytetune_01::HexDump(const text::String& path) { return display::HexDump(path); }
+text::String TfmBytetune_01::HexDump(const std::string& path) { return display::HexDump(path); }

@@ -96,10 +96,10 @@ class TfmBytetune_01 : public ui::Form {
   ui::MenuItem* mnHelp_History;
   ui::OpenDialog* OpenDialog1;
 
-  // Files in the program folder.
-  text::String MidiPath;      // "Bytetune.mid"
-  text::String SettingsPath;  // "Bytetune.dat"
-  text::String CapturePath;   // "Bytetune.bmp"
+  // Files in the program folder, as system paths.
+  std::string MidiPath;      // "Bytetune.mid"
+  std::string SettingsPath;  // "Bytetune.dat"
+  std::string CapturePath;   // "Bytetune.bmp"
 
   bool FirstShow = false;   // true from FormCreate until the first FormShow has done its work
   bool FitImage = false;    // the image layout may scale the picture to the window
@@ -118,8 +118,6 @@ class TfmBytetune_01 : public ui::Form {
   void FormResize(ui::Component* Sender);
   void mnExit1Click(ui::Component* Sender);
   void ApplicationMessage(ui::Message& Msg, bool& Handled);
-  // The "確認" message for a file name (UTF-8) that has no Shift-JIS form.
-  void ReportUnusableName(const std::string& utf8Path);
   void LoadSettings();
   void DefaultSettings();
   void SaveSettings();
@@ -155,13 +153,15 @@ class TfmBytetune_01 : public ui::Form {
   void btnPlayClick(ui::Component* Sender);
   void btnStopClick(ui::Component* Sender);
   void MediaPlayer1Notify(ui::Component* Sender);
+  // The title line for the CP932 text of a path.
   void ShowTitle(const text::String& path, bool playing);
   text::String MenuLabel(const text::String& caption) const;
 
   // --- Showing a file (display/) ---
-  void LoadFile(const text::String& path);
+  // Shows the file at the system path `path`.
+  void LoadFile(const std::string& path);
   void Btn_FileOpenClick(ui::Component* Sender);
-  text::String HexDump(const text::String& path);
+  text::String HexDump(const std::string& path);
   void LayoutImage();
   void ScrollBox1Resize(ui::Component* Sender);
   void Btn_CaptureClick(ui::Component* Sender);
@@ -179,7 +179,7 @@ class TfmBytetune_01 : public ui::Form {
   // The option menus' arrays, hidden scale entries, tone programs and entry numbers.
   void FillMenuArrays();
   // The program folder, with its trailing separator.
-  text::String ProgramFolder() const;
+  std::string ProgramFolder() const;
   void ClickGroup(ui::MenuItem* const* items, int count, std::int32_t& index, ui::Component* Sender);
 };
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/core/NoteList.h"
 #include "platform/text/Sjis.h"
@@ -47,10 +48,20 @@ struct TYPE_GV {
   std::int32_t ToneProgram[kToneCount];  // General MIDI program per tone entry, from 0
   engine::NoteList Notes;
 
-  // The current file's path (CP932).
-  text::String CurrentFile() const;
-  // Stores `path` as the current file, cut to its first 255 bytes.
-  void SetCurrentFile(const text::String& path);
+  // The current file: its path as the file system gives it, used for every access, and the
+  // CP932 text of that path, which is what the window shows and the melody's track name holds.
+  std::string CurrentFilePath;
+  text::String CurrentFileText;
+
+  // The current file's CP932 text.
+  const text::String& CurrentFile() const { return CurrentFileText; }
+  // Makes the file at the system path `path` the current file. The settings field holds its
+  // CP932 text when that is exact and fits in 255 bytes, and is empty otherwise, so that a later
+  // start never opens a file other than the one chosen.
+  void SetCurrentFile(const std::string& path);
+  // The current file from the settings field, as read at start-up: the first of its system
+  // path candidates that exists (the plain conversion when none does).
+  void RestoreCurrentFile();
 };
 
 extern TYPE_GV GV;

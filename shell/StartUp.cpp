@@ -10,10 +10,10 @@ namespace {
 constexpr int kZoomLowest = 50, kZoomHighest = 200, kZoomStep = 2, kZoomDesigned = 100;
 }  // namespace
 
-text::String TfmBytetune_01::ProgramFolder() const {
-  const text::String& exe = ui::Application::ExeName();
-  const std::size_t slash = text::FindLastSeparator(exe, "/");
-  return slash == text::String::npos ? text::String() : exe.substr(0, slash + 1);
+std::string TfmBytetune_01::ProgramFolder() const {
+  const std::string& exe = ui::Application::ExeName();
+  const std::size_t slash = exe.rfind('/');
+  return slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
 }
 
 void TfmBytetune_01::FormCreate(ui::Component* /*Sender*/) {
@@ -40,7 +40,7 @@ void TfmBytetune_01::FormCreate(ui::Component* /*Sender*/) {
   Image1->Hide();
   ScrollBox1->SetColor(Color());
 
-  const text::String folder = ProgramFolder();
+  const std::string folder = ProgramFolder();
   MidiPath = folder + "Bytetune.mid";
   SettingsPath = folder + "Bytetune.dat";
   CapturePath = folder + "Bytetune.bmp";
@@ -71,7 +71,8 @@ void TfmBytetune_01::FormCreate(ui::Component* /*Sender*/) {
   cmbScale->SetItemIndex(s.ZoomIndex);
 
   // The last file is shown again, without playing it.
-  LoadFile(GV.CurrentFile());
+  GV.RestoreCurrentFile();
+  LoadFile(GV.CurrentFilePath);
   EnableScaleItems();
 }
 
@@ -133,19 +134,7 @@ void TfmBytetune_01::ApplicationMessage(ui::Message& Msg, bool& Handled) {
   } release{drop};
 
   if (ui::DragQueryFile(drop, ui::kDropQueryCount) == 0) return;
-  const ui::DroppedPath first = ui::DragQueryPath(drop, 0);
-  if (!first.path) {
-    ReportUnusableName(first.utf8);
-    return;
-  }
-  GV.SetCurrentFile(*first.path);
-  LoadFile(GV.CurrentFile());
+  GV.SetCurrentFile(ui::DragQueryPath(drop, 0).utf8);
+  LoadFile(GV.CurrentFilePath);
   btnPlayClick(btnPlay);
-}
-
-void TfmBytetune_01::ReportUnusableName(const std::string& utf8Path) {
-  // The name has no Shift-JIS form, so the message carries it as the file system gave it.
-  ui::Application::MessageBoxUtf8(
-      text::ToUtf8("このファイル名には、扱えない文字が含まれています。\r\n\r\n   PATH = "_sj) + utf8Path,
-      text::ToUtf8("確認"_sj), ui::MB_OK | ui::MB_ICONINFORMATION);
 }

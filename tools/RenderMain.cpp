@@ -22,20 +22,13 @@ struct RenderError {
   std::string text;
 };
 
-// The program's text for a name given on the command line.
-text::String ProgramText(const std::string& utf8) {
-  std::optional<text::String> s = text::TryFromUtf8(utf8);
-  if (!s) throw RenderError{"\"" + utf8 + "\" has no Shift-JIS (CP932) form"};
-  return *s;
-}
-
 // The name part of a path (after its last "/").
 std::string NamePart(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void WriteDump(const text::String& file, const text::String& dumpPath) {
+void WriteDump(const std::string& file, const std::string& dumpPath) {
   const text::String dump = display::HexDump(file);
   files::FileStream out(dumpPath, files::FileStream::Mode::Create);
   out.Write(dump.data(), dump.size());
@@ -56,17 +49,17 @@ class Renderer {
  public:
   explicit Renderer(const render::RenderOptions& options) : options_(options) {}
 
-  // Renders one FILE; false (with the reason on stderr) when it failed.
+  // Renders one FILE; false (with the reason on stderr) when it failed. Names on the command
+  // line are system paths, used as given; the track name holds the CP932 text of FILE, as the
+  // program's does, so a name without a CP932 form still renders.
   bool Render(const std::string& file) {
     try {
-      const text::String path = ProgramText(file);
       const std::string output = options_.Output ? *options_.Output : NamePart(file) + ".mid";
       if (!outputs_.insert(output).second)
         throw RenderError{"\"" + output + "\" would replace the melody of an earlier FILE"};
-      const text::String midiPath = ProgramText(output);
-      const engine::Melody melody = engine::ConvertFile(path, options_.Menus, *notes_, midiPath);
-      if (options_.Wav) media::RenderToWav(midiPath, *options_.Wav);
-      if (options_.Dump) WriteDump(path, ProgramText(*options_.Dump));
+      const engine::Melody melody = engine::ConvertFile(file, options_.Menus, *notes_, output);
+      if (options_.Wav) media::RenderToWav(output, *options_.Wav);
+      if (options_.Dump) WriteDump(file, *options_.Dump);
       if (options_.Info) PrintInfo(file, melody, *notes_);
       return true;
     } catch (const platform::Error& e) {

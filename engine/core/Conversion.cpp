@@ -7,11 +7,12 @@
 #include "engine/core/Notes.h"
 #include "engine/core/Rhythm.h"
 #include "engine/core/Sampling.h"
+#include "platform/text/PathText.h"
 
 namespace engine {
 
-Melody ConvertFile(const text::String& path, const MenuChoices& menus, NoteList& notes,
-                   const text::String& midiPath) {
+Melody ConvertFile(const std::string& path, const MenuChoices& menus, NoteList& notes,
+                   const std::string& midiPath) {
   SampleSource samples(path, menus.Method);  // shared by the analysis and the notes
   const Analysis a = AnalyseSample(samples, menus);
   const std::int32_t scale = ChooseScale(a.Scale, menus);
@@ -21,7 +22,8 @@ Melody ConvertFile(const text::String& path, const MenuChoices& menus, NoteList&
   GenerateNotes(samples, rhythm.Rhythm, a.ExtendedImpro, *tables, menus, notes);
   const Melody m{scale,        rhythm.Rhythm,     tone.Tone,          a.Key,
                  a.TempoShift, a.ExtendedImpro,   rhythm.BaseTempo,   tone.ProgramNumber};
-  WriteMidiFile(midiPath, path, notes, m.Scale, m.Key, m.Tempo(), m.ProgramNumber, m.Tone);
+  WriteMidiFile(midiPath, text::TextOfPath(path).text, notes, m.Scale, m.Key, m.Tempo(), m.ProgramNumber,
+                m.Tone);
   return m;
 }
 

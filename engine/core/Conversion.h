@@ -3,6 +3,7 @@
 // analysis, the choices, the note list and the MIDI file, in the pipeline's order.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/MenuChoices.h"
 #include "engine/core/NoteList.h"
@@ -23,10 +24,10 @@ struct Melody {
   std::int32_t Tempo() const { return BaseTempo + TempoShift; }
 };
 
-// Turns the file at `path` into the melody that the menus ask for, fills `notes` and writes the
-// MIDI file at `midiPath`, its track named after `path`. Raises the readers' and the writer's
-// errors.
-Melody ConvertFile(const text::String& path, const MenuChoices& menus, NoteList& notes,
-                   const text::String& midiPath);
+// Turns the file at the system path `path` into the melody that the menus ask for, fills
+// `notes` and writes the MIDI file at the system path `midiPath`, its track named after the
+// CP932 text of `path`. Raises the readers' and the writer's errors.
+Melody ConvertFile(const std::string& path, const MenuChoices& menus, NoteList& notes,
+                   const std::string& midiPath);
 
 }  // namespace engine

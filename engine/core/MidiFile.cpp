@@ -72,7 +72,7 @@ std::int32_t SplitCode(std::int32_t codeMin, std::int32_t codeMax) {
 }
 
 text::String TrackName(const text::String& currentFile) {
-  const std::size_t sep = text::FindLastSeparator(currentFile, "/\\:");
+  const std::size_t sep = text::FindLastSeparator(currentFile, "/");
   text::String name = sep == text::String::npos ? currentFile : currentFile.substr(sep + 1);
   name += CreditText;
   name.resize(TrackNameLength, ' ');
@@ -142,7 +142,7 @@ std::vector<std::uint8_t> BuildMidiFile(const NoteList& notes, const text::Strin
   return std::move(bytes);
 }
 
-void WriteMidiFile(const text::String& midiPath, const text::String& currentFile,
+void WriteMidiFile(const std::string& midiPath, const text::String& currentFile,
                    const NoteList& notes, std::int32_t scale, std::int32_t key, std::int32_t tempo,
                    std::int32_t programNumber, std::int32_t tone) {
   const std::vector<std::uint8_t> bytes =

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,8 +38,9 @@ std::int32_t MapToScale(std::int32_t scale, std::int32_t shiftedCode);
 // the middle of CodeMin and CodeMax, truncated; 499 for a list with no sounding note.
 std::int32_t SplitCode(std::int32_t codeMin, std::int32_t codeMax);
 
-// The file name part of `currentFile` (after its last "/", "\" or ":" that is a character of
-// its own), then CreditText, padded with blanks or cut to exactly 127 bytes.
+// The file name part of `currentFile`, the CP932 text of a path (after its last "/", which is
+// never part of a double-byte character), then CreditText, padded with blanks or cut to exactly
+// 127 bytes.
 text::String TrackName(const text::String& currentFile);
 
 // The whole file: `scale` 1-8, `key` 0-11, `tempo` at least 4, `programNumber` the program of
@@ -47,11 +49,11 @@ std::vector<std::uint8_t> BuildMidiFile(const NoteList& notes, const text::Strin
                                         std::int32_t scale, std::int32_t key, std::int32_t tempo,
                                         std::int32_t programNumber, std::int32_t tone);
 
-// Replaces the file or link at `midiPath` with BuildMidiFile's bytes, as files::ReplaceFile
-// does: a failed write leaves the previous melody whole. A named pipe or a device there is
-// refused (platform::FileOpenError naming the path), never written to nor replaced. Raises
-// platform::FileOpenError or FileWriteError.
-void WriteMidiFile(const text::String& midiPath, const text::String& currentFile,
+// Replaces the file or link at the system path `midiPath` with BuildMidiFile's bytes, as
+// files::ReplaceFile does: a failed write leaves the previous melody whole. A named pipe or a
+// device there is refused (platform::FileOpenError naming the path), never written to nor
+// replaced. Raises platform::FileOpenError or FileWriteError.
+void WriteMidiFile(const std::string& midiPath, const text::String& currentFile,
                    const NoteList& notes, std::int32_t scale, std::int32_t key, std::int32_t tempo,
                    std::int32_t programNumber, std::int32_t tone);
 

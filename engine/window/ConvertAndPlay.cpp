@@ -45,14 +45,14 @@ void ShowConfirmation(const text::String& message) {
 }  // namespace
 
 void TfmBytetune_01::ConvertAndPlay() {
-  const text::String path = GV.CurrentFile();
+  const std::string path = GV.CurrentFilePath;  // every access; the text is only shown
   if (text::Trim(path).empty()) {
     ShowConfirmation(NoFileText());
     return;
   }
   if (!files::FileExists(path)) {
     const text::String& fixed = MissingFileText();
-    ShowConfirmation(fixed + HeadOfAtMost(path, kMessageLimit - fixed.size()));
+    ShowConfirmation(fixed + HeadOfAtMost(GV.CurrentFile(), kMessageLimit - fixed.size()));
     return;
   }
 

@@ -12,16 +12,30 @@ void AppendDefaultLabel(const TfmBytetune_01& form, ui::MenuItem* const* items, 
     if (items[i]->Default()) line += " " + form.MenuLabel(items[i]->Caption());
 }
 
+// The title shows a name on one line: a line feed, carriage return or tab in it is shown as a
+// mark of its own.
+text::String OnOneLine(std::string_view s) {
+  text::String line;
+  for (const char c : s) {
+    switch (c) {
+      case '\n': line += "↓"_sj; break;
+      case '\r': line += "←"_sj; break;
+      case '\t': line += "→"_sj; break;
+      default: line += c;
+    }
+  }
+  return line;
+}
+
 }  // namespace
 
 void TfmBytetune_01::ShowTitle(const text::String& path, bool playing) {
   text::String title = playing ? " [Play] " : " ";
   if (!path.empty()) {
-    // Name and folder part at the last separator that is a character of its own, never at
-    // the second byte of a double-byte character such as ソ.
-    const std::size_t sep = text::FindLastSeparator(path, "\\:/");
+    // Name and folder part at the last "/", which is never a byte of a double-byte character.
+    const std::size_t sep = text::FindLastSeparator(path, "/");
     const std::size_t nameStart = sep == text::String::npos ? 0 : sep + 1;
-    title += path.substr(nameStart) + " --- " + path.substr(0, nameStart);
+    title += OnOneLine(path.substr(nameStart)) + " --- " + OnOneLine(path.substr(0, nameStart));
   }
   edtTitle->SetText(title);
   edtTitle->SetFontColor(playing ? ui::colors::Lime : ui::colors::White);

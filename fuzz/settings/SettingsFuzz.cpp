@@ -54,14 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   expected.ZoomIndex = block.ZoomIndex;
   if (EncodeSettings(expected) != EncodeSettings(block)) Fail("the repair changed another field");
 
-  // The stored path, whatever its length byte and contents, gives a path of at most 255 bytes
-  // and a track name of exactly 127.
+  // The stored path, whatever its length byte and contents, gives a text of at most 255 bytes,
+  // a track name of exactly 127 and a system path; storing that path again stores its text
+  // where it fits exactly, and nothing otherwise.
   static TYPE_GV gv;
   gv.SettingsBlock = block;
+  gv.RestoreCurrentFile();
   const text::String path = gv.CurrentFile();
   if (path.size() != block.CurrentFileLength) Fail("the path's length differs from its length byte");
   if (engine::TrackName(path).size() != engine::TrackNameLength) Fail("a track name of the wrong length");
-  gv.SetCurrentFile(path);
-  if (gv.CurrentFile() != path) Fail("storing the path again changed it");
+  gv.SetCurrentFile(gv.CurrentFilePath);
+  const std::size_t stored = gv.SettingsBlock.CurrentFileLength;
+  const char* field = reinterpret_cast<const char*>(gv.SettingsBlock.CurrentFileChars.data());
+  if (stored != 0 && gv.CurrentFile() != std::string(field, stored))
+    Fail("the field holds something other than the path's text");
   return 0;
 }

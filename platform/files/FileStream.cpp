@@ -12,7 +12,7 @@
 
 namespace files {
 
-FileStream::FileStream(const text::String& path, Mode mode) : path_(path) {
+FileStream::FileStream(const std::string& path, Mode mode) : path_(path) {
   // Opening never waits: a named pipe would otherwise hold the program until another program
   // opened its other end. Reads and writes wait as usual once the file is open.
   int flags = O_CLOEXEC | O_NONBLOCK;
@@ -21,8 +21,7 @@ FileStream::FileStream(const text::String& path, Mode mode) : path_(path) {
     case Mode::Create: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     case Mode::ReadWrite: flags |= O_RDWR; break;
   }
-  std::string native = NativePath(path);
-  fd_ = open(native.c_str(), flags, 0644);
+  fd_ = open(path.c_str(), flags, 0644);
   if (fd_ < 0) {
     int err = errno;
     throw platform::FileOpenError(mode == Mode::Create ? detail::CreateFailed(path, err)

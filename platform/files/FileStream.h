@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/text/Sjis.h"
+#include <string>
 
 namespace files {
 
@@ -12,10 +12,10 @@ class FileStream {
  public:
   enum class Mode { Read, Create, ReadWrite };
 
-  // Opens `path`: Read (existing file, read only), Create (new or emptied, write only),
-  // ReadWrite (existing file). Raises platform::FileOpenError, also for Read and ReadWrite of
-  // anything but a regular file (a folder, a named pipe, a device).
-  FileStream(const text::String& path, Mode mode);
+  // Opens `path` (the system's path): Read (existing file, read only), Create (new or emptied,
+  // write only), ReadWrite (existing file). Raises platform::FileOpenError, also for Read and
+  // ReadWrite of anything but a regular file (a folder, a named pipe, a device).
+  FileStream(const std::string& path, Mode mode);
   ~FileStream();
   FileStream(const FileStream&) = delete;
   FileStream& operator=(const FileStream&) = delete;
@@ -33,7 +33,7 @@ class FileStream {
   void Close();
 
  private:
-  text::String path_;
+  std::string path_;  // the system's path
   int fd_ = -1;
   std::int64_t position_ = 0;
 };

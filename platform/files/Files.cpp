@@ -15,51 +15,49 @@
 namespace files {
 
 namespace detail {
-text::String OpenFailed(const text::String& path, int err) {
+text::String OpenFailed(const std::string& path, int err) {
   return "ファイル "_sj + Quoted(path) + " を開けません。"_sj + platform::ErrnoText(err);
 }
-text::String NotRegularFile(const text::String& path) {
+text::String NotRegularFile(const std::string& path) {
   return "ファイル "_sj + Quoted(path) + " を開けません。名前付きパイプやデバイスは読み込めません。"_sj;
 }
-text::String NotRegularFileToWrite(const text::String& path) {
+text::String NotRegularFileToWrite(const std::string& path) {
   return "ファイル "_sj + Quoted(path) + " を作成できません。名前付きパイプやデバイスには書き込めません。"_sj;
 }
-text::String CreateFailed(const text::String& path, int err) {
+text::String CreateFailed(const std::string& path, int err) {
   return "ファイル "_sj + Quoted(path) + " を作成できません。"_sj + platform::ErrnoText(err);
 }
-text::String ReadFailed(const text::String& path, int err) {
+text::String ReadFailed(const std::string& path, int err) {
   return "ファイル "_sj + Quoted(path) + " の読み込み中にエラーが発生しました。"_sj +
          (err ? platform::ErrnoText(err) : "ファイルの終わりを越えて読み込もうとしました。"_sj);
 }
-text::String WriteFailed(const text::String& path, int err) {
+text::String WriteFailed(const std::string& path, int err) {
   return "ファイル "_sj + Quoted(path) + " への書き込み中にエラーが発生しました。"_sj +
          (err ? platform::ErrnoText(err) : "書き込めたのは一部だけです。"_sj);
 }
 }  // namespace detail
 
-std::string NativePath(const text::String& path) { return text::ToUtf8(path); }
-
-bool FileExists(const text::String& path) {
+bool FileExists(const std::string& path) {
   struct stat st;
-  return !path.empty() && stat(NativePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return !path.empty() && stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-bool FolderExists(const text::String& path) {
+bool FolderExists(const std::string& path) {
   struct stat st;
-  return !path.empty() && stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool SpecialFileExists(const text::String& path) {
+bool SpecialFileExists(const std::string& path) {
   struct stat st;
-  return !path.empty() && stat(NativePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
+  return !path.empty() && stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
          !S_ISREG(st.st_mode);
 }
 
-bool DeleteFile(const text::String& path) { return unlink(NativePath(path).c_str()) == 0; }
+bool DeleteFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
-std::int64_t FileSize(const text::String& path) {
+std::int64_t FileSize(const std::string& path) {
   // Not blocking: opening a named pipe would wait for a writer.
-  int fd = open(NativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) throw platform::FileOpenError(detail::OpenFailed(path, errno));
   struct stat st;
   int r = fstat(fd, &st);
@@ -69,8 +67,8 @@ std::int64_t FileSize(const text::String& path) {
   return st.st_size;
 }
 
-Stamp FolderCreationTime(const text::String& folder) {
-  std::string native = NativePath(folder);
+Stamp FolderCreationTime(const std::string& folder) {
+  std::string native = folder;
   if (native.size() > 1 && native.back() == '/') native.pop_back();
   struct statx stx;
   if (statx(AT_FDCWD, native.c_str(), 0, STATX_BTIME | STATX_INO, &stx) != 0) return {};
@@ -112,10 +110,9 @@ int CreateUniqueBeside(const std::string& target, std::string& name) {
 
 }  // namespace
 
-void ReplaceFile(const text::String& path, const void* data, std::size_t size) {
-  const std::string native = NativePath(path);
+void ReplaceFile(const std::string& path, const void* data, std::size_t size) {
   std::string temp;
-  const int fd = CreateUniqueBeside(native, temp);
+  const int fd = CreateUniqueBeside(path, temp);
   if (fd < 0) throw platform::FileOpenError(detail::CreateFailed(path, errno));
   const char* p = static_cast<const char*>(data);
   std::size_t left = size;
@@ -134,7 +131,7 @@ void ReplaceFile(const text::String& path, const void* data, std::size_t size) {
   if (close(fd) != 0 && err == 0) err = errno;
   // The rename replaces whatever stands at the name (a file, a link, a pipe, a device) and
   // never writes through it; a folder there makes it fail.
-  if (err == 0 && rename(temp.c_str(), native.c_str()) != 0) err = errno;
+  if (err == 0 && rename(temp.c_str(), path.c_str()) != 0) err = errno;
   if (err != 0) {
     unlink(temp.c_str());
     throw platform::FileWriteError(detail::WriteFailed(path, err));

@@ -1,30 +1,26 @@
 #pragma once
-// File-system queries. Paths are CP932 and cross to the file system as UTF-8.
+// File-system queries. Every path is the system's: bytes as the file system gives them, of any
+// length; messages name a file by its CP932 text (text::TextOfPath).
 #include <cstdint>
 #include <string>
 
-#include "platform/text/Sjis.h"
-
 namespace files {
 
-// The file system's name for a CP932 path.
-std::string NativePath(const text::String& path);
-
 // True when something other than a folder exists at the path.
-bool FileExists(const text::String& path);
+bool FileExists(const std::string& path);
 
 // True when a folder exists at the path.
-bool FolderExists(const text::String& path);
+bool FolderExists(const std::string& path);
 
 // True when something that is neither a folder nor a regular file (a named pipe, a device, a
 // socket) exists at the path, links followed.
-bool SpecialFileExists(const text::String& path);
+bool SpecialFileExists(const std::string& path);
 
 // Deletes the file; false when it could not be deleted.
-bool DeleteFile(const text::String& path);
+bool DeleteFile(const std::string& path);
 
 // The file's size in bytes; raises platform::FileOpenError when it cannot be opened.
-std::int64_t FileSize(const text::String& path);
+std::int64_t FileSize(const std::string& path);
 
 // A creation stamp in 100-nanosecond units since 1 January 1601 (UTC), in two halves.
 struct Stamp {
@@ -36,12 +32,12 @@ struct Stamp {
 // The birth time of the folder (a trailing "/" is dropped first). Where the file system keeps
 // no birth time, a stamp made of the device and inode numbers, which a rename keeps and a copy
 // changes. A folder that cannot be found gives {0, 0}.
-Stamp FolderCreationTime(const text::String& folder);
+Stamp FolderCreationTime(const std::string& folder);
 
 // Writes the bytes to a new file of a unique name beside `path` (created exclusively, never
 // through a link), flushes it to the disk and renames it over `path`, so that a failed write
 // leaves the earlier file as it was and nothing but the folder of `path` is written. On a
 // failure the new file is removed. Raises platform::FileOpenError or FileWriteError.
-void ReplaceFile(const text::String& path, const void* data, std::size_t size);
+void ReplaceFile(const std::string& path, const void* data, std::size_t size);
 
 }  // namespace files

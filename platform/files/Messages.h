@@ -1,15 +1,18 @@
 #pragma once
 // The texts of the file errors, shared by the file queries and the streams.
-#include "platform/text/Sjis.h"
+#include "platform/text/PathText.h"
 
 namespace files::detail {
 
-inline text::String Quoted(const text::String& path) { return "\""_sj + path + "\""_sj; }
-text::String OpenFailed(const text::String& path, int err);
-text::String NotRegularFile(const text::String& path);
-text::String NotRegularFileToWrite(const text::String& path);
-text::String CreateFailed(const text::String& path, int err);
-text::String ReadFailed(const text::String& path, int err);
-text::String WriteFailed(const text::String& path, int err);
+// The file's name in a message: its CP932 text, quoted.
+inline text::String Quoted(const std::string& path) {
+  return "\""_sj + text::TextOfPath(path).text + "\""_sj;
+}
+text::String OpenFailed(const std::string& path, int err);
+text::String NotRegularFile(const std::string& path);
+text::String NotRegularFileToWrite(const std::string& path);
+text::String CreateFailed(const std::string& path, int err);
+text::String ReadFailed(const std::string& path, int err);
+text::String WriteFailed(const std::string& path, int err);
 
 }  // namespace files::detail

@@ -1,6 +1,7 @@
 #include "platform/error/Error.h"
 #include "platform/media/Failure.h"
 #include "platform/media/Player.h"
+#include "platform/text/PathText.h"
 
 namespace media {
 
@@ -25,7 +26,7 @@ void Fail(int code, const text::String& detail) {
   throw platform::PlayerError(code, message);
 }
 
-text::String PathText(const std::string& utf8) { return text::TryFromUtf8(utf8).value_or(utf8); }
+text::String PathText(const std::string& path) { return text::TextOfPath(path).text; }
 
 }  // namespace detail
 }  // namespace media

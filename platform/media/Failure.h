@@ -8,7 +8,7 @@ namespace media::detail {
 // own by `detail` (the file concerned, or the system's reason) when there is one.
 [[noreturn]] void Fail(int code, const text::String& detail = {});
 
-// A UTF-8 path as the program's text, for messages; kept as it is when CP932 cannot hold it.
-text::String PathText(const std::string& utf8);
+// A system path as the program's text, for messages: its CP932 text (text::TextOfPath).
+text::String PathText(const std::string& path);
 
 }  // namespace media::detail

@@ -50,7 +50,7 @@ std::string ReadMidiFile(const text::String& path) {
   } catch (const platform::Error& e) {
     Fail(kFileUnreadable, e.Message());
   }
-  if (!IsStandardMidiFile(bytes)) Fail(kNotMidiFile, path);
+  if (!IsStandardMidiFile(bytes)) Fail(kNotMidiFile, PathText(path));
   return bytes;
 }
 

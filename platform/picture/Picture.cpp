@@ -30,7 +30,7 @@ enum class Format { Unknown, Bmp, Ico, Jpeg, Emf, Wmf };
 // The format that the file name's extension names: from the last period of the name (not of a
 // folder), ASCII letters folded.
 Format FormatOf(const text::String& path) {
-  const std::size_t slash = text::FindLastSeparator(path, "/");
+  const std::size_t slash = path.rfind('/');  // a system path: "/" is never part of a character
   const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   const std::size_t dot = path.rfind('.');
   if (dot == std::string::npos || dot < nameStart) return Format::Unknown;

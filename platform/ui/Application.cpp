@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFont>
 #include <QMessageBox>
 #include <QStyleFactory>
@@ -21,7 +22,7 @@ namespace {
 struct State {
   std::unique_ptr<QApplication> app;
   text::String title;
-  text::String exeName;
+  std::string exeName;  // the system's path
   std::vector<std::unique_ptr<Form>> forms;
   std::set<Form*> released;  // forms waiting to be freed from the message loop
   Form* mainForm = nullptr;
@@ -65,8 +66,7 @@ void Application::Initialize(int& argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
   SubstituteFonts();
-  const std::string exe = QCoreApplication::applicationFilePath().toStdString();
-  s.exeName = text::TryFromUtf8(exe).value_or(exe);
+  s.exeName = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
 }
 
 void Application::Finalize() {
@@ -79,8 +79,8 @@ void Application::Finalize() {
 const text::String& Application::Title() { return S().title; }
 void Application::SetTitle(const text::String& title) { S().title = title; }
 
-const text::String& Application::ExeName() { return S().exeName; }
-void Application::SetExeName(const text::String& path) { S().exeName = path; }
+const std::string& Application::ExeName() { return S().exeName; }
+void Application::SetExeName(const std::string& path) { S().exeName = path; }
 
 void Application::Adopt(std::unique_ptr<Form> form) {
   State& s = S();

@@ -41,10 +41,10 @@ class Application {
   static const text::String& Title();
   static void SetTitle(const text::String& title);
 
-  // The program file's full path (CP932). Tests give another name before the main window is
-  // created, so that the program folder is a folder of their own.
-  static const text::String& ExeName();
-  static void SetExeName(const text::String& path);
+  // The program file's full path as the file system names it. Tests give another name before
+  // the main window is created, so that the program folder is a folder of their own.
+  static const std::string& ExeName();
+  static void SetExeName(const std::string& path);
 
   // Creates a form owned by the application: `ref` is set before the form's OnCreate runs;
   // the first form created becomes the main form.

@@ -25,7 +25,7 @@ unsigned DragQueryFile(DropHandle drop, unsigned index);
 
 struct DroppedPath {
   std::optional<text::String> path;  // CP932; nullopt when the name has no CP932 form
-  std::string utf8;                  // as the file manager gave it
+  std::string utf8;                  // the system's path, as the file manager gave it
 };
 // Path `index` of the drop; both empty when there is no such path.
 DroppedPath DragQueryPath(DropHandle drop, unsigned index);

@@ -76,7 +76,10 @@ void FormWindow::dropEvent(QDropEvent* e) {
   }
   std::vector<std::string> paths;
   for (const QUrl& url : e->mimeData()->urls())
-    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+    // The path's bytes as the file manager encoded them, so that a name that is not valid UTF-8
+    // still names its file.
+    if (url.isLocalFile())
+      paths.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
   e->acceptProposedAction();
   if (!paths.empty()) PostDrop(std::move(paths));
 }

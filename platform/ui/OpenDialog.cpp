@@ -1,10 +1,12 @@
 #include "platform/ui/OpenDialog.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QStringList>
 
 #include "platform/ui/Hooks.h"
+#include "platform/text/PathText.h"
 #include "platform/ui/QtSupport.h"
 
 namespace ui {
@@ -38,9 +40,24 @@ DialogFilterList DialogFilters(const text::String& filter) {
 
 OpenDialog::OpenDialog(Form& owner, std::string_view name) : Component(&owner, name) {}
 
+void OpenDialog::SetInitialDir(const text::String& dir) {
+  initialDir_ = dir;
+  initialDirPath_ = text::ToUtf8(dir);
+}
+
+void OpenDialog::SetInitialDirPath(const std::string& dir) {
+  initialDirPath_ = dir;
+  initialDir_ = text::TextOfPath(dir).text;
+}
+
 void OpenDialog::SetFileName(const text::String& fileName) {
   fileName_ = fileName;
   fileNameUtf8_ = text::ToUtf8(fileName);
+}
+
+void OpenDialog::SetFileNamePath(const std::string& path) {
+  fileNameUtf8_ = path;
+  fileName_ = text::TextOfPath(path).text;
 }
 
 bool OpenDialog::Execute() {
@@ -50,14 +67,15 @@ bool OpenDialog::Execute() {
   std::string chosen;
   int endFilter = start;
   if (auto& handler = detail::OpenDialogHandler()) {
-    testing::OpenDialogCall call{text::ToUtf8(title_), {}, start, text::ToUtf8(initialDir_), fileNameUtf8_};
+    testing::OpenDialogCall call{text::ToUtf8(title_), {}, start, initialDirPath_, fileNameUtf8_};
     for (const QString& f : filters) call.filters.push_back(f.toStdString());
     const auto answer = handler(call);
     if (!answer) return false;
     chosen = answer->path;
     if (answer->filterIndex > 0) endFilter = answer->filterIndex;
   } else {
-    QFileDialog dialog(QApplication::activeWindow(), detail::ToQString(title_), detail::ToQString(initialDir_));
+    QFileDialog dialog(QApplication::activeWindow(), detail::ToQString(title_),
+                       QFile::decodeName(initialDirPath_.c_str()));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     // The list shows each filter by its description alone, as the program words it.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -67,9 +85,9 @@ bool OpenDialog::Execute() {
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     dialog.setNameFilters(filters);
     if (!filters.isEmpty()) dialog.selectNameFilter(filters[start - 1]);
-    if (!fileNameUtf8_.empty()) dialog.selectFile(QString::fromStdString(fileNameUtf8_));
+    if (!fileNameUtf8_.empty()) dialog.selectFile(QFile::decodeName(fileNameUtf8_.c_str()));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    chosen = dialog.selectedFiles().front().toStdString();
+    chosen = QFile::encodeName(dialog.selectedFiles().front()).toStdString();
     // The dialog names the chosen filter as it shows it: by its description alone.
     const QString chosenFilter = dialog.selectedNameFilter();
     qsizetype index = filters.indexOf(chosenFilter);

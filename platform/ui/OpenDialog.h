@@ -18,13 +18,17 @@ class OpenDialog : public Component {
   const text::String& Filter() const { return filter_; }
   void SetFilter(const text::String& filter) { filter_ = filter; }
   const text::String& InitialDir() const { return initialDir_; }
-  void SetInitialDir(const text::String& dir) { initialDir_ = dir; }
+  void SetInitialDir(const text::String& dir);
+  // The folder as the file system names it.
+  void SetInitialDirPath(const std::string& dir);
   int FilterIndex() const { return filterIndex_; }
   void SetFilterIndex(int index) { filterIndex_ = index; }
 
   // The chosen (or preset) file, CP932; empty after a choice whose name has no CP932 form.
   const text::String& FileName() const { return fileName_; }
   void SetFileName(const text::String& fileName);
+  // Presets the file as the file system names it.
+  void SetFileNamePath(const std::string& path);
   // The chosen file as the file system names it (UTF-8).
   const std::string& FileNameUtf8() const { return fileNameUtf8_; }
 
@@ -33,7 +37,7 @@ class OpenDialog : public Component {
 
  private:
   text::String title_, filter_, initialDir_, fileName_;
-  std::string fileNameUtf8_;
+  std::string initialDirPath_, fileNameUtf8_;
   int filterIndex_ = 1;
 };
 

@@ -48,7 +48,10 @@ namespace {
 bool DropOnto(QWidget* target, const std::vector<std::string>& utf8Paths) {
   QMimeData data;
   QList<QUrl> urls;
-  for (const std::string& p : utf8Paths) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(p)));
+  // Percent-encoded bytes, as file managers send them: any name crosses, valid UTF-8 or not.
+  for (const std::string& p : utf8Paths)
+    urls.push_back(
+        QUrl::fromEncoded(QByteArray("file://") + QByteArray::fromStdString(p).toPercentEncoding("/")));
   data.setUrls(urls);
   // File managers offer the names as plain text too, which text controls would take.
   QStringList names;

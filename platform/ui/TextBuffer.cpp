@@ -84,7 +84,7 @@ void TextBuffer::Load(const text::String& path) {
 
 void TextBuffer::Open(const text::String& path) {
   // Not blocking: opening a FIFO for reading would wait for a writer.
-  const int fd = open(files::NativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) throw platform::FileOpenError(files::detail::OpenFailed(path, errno));
   fd_ = fd;
   path_ = path;

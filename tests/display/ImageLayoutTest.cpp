@@ -25,7 +25,7 @@ class ImageLayoutTest : public testsupport::MainWindowFixture {
     ASSERT_EQ(W().ScrollBox1->Height(), h);
   }
   void LoadPicture(int w, int h) {
-    W().LoadFile(text::FromUtf8(folder.Write("p.bmp", displaytest::Bmp(w, h, 0x3366CC))));
+    W().LoadFile(folder.Write("p.bmp", displaytest::Bmp(w, h, 0x3366CC)));
     ASSERT_TRUE(W().ImageShown);
   }
   static int Threshold() { return static_cast<int>(ui::Screen::Width() * 0.9); }
@@ -110,7 +110,7 @@ TEST_F(ImageLayoutTest, WhileATextIsShownTheEmptyPictureViewTakesNoRoom) {
   const int clientWidth = W().ScrollBox1->ClientWidth();
   W().SetWidth(Threshold());
   LoadPicture(1000, 900);
-  W().LoadFile(text::FromUtf8(folder.Write("t.txt", "text")));
+  W().LoadFile(folder.Write("t.txt", "text"));
   SetDisplayArea(300, 201);
   // The layout shows the picture view again, with nothing in it and no size.
   EXPECT_TRUE(W().Image1->Visible());

@@ -23,7 +23,7 @@ class LoadFileTest : public testsupport::MainWindowFixture {
     Start();
   }
   TfmBytetune_01& W() { return *fmBytetune_01; }
-  void Load(const std::string& path) { W().LoadFile(text::FromUtf8(path)); }
+  void Load(const std::string& path) { W().LoadFile(path); }
 
   static std::string NotShown(const std::string& path) {
     return "このファルは表示できませんでした。\r\n\r\n   PATH = " + path;

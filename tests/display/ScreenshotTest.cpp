@@ -49,7 +49,7 @@ class ScreenshotTest : public testsupport::MainWindowFixture {
 };
 
 TEST_F(ScreenshotTest, APictureFittedAndAtItsOwnSize) {
-  W().LoadFile(text::FromUtf8(folder.Write("halves.bmp", Halves(800, 600))));
+  W().LoadFile(folder.Write("halves.bmp", Halves(800, 600)));
   ui::testing::Wait(300);
   const ui::ImageView& image = *W().Image1;
   ASSERT_TRUE(image.Stretch());
@@ -71,17 +71,17 @@ TEST_F(ScreenshotTest, APictureFittedAndAtItsOwnSize) {
 TEST_F(ScreenshotTest, AJapaneseTextAndADumpInTheFixedPitchFont) {
   EXPECT_EQ(ui::testing::ResolvedFontFamily(*W().RichEdit1), "IPAGothic");
   W().Btn_Resize->Click();  // mode 2: room for the dump's lines
-  W().LoadFile(text::FromUtf8(folder.Write("poem.txt",
-                                           "いろはにほへと　ちりぬるを\n"
-                                           "わかよたれそ　つねならむ\n"
-                                           "\tタブの後 / after a tab\n"
-                                           "ASCII と 全角 が 混ざる 行 0123456789\n")));
+  W().LoadFile(folder.Write("poem.txt",
+                            "いろはにほへと　ちりぬるを\n"
+                            "わかよたれそ　つねならむ\n"
+                            "\tタブの後 / after a tab\n"
+                            "ASCII と 全角 が 混ざる 行 0123456789\n"));
   Save("text-japanese");
 
   std::string bytes = "Hello, world! 12345\n";
   bytes += text::FromUtf8("音階とリズムと音色を選ぶ。ソ表能\\");
   for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
-  W().LoadFile(text::FromUtf8(folder.Write("sample.dat", bytes)));
+  W().LoadFile(folder.Write("sample.dat", bytes));
   ASSERT_TRUE(W().RichEdit1->Visible());
   Save("dump");
 }

@@ -168,9 +168,10 @@ TEST(MidiFile, TrackNames) {
     text::String expected;
   } cases[] = {
       {"pic.jpg", "pic.jpg" + credit},
-      {"C:\\data\\pic.jpg", "pic.jpg" + credit},
       {"/home/user/pic.jpg", "pic.jpg" + credit},
-      {"d:pic.jpg", "pic.jpg" + credit},
+      // "/" alone separates: "\" and ":" are characters of a Linux name.
+      {"/data/song 1:2.bin", "song 1:2.bin" + credit},
+      {"/data/a\\b.bin", "a\\b.bin" + credit},
       {"/data/" + jp + "/" + jp + ".bin", jp + ".bin" + credit},
       {"/data/" + jp, jp + credit},
       {"/data/" + longName, longName.substr(0, 127)},

@@ -143,8 +143,9 @@ with tempfile.TemporaryDirectory() as work:
     with open(os.path.join(work, "caf\u00e9.bin"), "wb") as f:
         f.write(b"x" * 10)
     r = run(["caf\u00e9.bin"], work)
-    check(r.returncode == 1 and "caf\u00e9.bin" in r.stderr.decode(), "name without CP932 form: %r" % (r,))
-    check(not os.path.exists(os.path.join(work, "caf\u00e9.bin.mid")), "no melody for that name")
+    check(r.returncode == 0 and r.stderr == b"", "name without CP932 form: %r" % (r,))
+    with open(os.path.join(work, "caf\u00e9.bin.mid"), "rb") as f:
+        check(b"caf?.bin  Bytetune" in f.read(), "the track name holds the CP932 text of the name")
     full = os.stat("/dev/full")
     if stat.S_ISCHR(full.st_mode):
         r = run(["-o", "/dev/full", "seven.bin"], work)

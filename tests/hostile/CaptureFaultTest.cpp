@@ -87,4 +87,23 @@ TEST_F(CaptureFaultTest, LinkPlantedBesideTheCapture) {
   ExpectClosesAndSaves();
 }
 
+// The capture in a program folder whose path has no CP932 form becomes the current file
+// through its system path: it is shown and played, and the settings do not hold it.
+TEST_F(CaptureFaultTest, CaptureInAProgramFolderNamedCafe) {
+  const std::string cafe = folder.Path() + "café/";
+  fs::create_directory(cafe);
+  UseProgramFolder(cafe);
+  TfmBytetune_01& w = Start();
+  w.BringToFront();
+  ASSERT_TRUE(SomeWindowInFront());
+  w.Btn_Capture->Click();
+  ExpectBoxes({});
+  EXPECT_EQ(GV.CurrentFilePath, cafe + "Bytetune.bmp");
+  EXPECT_TRUE(w.ImageShown);
+  EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_EQ(text::ToUtf8(w.edtTitle->Text()), " [Play] Bytetune.bmp --- " + folder.Path() + "caf?/");
+  EXPECT_EQ(GV.SettingsBlock.CurrentFileLength, 0);
+  ExpectClosesAndSaves();
+}
+
 }  // namespace

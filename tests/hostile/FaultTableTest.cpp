@@ -105,15 +105,6 @@ TEST_F(FaultTableTest, FilesThatCannotBeReadOrShown) {
          const Unreadable unreadable(path);
          drop();
        }},
-      // A name longer than the 255 bytes that the current file holds: the cut path names no file.
-      {"name longer than 255 bytes",
-       [](const std::string& d) {
-         const std::string deep = d + std::string(200, 'd') + "/" + std::string(100, 'e');
-         fs::create_directories(deep);
-         std::ofstream(deep + "/tune.bin") << "tune";
-         return deep + "/tune.bin";
-       },
-       [](const std::string& path) { return std::vector<Box>{{Missing(path.substr(0, 255)), kConfirm}}; }},
   };
   TfmBytetune_01& w = StartAfterAPreviousRun();
   for (const DropFault& f : faults) {
@@ -249,24 +240,6 @@ TEST_F(FaultTableTest, DamagedPictures) {
     EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
     EXPECT_EQ(testsupport::ReadAll(path), bytes);
   }
-  ExpectUsable();
-  ExpectClosesAndSaves();
-}
-
-// A dropped name that CP932 cannot hold is refused and changes nothing.
-TEST_F(FaultTableTest, DroppedNameWithoutACp932Form) {
-  TfmBytetune_01& w = StartAfterAPreviousRun();
-  const std::string good = GoodFile();
-  Drop(good);
-  ExpectBoxes({});
-  const std::string dump = w.RichEdit1->TextUtf8();
-  const std::string path = elsewhere.Write("café 🎵.txt", "text");
-  Drop(path);
-  ExpectBoxes({{"このファイル名には、扱えない文字が含まれています。\r\n\r\n   PATH = " + path, kConfirm}});
-  EXPECT_EQ(text::ToUtf8(GV.CurrentFile()), good);
-  EXPECT_EQ(w.RichEdit1->TextUtf8(), dump);
-  EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
-  w.btnStop->Click();
   ExpectUsable();
   ExpectClosesAndSaves();
 }

@@ -1,6 +1,7 @@
 #include "tests/hostile/HostileFixture.h"
 
 #include "platform/files/Files.h"
+#include "platform/text/PathText.h"
 #include "shell/SettingsFile.h"
 
 namespace hostile {
@@ -13,7 +14,7 @@ std::string Missing(const std::string& path) {
   const text::String fixed = text::FromUtf8(
       "現在、このファルは存在しません。\r\n\r\n[ OPEN ] ボタンで他のファルを選択して下さい。\r\n\r\n   PATH = ");
   // A message holds 255 bytes; the path is cut between two characters.
-  const text::String sjis = text::FromUtf8(path);
+  const text::String sjis = text::TextOfPath(path).text;
   std::size_t end = 0;
   while (end < sjis.size()) {
     const std::size_t next = end + (text::IsLeadByte(static_cast<unsigned char>(sjis[end])) ? 2 : 1);
@@ -75,7 +76,7 @@ void HostileFixture::ExpectClosesAndSaves() {
   SettingsBytes bytes;
   std::copy(saved.begin(), saved.end(), bytes.begin());
   const TYPE_SETTINGS block = DecodeSettings(bytes);
-  const files::Stamp stamp = files::FolderCreationTime(text::FromUtf8(folder.Path()));
+  const files::Stamp stamp = files::FolderCreationTime(File(""));
   EXPECT_EQ(block.FolderTimeLow, stamp.low);
   EXPECT_EQ(block.FolderTimeHigh, stamp.high);
   EXPECT_EQ(block.SavedFlag, 1);

@@ -143,7 +143,7 @@ TEST_F(MachineFaultTest, ReadOnlyProgramFolder) {
   TfmBytetune_01& w = StartAfterAPreviousRun();
   const std::string previous = PreviousSettings();
   const std::string tune = GoodFile();
-  GV.SetCurrentFile(text::FromUtf8(tune));
+  GV.SetCurrentFile(tune);
   const hostile::ReadOnlyFolder readOnly(folder.Path());
   if (!readOnly.Made()) GTEST_SKIP() << "no read-only bind mount of the program folder here: " << readOnly.Why();
 
@@ -151,7 +151,7 @@ TEST_F(MachineFaultTest, ReadOnlyProgramFolder) {
   ExpectBoxes({{CreateFailed(File("Bytetune.mid"), kReadOnly), kError}});
   EXPECT_NE(w.MediaPlayer1->Mode(), media::Mode::Playing);
   w.RichEdit1->Clear();
-  w.LoadFile(text::FromUtf8(tune));
+  w.LoadFile(tune);
   ExpectBoxes({});
   EXPECT_TRUE(w.RichEdit1->Visible()) << "the window still shows files";
 

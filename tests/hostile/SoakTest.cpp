@@ -131,7 +131,7 @@ TEST_F(SoakTest, PlayAndStop) {
     // A different choice in one menu group each time, and the next file.
     const int group = i % 4;
     groups[group][(i / 4) % sizes[group]]->Click();
-    GV.SetCurrentFile(text::FromUtf8(files[static_cast<std::size_t>(i) % files.size()]));
+    GV.SetCurrentFile(files[static_cast<std::size_t>(i) % files.size()]);
     w.btnPlay->Click();
     ui::Application::ProcessMessages();
     w.btnStop->Click();
@@ -160,7 +160,7 @@ TEST_F(SoakTest, LoadFile) {
   const std::string tooManyScans = BYTETUNE_SOURCE_DIR "/tests/platform/picture/fixtures/jpeg-scans101.jpg";
   Soak([&](int i) {
     const std::string& path = files[static_cast<std::size_t>(i) % files.size()];
-    w.LoadFile(text::FromUtf8(path));
+    w.LoadFile(path);
     ui::Application::ProcessMessages();
     const bool refused = path == broken || path == tooManyScans;
     ASSERT_EQ(boxes.size(), refused ? 1u : 0u) << "cycle " << i << ": " << path;

@@ -36,10 +36,22 @@ TEST(Files, QueriesOnFilesAndFolders) {
   EXPECT_FALSE(files::DeleteFile(f));
 }
 
-TEST(Files, JapaneseNamesCrossAsUtf8) {
+// Paths are the system's, used as given: a name's CP932 bytes name no file.
+TEST(Files, PathsAreTheSystemsBytes) {
   TempDir dir;
-  std::string utf8 = dir.Write("表ソ.txt", "x");
-  EXPECT_TRUE(files::FileExists(text::FromUtf8(utf8)));
+  for (const std::string name : {"表ソ.txt", "café 🎵.txt", "bad\xFF.bin"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir.Write(name, "x");
+    EXPECT_TRUE(files::FileExists(path));
+    EXPECT_EQ(files::FileSize(path), 1);
+  }
+  EXPECT_FALSE(files::FileExists(text::FromUtf8(dir.Path() + "表ソ.txt")));
+  try {
+    FileStream(dir.Path() + "caf\xC3\xA9-missing.bin", FileStream::Mode::Read);
+    FAIL();
+  } catch (const platform::FileOpenError& e) {
+    EXPECT_NE(text::ToUtf8(e.Message()).find("caf?-missing.bin"), std::string::npos) << "named by its CP932 text";
+  }
 }
 
 TEST(Files, FolderStampSurvivesRenameNotCopy) {

@@ -53,7 +53,7 @@ TEST_F(PlayTest, PlayWithoutAFileAsksForOneAndChangesNothingElse) {
   const struct {
     const char* path;
     const char* title;  // the playing form all the same
-  } cases[] = {{"", " [Play] "}, {"  \t ", " [Play]   \t  --- "}};
+  } cases[] = {{"", " [Play] "}, {"  \t ", " [Play]   →  --- "}};  // the tab shown as a mark
   for (const auto& [path, title] : cases) {
     SCOPED_TRACE(testing::Message() << "CurrentFile \"" << path << "\"");
     boxes.clear();
@@ -90,7 +90,7 @@ TEST_F(PlayTest, PlayWithAMissingFileShowsItsPathCutToFitTheMessage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.substr(0, 20));
     boxes.clear();
-    GV.SetCurrentFile(text::FromUtf8(c.path));
+    GV.SetCurrentFile(c.path);
     w.btnPlay->Click();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, kMissingFileText + c.shown);

@@ -25,7 +25,7 @@ bool ProcessUntil(const std::function<bool()>& done, std::chrono::milliseconds t
 
 std::string PlaybackFixture::UseFile(const std::string& name, const std::string& bytes) {
   const std::string path = folder.Write(name, bytes);
-  GV.SetCurrentFile(text::FromUtf8(path));
+  GV.SetCurrentFile(path);
   return path;
 }
 

@@ -24,7 +24,7 @@ class PlaybackFixture : public testsupport::MainWindowFixture {
   // Writes `bytes` to `name` in the test folder and makes it the current file.
   std::string UseFile(const std::string& name, const std::string& bytes);
   // The current file's path as UTF-8.
-  static std::string Current() { return Utf8(GV.CurrentFile()); }
+  static std::string Current() { return GV.CurrentFilePath; }
   media::Mode Mode() const { return fmBytetune_01->MediaPlayer1->Mode(); }
   std::string Title() const { return Utf8(fmBytetune_01->edtTitle->Text()); }
   ui::RgbColor TitleColor() const { return fmBytetune_01->edtTitle->Font().FontColor; }

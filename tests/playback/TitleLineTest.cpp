@@ -10,18 +10,20 @@ using playbacktest::Utf8;
 
 class TitleLineTest : public PlaybackFixture {};
 
-TEST_F(TitleLineTest, ThePathIsSplitAtItsLastSeparatorThatIsACharacterOfItsOwn) {
+TEST_F(TitleLineTest, ThePathIsSplitAtItsLastSlashAndShownOnOneLine) {
   const struct {
     const char* path;
     const char* title;
   } cases[] = {
-      {"C:\\data\\pic.jpg", " pic.jpg --- C:\\data\\"},
       {"pic.jpg", " pic.jpg --- "},
       {"", " "},
       {"/home/user/曲/tune.mid", " tune.mid --- /home/user/曲/"},
-      // ソ and 表 end in the byte 0x5C, which is no separator there.
-      {"C:\\data\\ソ表.txt", " ソ表.txt --- C:\\data\\"},
-      {"D:表", " 表 --- D:"},
+      // "\" and ":" are characters of a name, also as the second byte of ソ and 表.
+      {"/data/C:\\ソ表.txt", " C:\\ソ表.txt --- /data/"},
+      {"/music/song 1:2.bin", " song 1:2.bin --- /music/"},
+      {"/data/ソ/表", " 表 --- /data/ソ/"},
+      // A line feed, carriage return or tab in a name is shown as a mark of its own.
+      {"/a\nb/c\rd\te.bin", " c←d→e.bin --- /a↓b/"},
   };
   TfmBytetune_01& w = Start();
   for (const auto& c : cases) {

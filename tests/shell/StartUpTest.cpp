@@ -157,27 +157,31 @@ TEST_F(StartUpTest, AFailedStepOfFormCreateIsReportedAndTheWindowStillComesUp) {
   EXPECT_EQ(w.Left(), 337);
 }
 
-TEST_F(StartUpTest, ADropStoresTheFirstPathCutTo255Bytes) {
+TEST_F(StartUpTest, ADropMakesTheFirstPathTheCurrentFileWhole) {
   TfmBytetune_01& w = Start();
   const std::string first = folder.Write("音階.dat", "x");
   const std::string second = folder.Write("b.txt", "y");
   EXPECT_TRUE(ui::testing::DropFiles(w, {first, second}));
+  EXPECT_EQ(GV.CurrentFilePath, first);
   EXPECT_EQ(GV.CurrentFile(), text::FromUtf8(first));
+  EXPECT_EQ(GV.SettingsBlock.CurrentFileLength, text::FromUtf8(first).size());
 
+  // A path the settings field cannot hold whole is kept in full and not stored.
   const std::string longName = "/" + std::string(300, 'n');
   EXPECT_TRUE(ui::testing::DropFiles(w, {longName}));
-  EXPECT_EQ(GV.CurrentFile(), longName.substr(0, 255));
+  EXPECT_EQ(GV.CurrentFilePath, longName);
+  EXPECT_EQ(GV.CurrentFile(), longName);
+  EXPECT_EQ(GV.SettingsBlock.CurrentFileLength, 0);
 }
 
-TEST_F(StartUpTest, ADroppedNameWithoutAShiftJisFormIsRefusedWithAMessage) {
+TEST_F(StartUpTest, ADroppedNameWithoutAShiftJisFormIsTakenAndShownWithQuestionMarks) {
   TfmBytetune_01& w = Start();
-  GV.SetCurrentFile("/kept"_sj);
-  EXPECT_TRUE(ui::testing::DropFiles(w, {"/tmp/café.txt", "/tmp/ok.txt"}));
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "このファイル名には、扱えない文字が含まれています。\r\n\r\n   PATH = /tmp/café.txt");
-  EXPECT_EQ(boxes[0].caption, "確認");
-  EXPECT_EQ(boxes[0].flags, ui::MB_OK | ui::MB_ICONINFORMATION);
-  EXPECT_EQ(GV.CurrentFile(), "/kept");
+  const std::string path = folder.Write("café.txt", "x");
+  EXPECT_TRUE(ui::testing::DropFiles(w, {path, "/tmp/ok.txt"}));
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(GV.CurrentFilePath, path);
+  EXPECT_EQ(GV.CurrentFile(), text::FromUtf8(folder.Path() + "caf?.txt"));
+  EXPECT_EQ(GV.SettingsBlock.CurrentFileLength, 0) << "a name with a \"?\" put in is not stored";
 }
 
 TEST_F(StartUpTest, ClosingStopsTakingDrops) {

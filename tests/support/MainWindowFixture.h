@@ -33,10 +33,8 @@ class MainWindowFixture : public ::testing::Test {
     ui::Application::ProcessMessages();
   }
 
-  // Makes `dir` (UTF-8, with a trailing "/") the program folder of the next window.
-  static void UseProgramFolder(const std::string& dir) {
-    ui::Application::SetExeName(text::FromUtf8(dir + "bytetune"));
-  }
+  // Makes `dir` (the system's path, with a trailing "/") the program folder of the next window.
+  static void UseProgramFolder(const std::string& dir) { ui::Application::SetExeName(dir + "bytetune"); }
 
   // Creates the main window: the constructor and FormCreate run.
   TfmBytetune_01& Create() {
@@ -57,7 +55,11 @@ class MainWindowFixture : public ::testing::Test {
     ui::Application::ProcessMessages();
   }
 
-  std::string File(const std::string& name) const { return folder.Path() + name; }
+  // A file in the program folder.
+  static std::string File(const std::string& name) {
+    const std::string& exe = ui::Application::ExeName();
+    return exe.substr(0, exe.rfind('/') + 1) + name;
+  }
 
   TempDir folder;
   std::vector<ui::testing::MessageBoxCall> boxes;

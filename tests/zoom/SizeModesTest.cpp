@@ -54,7 +54,7 @@ class SizeModesTest : public zoomtest::ZoomFixture {
   void LoadPicture(TfmBytetune_01& w, int width, int height) {
     const std::string path = File("picture.bmp");
     std::ofstream(path, std::ios::binary) << displaytest::Bmp(width, height, 0x3060C0);
-    w.LoadFile(text::FromUtf8(path));
+    w.LoadFile(path);
     ASSERT_TRUE(w.ImageShown);
   }
 
@@ -123,7 +123,7 @@ TEST_F(SizeModesTest, ATextLoadedOnACounterOfSixGivesModeOneNext) {
   ExpectMode(w, 2);
   const std::string path = File("notes.txt");
   std::ofstream(path) << "text\r\n";
-  w.LoadFile(text::FromUtf8(path));
+  w.LoadFile(path);
   ASSERT_FALSE(w.ImageShown);
   w.Btn_Resize->Click();  // 7 mod 3
   ExpectMode(w, 1);

@@ -52,7 +52,7 @@ class ZoomX11Test : public zoomtest::ZoomFixture {
     EXPECT_TRUE(WaitFor([&] { return w.FrameWidth() > 0; })) << "the window manager drew no frame";
     const std::string path = File("picture.bmp");
     std::ofstream(path, std::ios::binary) << displaytest::Bmp(300, 200, 0x3060C0);
-    w.LoadFile(text::FromUtf8(path));
+    w.LoadFile(path);
     return w;
   }
 
