@@ -86,4 +86,13 @@ TEST_F(ScreenshotTest, AJapaneseTextAndADumpInTheFixedPitchFont) {
   Save("dump");
 }
 
+// A name without a CP932 form and with a tab: the title line shows it on one line, with "?"
+// for what CP932 lacks and a mark for the tab.
+TEST_F(ScreenshotTest, TheTitleOfANameWithoutACp932Form) {
+  const std::string path = folder.Write("café\tsong 🎵.txt", "text");
+  W().LoadFile(path);
+  EXPECT_EQ(text::ToUtf8(W().edtTitle->Text()), " caf?→song ?.txt --- " + folder.Path());
+  Save("title-unusual-name");
+}
+
 }  // namespace
