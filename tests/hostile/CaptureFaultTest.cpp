@@ -58,7 +58,8 @@ TEST_F(CaptureFaultTest, FullDiskForTheCapture) {
     ExpectBoxes({{"ファイル \"" + bmp + "\" への書き込み中にエラーが発生しました。ファイルが大きすぎます。", hostile::kError}});
   }
   EXPECT_EQ(testsupport::ReadAll(bmp), earlier);
-  EXPECT_FALSE(fs::exists(bmp + ".new"));
+  for (const auto& entry : fs::directory_iterator(File("")))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("Bytetune.bmp.")) << "left behind: " << entry.path();
   EXPECT_EQ(text::ToUtf8(GV.CurrentFile()), tune);
   EXPECT_EQ(w.RichEdit1->TextUtf8(), dump);
   EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);

@@ -126,7 +126,8 @@ TEST_F(MachineFaultTest, FullDiskForTheSettings) {
     ExpectBoxes({{WriteFailed(File("Bytetune.dat"), kTooLarge), kError}});
   }
   EXPECT_EQ(testsupport::ReadAll(File("Bytetune.dat")), previous);
-  EXPECT_FALSE(fs::exists(File("Bytetune.dat.new")));
+  for (const std::string& name : NamesIn(File("")))
+    EXPECT_FALSE(name.starts_with("Bytetune.dat.")) << "left behind: " << name;
   ExpectUsable();
   {
     const hostile::FileSizeLimit limit(100);
