@@ -17,7 +17,13 @@ std::string GivenFile(const char* arg) {
   if (path.empty() || path.front() == '/') return path;
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  return error ? path : absolute.string();
+  if (error) return path;
+  // "./song.txt" names the file as a file manager would, without the "." steps; ".." stays,
+  // since a folder before it may be a link.
+  std::filesystem::path named;
+  for (const std::filesystem::path& part : absolute)
+    if (part != ".") named /= part;
+  return named.string();
 }
 
 }  // namespace

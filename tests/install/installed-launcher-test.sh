@@ -89,7 +89,7 @@ export WORK=$work PREFIX=$prefix SONG=$song
   parec -d heard.monitor --file-format=wav "$WORK/heard.wav" &
   recorder=$!
   cd "$WORK/files"
-  "$PREFIX/bin/bytetune" song.txt >"$WORK/program.log" 2>&1 &
+  "$PREFIX/bin/bytetune" ./song.txt >"$WORK/program.log" 2>&1 &
   program=$!
   for _ in $(seq 200); do [ -s "$PREFIX/lib/bytetune/Bytetune.mid" ] && break; sleep 0.05; done
   sleep 3  # the melody sounds; the window settles
