@@ -11,7 +11,8 @@ profile=${1:-test}
 run=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
-  libfluidsynth-dev timgm6mb-soundfont
+  # fluidsynth too: the library's CMake package names its command-line program.
+  libfluidsynth-dev fluidsynth timgm6mb-soundfont
   libjpeg62-turbo-dev libpng-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   libx11-dev
@@ -19,7 +20,7 @@ run=(
 test=(
   # clang for the fuzz targets; its sanitizer and libFuzzer runtimes are only recommended by it.
   clang libclang-rt-14-dev
-  fluidsynth libjpeg-turbo-progs
+  libjpeg-turbo-progs
   xvfb xauth openbox x11-utils
   sox
   libgtest-dev libgmock-dev libbenchmark-dev
