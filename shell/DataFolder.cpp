@@ -8,9 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <string>
-
-#include "platform/files/Files.h"
 
 namespace {
 
@@ -35,17 +32,15 @@ bool MayNotWrite(const std::string& folder) {
 
 }  // namespace
 
-text::String DataFolder(const text::String& programFolder) {
-  if (programFolder.empty() || !MayNotWrite(files::NativePath(programFolder))) return programFolder;
+std::string DataFolder(const std::string& programFolder) {
+  if (programFolder.empty() || !MayNotWrite(programFolder)) return programFolder;
   const std::optional<std::string> home = UserDataHome();
   if (!home) return programFolder;
   const std::string folder = *home + "/bytetune";
-  const std::optional<text::String> named = text::TryFromUtf8(folder + "/");
-  if (!named) return programFolder;
   // Private to the user, as the base directory rules ask of the folders made in them. A folder
   // that cannot be made shows as the error of the first file written there.
   std::error_code ignored;
   std::filesystem::create_directories(*home, ignored);
   mkdir(folder.c_str(), 0700);
-  return *named;
+  return folder + "/";
 }
