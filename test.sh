@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test headless; non-zero when anything fails.
+# Installs what is missing, builds and runs every test headless; non-zero when anything fails,
+# with the step that failed named last.
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/install-deps.sh
-./scripts/build.sh build
+step=""
+trap 'status=$?; [ $status -eq 0 ] || echo "test.sh: failed while ${step:-starting} (exit status $status)" >&2' EXIT
+
+step="installing the packages"
+./scripts/install-deps.sh test
+step="building build/"
+./scripts/build.sh build -DBYTETUNE_BUILD_TESTS=ON -DBYTETUNE_BUILD_BENCH=ON -DBYTETUNE_FUZZ=OFF
+step="running the suite in build/"
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300
 
 # Every fuzz target for a short while, all at once, so that a regression shows; the long runs
 # are made by hand with scripts/fuzz.sh.
-if command -v clang++ >/dev/null; then ./scripts/fuzz.sh build-fuzz 10; fi
+step="building and running the fuzz targets in build-fuzz/"
+./scripts/fuzz.sh build-fuzz 10
 
 # The whole suite again under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
-./scripts/build.sh build-asan -DBYTETUNE_SANITIZE=ON -DBYTETUNE_BUILD_BENCH=OFF
+step="building build-asan/"
+./scripts/build.sh build-asan -DBYTETUNE_SANITIZE=ON -DBYTETUNE_BUILD_TESTS=ON -DBYTETUNE_BUILD_BENCH=OFF
+step="running the suite in build-asan/"
 LSAN_OPTIONS=suppressions=$PWD/tests/hostile/lsan.supp \
   ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)" --timeout 900
+step=""

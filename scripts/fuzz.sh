@@ -13,9 +13,21 @@ shift 2
 
 extra=()
 if [ "${CI:-}" = "true" ]; then extra+=(-DBYTETUNE_WARNINGS_AS_ERRORS=ON); fi
-CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBYTETUNE_FUZZ=ON -DBYTETUNE_BUILD_BENCH=OFF "${extra[@]}" >/dev/null
-cmake --build "$dir" --target fuzzers --parallel "$(nproc)" >/dev/null
+command -v clang++ >/dev/null || { echo "fuzz.sh: clang++ is missing (scripts/install-deps.sh test)" >&2; exit 1; }
+mkdir -p "$dir"
+# The build's output is kept in a log and shown when a step fails.
+if ! CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DBYTETUNE_FUZZ=ON -DBYTETUNE_BUILD_TESTS=OFF -DBYTETUNE_BUILD_BENCH=OFF "${extra[@]}" \
+    >"$dir/configure.log" 2>&1; then
+  cat "$dir/configure.log" >&2
+  echo "fuzz.sh: configuring $dir failed (output above, also in $dir/configure.log)" >&2
+  exit 1
+fi
+if ! cmake --build "$dir" --target fuzzers --parallel "$(nproc)" >"$dir/build.log" 2>&1; then
+  tail -60 "$dir/build.log" >&2
+  echo "fuzz.sh: building the fuzz targets in $dir failed (end of the output above, all of it in $dir/build.log)" >&2
+  exit 1
+fi
 
 out=$dir/fuzz
 mkdir -p "$out/corpus" "$out/crashes" "$out/logs"

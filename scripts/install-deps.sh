@@ -1,21 +1,40 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Bytetune need.
-# Idempotent and quiet when everything is present.
+# Installs the Debian 12 packages that Bytetune needs:
+#   scripts/install-deps.sh run    building and running the program and bytetune-render
+#   scripts/install-deps.sh test   also everything the tests, benchmarks, fuzz targets and
+#                                  sanitizer builds of ./test.sh need (the default)
+# Idempotent and quiet when everything is present. Recommended packages are skipped, so each
+# one that a build needs is named here.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config clang
+profile=${1:-test}
+run=(
+  build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
+  # fluidsynth too: the library's CMake package names its command-line program.
   libfluidsynth-dev fluidsynth timgm6mb-soundfont
-  libjpeg62-turbo-dev libjpeg-turbo-progs libpng-dev
+  libjpeg62-turbo-dev libpng-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   libx11-dev
+)
+test=(
+  # clang for the fuzz targets; its sanitizer and libFuzzer runtimes are only recommended by it.
+  clang libclang-rt-14-dev
+  libjpeg-turbo-progs
   xvfb xauth openbox x11-utils
   sox
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-mido
   imagemagick
+  desktop-file-utils appstream
+  # a private sound server for the test that hears the installed program play
+  pulseaudio pulseaudio-utils
 )
+case $profile in
+  run) packages=("${run[@]}") ;;
+  test) packages=("${run[@]}" "${test[@]}") ;;
+  *) echo "usage: scripts/install-deps.sh [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -29,5 +48,10 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { $sudo apt-get update -qq && $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "install-deps.sh: installing the packages failed (apt-get output above)" >&2
+  exit 1
+fi

@@ -3,6 +3,7 @@
 #include "platform/files/FileStream.h"
 #include "platform/files/Files.h"
 #include "shell/Bytetune_01.h"
+#include "shell/DataFolder.h"
 #include "shell/SettingsFile.h"
 
 // A settings file that stands there but cannot be read (no permission, a read error) is
@@ -26,7 +27,7 @@ void TfmBytetune_01::LoadSettings() {
   }
   GV.SettingsBlock = DecodeSettings(bytes);
   // A file made for another folder (a copy of the program folder) counts as no file.
-  const files::Stamp folder = files::FolderCreationTime(ProgramFolder());
+  const files::Stamp folder = files::FolderCreationTime(DataFolder(ProgramFolder()));
   if (folder.low != GV.SettingsBlock.FolderTimeLow || folder.high != GV.SettingsBlock.FolderTimeHigh) {
     DefaultSettings();
     return;
@@ -36,7 +37,7 @@ void TfmBytetune_01::LoadSettings() {
 
 void TfmBytetune_01::DefaultSettings() {
   TYPE_SETTINGS& s = GV.SettingsBlock;
-  const files::Stamp folder = files::FolderCreationTime(ProgramFolder());
+  const files::Stamp folder = files::FolderCreationTime(DataFolder(ProgramFolder()));
   s.FolderTimeLow = folder.low;
   s.FolderTimeHigh = folder.high;
   s.ZoomIndex = DefaultZoomIndex;

@@ -5,6 +5,7 @@
 #include "platform/ui/Screen.h"
 #include "shell/Bytetune_01.h"
 #include "shell/BytetuneCmnLayout.h"
+#include "shell/DataFolder.h"
 
 namespace {
 constexpr int kZoomLowest = 50, kZoomHighest = 200, kZoomStep = 2, kZoomDesigned = 100;
@@ -40,7 +41,7 @@ void TfmBytetune_01::FormCreate(ui::Component* /*Sender*/) {
   Image1->Hide();
   ScrollBox1->SetColor(Color());
 
-  const std::string folder = ProgramFolder();
+  const std::string folder = DataFolder(ProgramFolder());
   MidiPath = folder + "Bytetune.mid";
   SettingsPath = folder + "Bytetune.dat";
   CapturePath = folder + "Bytetune.bmp";

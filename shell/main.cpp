@@ -1,17 +1,51 @@
 // Bytetune: start-up of the program.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
 #include "help/browse.h"
+#include "platform/ui/DesktopSession.h"
+#include "platform/ui/FileDrop.h"
 #include "shell/Bytetune_01.h"
 
-int main(int /*argc*/, char** argv) {
-  // The program takes no command line: the toolkit sees the program's name alone.
-  int argc = 1;
-  char* args[] = {argv[0], nullptr};
-  ui::Application::Initialize(argc, args);
+namespace {
+
+// The one argument the program takes, a file to open (the desktop entry's "Open with"), as a
+// file manager would drop it: an absolute path. Everything is a file name, "-" at the start too.
+std::string GivenFile(const char* arg) {
+  const std::string path = arg;
+  if (path.empty() || path.front() == '/') return path;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) return path;
+  // "./song.txt" names the file as a file manager would, without the "." steps; ".." stays,
+  // since a folder before it may be a link.
+  std::filesystem::path named;
+  for (const std::filesystem::path& part : absolute)
+    if (part != ".") named /= part;
+  return named.string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!ui::DesktopSessionAvailable()) {
+    std::fprintf(stderr, "bytetune: no display to open a window on: Bytetune needs a desktop session "
+                         "(X11, or Wayland through XWayland)\n");
+    return 1;
+  }
+  // The toolkit sees the program's name alone, so that none of its own options is taken.
+  int toolkitArgc = 1;
+  char* toolkitArgs[] = {argv[0], nullptr};
+  ui::Application::Initialize(toolkitArgc, toolkitArgs);
   ui::Application::SetTitle("バイトチューン"_sj);
   ui::Application::CreateForm(fmBytetune_01);
   // The browse window stays hidden until a Help item shows a text; the zoom scales both windows.
   ui::Application::CreateForm(Fm_Browse);
   ui::Application::Guard([] { fmBytetune_01->ApplyZoom(); });
+  // A file given to the program is shown and played once the window is up, as a drop of that
+  // one file; further arguments are ignored, as further files of a drop are.
+  if (argc > 1) ui::PostFileDrop({GivenFile(argv[1])});
   ui::Application::Run();
   ui::Application::Finalize();
   return 0;

@@ -52,6 +52,8 @@ DroppedPath DragQueryPath(DropHandle drop, unsigned index) {
 
 void DragFinish(DropHandle drop) { D().open.erase(drop); }
 
+void PostFileDrop(std::vector<std::string> utf8Paths) { detail::PostDrop(std::move(utf8Paths)); }
+
 namespace detail {
 
 void PostDrop(std::vector<std::string> utf8Paths) {

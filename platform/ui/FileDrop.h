@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/text/Sjis.h"
 
@@ -32,5 +33,9 @@ DroppedPath DragQueryPath(DropHandle drop, unsigned index);
 
 // Releases the drop; the handle is invalid afterwards.
 void DragFinish(DropHandle drop);
+
+// Hands the paths (UTF-8, as a file manager gives them) to the message hook as one drop, from
+// the message loop: the program's own way into the same road as a drop from a file manager.
+void PostFileDrop(std::vector<std::string> utf8Paths);
 
 }  // namespace ui

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks it as a user meets it:
+#   installed-launcher-test.sh SOURCE_DIR BUILD_DIR
+# the installed files and the launcher link, the desktop entry and metainfo through their
+# validators, the launcher started with a file on a private X server with a private sound
+# server (the file shown, its melody heard and equal to bytetune-render's), the one line
+# without a display, and the uninstall that leaves the user's files.
+set -euo pipefail
+source_dir=$1 build=$2
+work=$(mktemp -d)
+manifest=$build/install_manifest.txt
+saved_manifest=""
+if [ -e "$manifest" ]; then saved_manifest=$work/saved_manifest.txt; cp "$manifest" "$saved_manifest"; fi
+cleanup() {
+  # The build folder's own manifest (from the developer's own install) is put back.
+  if [ -n "$saved_manifest" ]; then cp "$saved_manifest" "$manifest"; else rm -f "$manifest"; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+cp "$manifest" "$work/manifest.txt"
+
+# The layout, exactly.
+expected="bin/bytetune
+bin/bytetune-render
+lib/bytetune/bytetune
+share/applications/org.bytetune.Bytetune.desktop
+share/icons/hicolor/128x128/apps/bytetune.png
+share/icons/hicolor/256x256/apps/bytetune.png
+share/icons/hicolor/48x48/apps/bytetune.png
+share/icons/hicolor/scalable/apps/bytetune.svg
+share/man/man1/bytetune-render.1
+share/metainfo/org.bytetune.Bytetune.metainfo.xml"
+actual=$(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort)
+[ "$actual" = "$(LC_ALL=C sort <<<"$expected")" ] || fail "installed files differ:
+$actual"
+[ "$(LC_ALL=C sort "$work/manifest.txt")" = "$(LC_ALL=C sort <<<"$expected" | sed "s|^|$prefix/|")" ] ||
+  fail "the install manifest does not list exactly the installed files"
+[ -L "$prefix/bin/bytetune" ] && [ "$(readlink "$prefix/bin/bytetune")" = ../lib/bytetune/bytetune ] ||
+  fail "bin/bytetune is not a relative link to the program folder's program"
+for size in 48 128 256; do
+  [ "$(identify -format '%m %wx%h' "$prefix/share/icons/hicolor/${size}x${size}/apps/bytetune.png")" = "PNG ${size}x${size}" ] ||
+    fail "the ${size} px icon is not a PNG of that size"
+done
+
+desktop=$prefix/share/applications/org.bytetune.Bytetune.desktop
+desktop-file-validate "$desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$prefix/share/metainfo/org.bytetune.Bytetune.metainfo.xml" >"$work/appstream.log" 2>&1 ||
+  { cat "$work/appstream.log" >&2; fail "appstreamcli validate"; }
+grep -qx 'Exec=bytetune %f' "$desktop" || fail "the desktop entry does not start bytetune with the file"
+grep -q '^MimeType=.*application/octet-stream;' "$desktop" || fail "the desktop entry is not offered for any file"
+grep -q '^Categories=AudioVideo;Audio;Music;$' "$desktop" || fail "categories"
+grep -q '^Name\[ja\]=' "$desktop" || fail "no Japanese name"
+# The manual page documents every option that bytetune-render lists.
+for option in $("$prefix/bin/bytetune-render" --help | grep -oE '(^|[ ,])--?[a-z]+' | tr -d ' ,' | sort -u); do
+  grep -qF -- "$(sed 's/-/\\-/g' <<<"$option")" "$prefix/share/man/man1/bytetune-render.1" ||
+    fail "the manual page does not document $option"
+done
+
+# Without a display: one line, exit status 1.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/bytetune" >"$work/out.txt" 2>"$work/err.txt" || status=$?
+[ "$status" -eq 1 ] || fail "without a display the exit status is $status"
+[ "$(wc -l <"$work/err.txt")" -eq 1 ] && grep -q 'desktop session (X11, or Wayland through XWayland)' "$work/err.txt" ||
+  fail "without a display: $(cat "$work/err.txt")"
+[ ! -s "$work/out.txt" ] || fail "without a display something went to standard output"
+
+# The launcher with a file, as the desktop entry's "Open with" starts it, on a private X server.
+mkdir -p "$work/files" "$work/home" "$work/runtime"
+chmod 700 "$work/runtime"
+song=$work/files/song.txt
+for i in $(seq 200); do echo "line $i of a text that becomes a melody"; done >"$song"
+"$prefix/bin/bytetune-render" -o "$work/expected.mid" "$song" >/dev/null
+
+export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_DATA_HOME=$work/home/data
+export PULSE_RUNTIME_PATH=$work/runtime/pulse
+export WORK=$work PREFIX=$prefix SONG=$song
+"$source_dir/tests/support/run-under-xvfb.sh" bash -c '
+  set -euo pipefail
+  unset QT_QPA_PLATFORM  # the installed program as the desktop starts it
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --log-target=stderr \
+    -L module-native-protocol-unix -L "module-null-sink sink_name=heard" >"$WORK/pulse.log" 2>&1 &
+  pulse=$!
+  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
+  pactl set-default-sink heard
+  parec -d heard.monitor --file-format=wav "$WORK/heard.wav" &
+  recorder=$!
+  cd "$WORK/files"
+  "$PREFIX/bin/bytetune" ./song.txt >"$WORK/program.log" 2>&1 &
+  program=$!
+  for _ in $(seq 200); do [ -s "$PREFIX/lib/bytetune/Bytetune.mid" ] && break; sleep 0.05; done
+  sleep 3  # the melody sounds; the window settles
+  import -window root "$WORK/screen.png"
+  kill "$program" "$recorder"; wait "$program" "$recorder" 2>/dev/null || true
+  kill "$pulse"; wait "$pulse" 2>/dev/null || true
+'
+if [ -n "${BYTETUNE_SCREENSHOT:-}" ]; then cp "$work/screen.png" "$BYTETUNE_SCREENSHOT"; fi
+cmp -s "$prefix/lib/bytetune/Bytetune.mid" "$work/expected.mid" ||
+  fail "the melody written differs from bytetune-render's (or none was written)"
+peak=$(sox "$work/heard.wav" -n stat 2>&1 | sed -n 's/^Maximum amplitude: *//p')
+awk -v p="$peak" 'BEGIN { exit !(p > 0.01) }' || fail "the melody was not heard (peak $peak)"
+# Shown: the text view's silver takes much of the screen (without a file the window shows
+# next to none of it).
+silver=$(convert "$work/screen.png" -fuzz 1% -fill white -opaque "rgb(192,192,192)" -fill black +opaque white \
+  -colorspace gray -format '%[fx:mean]' info:)
+awk -v s="$silver" 'BEGIN { exit !(s > 0.04) }' || fail "the file is not shown (silver share $silver)"
+[ ! -s "$work/program.log" ] || fail "the program wrote to the terminal: $(cat "$work/program.log")"
+[ ! -e "$work/home/data/bytetune" ] || fail "a writable program folder keeps its files"
+
+# The uninstall removes what was installed and leaves what the program and the user made.
+echo "mine" >"$prefix/share/applications/users-own.desktop"
+cmake -P "$source_dir/cmake/Uninstall.cmake" "$work/manifest.txt" >/dev/null
+while read -r path; do
+  [ ! -e "$path" ] && [ ! -L "$path" ] || fail "left after the uninstall: $path"
+done <"$work/manifest.txt"
+[ -s "$prefix/lib/bytetune/Bytetune.mid" ] || fail "the uninstall removed the melody the program wrote"
+[ -s "$prefix/share/applications/users-own.desktop" ] || fail "the uninstall removed a file of the user"
+echo "installed launcher: ok (peak heard $peak, text view share $silver)"
