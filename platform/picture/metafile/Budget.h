@@ -17,6 +17,11 @@ struct Limits {
   static constexpr std::int64_t kPixels = 64LL << 20;      // canvas and each bitmap
   static constexpr std::uint64_t kBitmapPixels = 128ULL << 20;  // all bitmaps of a file together
   static constexpr std::uint64_t kPatternPixels = 16ULL << 20;  // pattern brushes held at once
+  // Rectangles of one region (32 MiB), and of what combining two regions may give on the way.
+  static constexpr std::size_t kRegionRects = 2u << 20;
+  static constexpr std::size_t kRegionOpRects = 8u << 20;
+  // Spans that the painter reserves for a clip region (64 MiB): rectangles times rows.
+  static constexpr std::int64_t kClipSpans = 4LL << 20;
   // Estimated rasterisation work of a file (see Canvas::ChargeRaster); 5e8 is about a second
   // of drawing. Bounds what a single record can cost, which the clock cannot interrupt.
   static constexpr double kRasterWork = 5e8;

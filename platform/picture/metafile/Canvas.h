@@ -129,7 +129,10 @@ class Canvas {
   QPen MakePen() const;
   QBrush MakeBrush(const Brush& brush) const;
   double Scale() const;
+  // Hands the clip and the background to the painter before it draws.
   void Prepare();
+  void ApplyClip();
+  void SetBackground();
   QRegion RectRegion(const QRectF& logical);
   QRegion PathRegion(const QPainterPath& canvas);
   void SetClip(std::optional<QRegion> clip);
