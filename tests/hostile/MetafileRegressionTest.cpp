@@ -32,7 +32,12 @@ constexpr RegionShape kHuge{4096, 480, 1};
 constexpr RegionShape kLarge{1280, 480, 3};
 
 const char* UseName(RegionUse use) {
-  return use == RegionUse::Fill ? "filled" : use == RegionUse::Paint ? "painted" : "under a rectangle";
+  switch (use) {
+    case RegionUse::Fill: return "filled";
+    case RegionUse::Paint: return "painted";
+    case RegionUse::FillIntersected: return "filled through an intersected clip";
+    default: return "under a rectangle";
+  }
 }
 
 picture::Picture Load(const testsupport::TempDir& dir, bool wmf, const Bytes& bytes) {
@@ -63,12 +68,14 @@ TEST(MetafileRegression, FontTurnedByTheMostNegativeEscapement) {
 
 // Regression test: a region selected as the clip and filled reached the painter as its clip,
 // which counts rectangles × rows of spans in an int; the count overflowed, the spans were
-// written past their buffer, and the program ended with a corrupted heap. Its work is now
-// charged before any of it is done, so the whole file is refused within the time budget.
+// written past their buffer, and the program ended with a corrupted heap. Through a clip cut
+// by a rectangle, the fill ran for many seconds in one record, between two looks at the
+// clock. Its work is now charged before any of it is done, so the whole file is refused
+// within the time budget.
 TEST(MetafileRegression, RegionOfMillionsOfRectanglesIsRefusedWithinTheBudget) {
   testsupport::TempDir dir;
   for (bool wmf : {true, false}) {
-    for (RegionUse use : {RegionUse::Fill, RegionUse::Paint}) {
+    for (RegionUse use : {RegionUse::Fill, RegionUse::Paint, RegionUse::FillIntersected}) {
       SCOPED_TRACE(std::string(wmf ? "WMF" : "EMF") + ", " + UseName(use));
       const Bytes bytes = RegionFile(wmf, kHuge, use);
       const auto start = std::chrono::steady_clock::now();

@@ -148,16 +148,18 @@ inline Bytes EmfRegionData(const RegionShape& shape) {
 }
 
 // What a file does with its one region, once it has made a red brush, selected it and
-// selected the region as the clip: fill the region, paint it with the brush, or draw a
-// rectangle over the canvas.
-enum class RegionUse { Fill, Paint, Rectangle };
+// selected the region as the clip: fill the region, paint it with the brush, fill it through
+// the clip cut by a rectangle, or draw a rectangle over the canvas.
+enum class RegionUse { Fill, Paint, FillIntersected, Rectangle };
 
 // A 4,096 × 4,096 pixel file of one region of that shape.
 inline Bytes RegionFile(bool wmf, const RegionShape& shape, RegionUse use) {
   if (wmf) {
     std::vector<Bytes> records = {WmfRecord(0x02FC, {0, 0x00FF, 0, 0}), WmfRegion(shape),
                                   WmfRecord(0x012D, {0}), WmfRecord(0x012D, {1})};
-    if (use == RegionUse::Fill) records.push_back(WmfRecord(0x0228, {1, 0}));
+    if (use == RegionUse::FillIntersected) records.push_back(WmfRecord(0x0416, {4096, 4096, 0, 4}));
+    if (use == RegionUse::Fill || use == RegionUse::FillIntersected)
+      records.push_back(WmfRecord(0x0228, {1, 0}));
     if (use == RegionUse::Paint) records.push_back(WmfRecord(0x012B, {1}));
     if (use == RegionUse::Rectangle) records.push_back(WmfRecord(0x041B, {4000, 4000, 0, 0}));
     return Wmf(4096, 4096, records);
@@ -166,7 +168,9 @@ inline Bytes RegionFile(bool wmf, const RegionShape& shape, RegionUse use) {
   const auto size = static_cast<std::uint32_t>(data.size());
   std::vector<Bytes> records = {EmfRecord(39, {1, 0, 0x0000FF, 0}), EmfRecord(37, {1}),
                                 EmfRecord(75, {size, 5}, data)};
-  if (use == RegionUse::Fill) records.push_back(EmfRecord(71, {0, 0, 4096, 4096, size, 1}, data));
+  if (use == RegionUse::FillIntersected) records.push_back(EmfRecord(30, {4, 0, 4096, 4096}));
+  if (use == RegionUse::Fill || use == RegionUse::FillIntersected)
+    records.push_back(EmfRecord(71, {0, 0, 4096, 4096, size, 1}, data));
   if (use == RegionUse::Paint) records.push_back(EmfRecord(74, {0, 0, 4096, 4096, size}, data));
   if (use == RegionUse::Rectangle) records.push_back(EmfRecord(43, {0, 0, 4000, 4000}));
   return Emf(4096, 4096, records);
