@@ -55,3 +55,88 @@ write('picture/seeds', 'rle8.bmp', bmp(4, 3, 8, compression=1, palette=palette,
 # An icon whose one entry is a 32-bit bitmap of 2 x 2 pixels with its AND mask.
 dib = struct.pack('<IiiHHIIiiII', 40, 2, 4, 1, 32, 0, 0, 0, 0, 0, 0) + b'\x10\x20\x30\x00' * 4 + b'\x40\0\0\0\x80\0\0\0'
 write('picture/seeds', 'tiny.ico', struct.pack('<HHH', 0, 1, 1) + struct.pack('<BBBBHHII', 2, 2, 0, 0, 1, 32, len(dib), 22) + dib)
+
+
+# Metafiles whose regions press on the renderer's region limits, each within the targets' 64 KiB:
+# many one-row scans (a clip of more spans than the painter takes), stairs of tall rectangles
+# (a costly union), and columns combined with rows (a combination past the rectangle bound).
+def wmf_record(function, *params):
+    return struct.pack('<IH', 3 + len(params), function) + struct.pack('<%dH' % len(params), *params)
+
+
+def wmf(width, height, records):
+    header = struct.pack('<HHHIHIH', 1, 9, 0x300, 0, 16, 0, 0)
+    body = b''.join(records) + wmf_record(0)
+    placeable = struct.pack('<IHhhhhHIH', 0x9AC6CDD7, 0, 0, 0, width, height, 96, 0, 0)
+    header = header[:6] + struct.pack('<I', (len(header) + len(body)) // 2) + header[10:]
+    return placeable + header + body
+
+
+def wmf_region(scans):
+    """scans: (top, bottom, [left, right, ...]) each."""
+    body = b''
+    for top, bottom, xs in scans:
+        body += struct.pack('<HHH', len(xs), top, bottom) + struct.pack('<%dH' % len(xs), *xs) + struct.pack('<H', len(xs))
+    fields = struct.pack('<HHIHHH4H', 0, 6, 0, (20 + len(body)) & 0xFFFF, len(scans),
+                         max(len(xs) for _, _, xs in scans), 0, 0, 4096, 4096)
+    data = fields + body
+    return struct.pack('<IH', 3 + len(data) // 2, 0x06FF) + data
+
+
+def emf_record(kind, params=(), extra=b''):
+    body = struct.pack('<%dI' % len(params), *params) + extra
+    body += b'\0' * (-len(body) % 4)
+    return struct.pack('<II', kind, 8 + len(body)) + body
+
+
+def emf(width, height, records):
+    header_params = (0, 0, width - 1, height - 1, 0, 0, (width * 2540 + 95) // 96, (height * 2540 + 95) // 96,
+                     0x464D4520, 0x10000, 0, len(records) + 2)
+    header = struct.pack('<II', 1, 88) + struct.pack('<4i4iIIII', *header_params) + struct.pack('<HH', 16, 0)
+    header += struct.pack('<3I', 0, 0, 0) + struct.pack('<4I', 960, 960, 254, 254)
+    data = header + b''.join(records) + emf_record(14, (0, 16, 20))
+    return data[:48] + struct.pack('<I', len(data)) + data[52:]
+
+
+def rgn_data(rects):
+    head = struct.pack('<4I4i', 32, 1, len(rects), 16 * len(rects), 0, 0, 4096, 4096)
+    return head + b''.join(struct.pack('<4i', *r) for r in rects)
+
+
+def scan_rows(scans, per_scan, row_step):
+    return [(s * row_step, s * row_step + 1, [v for k in range(per_scan) for v in (8 * k + s % 2, 8 * k + s % 2 + 4)])
+            for s in range(scans)]
+
+
+red_brush = wmf_record(0x02FC, 0, 0x00FF, 0, 0)
+rows = wmf_region(scan_rows(200, 40, 5))
+stairs = wmf_region([(4 * s, 1024, [2 * s, 2 * s + 600]) for s in range(250)])
+select = [red_brush, rows, wmf_record(0x012D, 0), wmf_record(0x012D, 1)]
+write('metafile/seeds', 'region-rows-fill.wmf', wmf(1024, 1024, select + [wmf_record(0x0228, 1, 0)]))
+write('metafile/seeds', 'region-rows-paint-intersected.wmf',
+      wmf(1024, 1024, select + [wmf_record(0x0416, 1024, 1024, 0, 4), wmf_record(0x012B, 1)]))
+write('metafile/seeds', 'region-rows-under-rectangle.wmf', wmf(1024, 1024, select + [wmf_record(0x041B, 1000, 1000, 0, 0)]))
+write('metafile/seeds', 'region-clip-moved.wmf',
+      wmf(1024, 1024, [red_brush, wmf_region(scan_rows(100, 20, 5)), wmf_record(0x012D, 0), wmf_record(0x012D, 1)] + [wmf_record(0x001E), wmf_record(0x0220, 7, 3), wmf_record(0x0415, 600, 600, 100, 100),
+                                wmf_record(0x0228, 1, 0), wmf_record(0x0127, 0xFFFF), wmf_record(0x012C, 1),
+                                wmf_record(0x041B, 20, 20, 0, 0)]))
+write('metafile/seeds', 'region-stairs.wmf', wmf(1024, 1024, [red_brush, stairs, wmf_record(0x012D, 1),
+                                                                 wmf_record(0x0228, 1, 0)]))
+
+columns = rgn_data([(2 * k, 0, 2 * k + 1, 4096) for k in range(2100)])
+row_rects = rgn_data([(0, 2 * y, 4200, 2 * y + 1) for y in range(1000)])
+small_rows = rgn_data([(8 * (y % 3), 3 * y, 8 * (y % 3) + 300, 3 * y + 1) for y in range(300)])
+brush = [emf_record(39, (1, 0, 0x0000FF, 0)), emf_record(37, (1,))]
+for mode, name in ((1, 'and'), (2, 'or'), (3, 'xor'), (4, 'diff')):
+    write('metafile/seeds', 'region-columns-%s-rows.emf' % name,
+          emf(4200, 4096, brush + [emf_record(75, (len(columns), 5), columns),
+                                   emf_record(75, (len(row_rects), mode), row_rects)]))
+    write('metafile/seeds', 'region-small-%s.emf' % name,
+          emf(1024, 1024, brush + [emf_record(75, (len(small_rows), 5), small_rows),
+                                   emf_record(30, (4, 4, 900, 900)),
+                                   emf_record(75, (len(rgn_data([(0, 0, 50, 1000)])), mode), rgn_data([(0, 0, 50, 1000)])),
+                                   emf_record(71, (0, 0, 1024, 1024, len(small_rows), 1), small_rows),
+                                   emf_record(74, (0, 0, 1024, 1024, len(small_rows)), small_rows),
+                                   emf_record(43, (0, 0, 1000, 1000))]))
+write('metafile/seeds', 'region-columns-under-rectangle.emf',
+      emf(4200, 4096, brush + [emf_record(75, (len(columns), 5), columns), emf_record(43, (0, 0, 4000, 4000))]))
