@@ -127,10 +127,13 @@ columns = rgn_data([(2 * k, 0, 2 * k + 1, 4096) for k in range(2100)])
 row_rects = rgn_data([(0, 2 * y, 4200, 2 * y + 1) for y in range(1000)])
 small_rows = rgn_data([(8 * (y % 3), 3 * y, 8 * (y % 3) + 300, 3 * y + 1) for y in range(300)])
 brush = [emf_record(39, (1, 0, 0x0000FF, 0)), emf_record(37, (1,))]
-for mode, name in ((1, 'and'), (2, 'or'), (3, 'xor'), (4, 'diff')):
+# Past the rectangles of a region (and) and past the bound of a combination (xor): these need
+# a large canvas; the rest stay small, so that the targets keep their pace.
+for mode, name in ((1, 'and'), (3, 'xor')):
     write('metafile/seeds', 'region-columns-%s-rows.emf' % name,
           emf(4200, 4096, brush + [emf_record(75, (len(columns), 5), columns),
                                    emf_record(75, (len(row_rects), mode), row_rects)]))
+for mode, name in ((1, 'and'), (2, 'or'), (3, 'xor'), (4, 'diff')):
     write('metafile/seeds', 'region-small-%s.emf' % name,
           emf(1024, 1024, brush + [emf_record(75, (len(small_rows), 5), small_rows),
                                    emf_record(30, (4, 4, 900, 900)),
@@ -138,5 +141,6 @@ for mode, name in ((1, 'and'), (2, 'or'), (3, 'xor'), (4, 'diff')):
                                    emf_record(71, (0, 0, 1024, 1024, len(small_rows), 1), small_rows),
                                    emf_record(74, (0, 0, 1024, 1024, len(small_rows)), small_rows),
                                    emf_record(43, (0, 0, 1000, 1000))]))
-write('metafile/seeds', 'region-columns-under-rectangle.emf',
-      emf(4200, 4096, brush + [emf_record(75, (len(columns), 5), columns), emf_record(43, (0, 0, 4000, 4000))]))
+narrow_bands = rgn_data([(16 * k, 2 * y, 16 * k + 8, 2 * y + 1) for y in range(1000) for k in range(4)])
+write('metafile/seeds', 'region-bands-under-rectangle.emf',
+      emf(64, 2000, brush + [emf_record(75, (len(narrow_bands), 5), narrow_bands), emf_record(43, (0, 0, 64, 2000))]))
