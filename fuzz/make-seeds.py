@@ -57,9 +57,9 @@ dib = struct.pack('<IiiHHIIiiII', 40, 2, 4, 1, 32, 0, 0, 0, 0, 0, 0) + b'\x10\x2
 write('picture/seeds', 'tiny.ico', struct.pack('<HHH', 0, 1, 1) + struct.pack('<BBBBHHII', 2, 2, 0, 0, 1, 32, len(dib), 22) + dib)
 
 
-# Metafiles whose regions press on the renderer's region limits, each within the targets' 64 KiB:
-# many one-row scans (a clip of more spans than the painter takes), stairs of tall rectangles
-# (a costly union), and columns combined with rows (a combination past the rectangle bound).
+# Metafiles of regions, small so that the targets keep their pace: one-row scans filled and
+# painted through clips that are cut, moved, saved and restored; stairs of tall rectangles; every
+# mode of combining regions; and clips of more spans than the painter is given.
 def wmf_record(function, *params):
     return struct.pack('<IH', 3 + len(params), function) + struct.pack('<%dH' % len(params), *params)
 
@@ -109,38 +109,36 @@ def scan_rows(scans, per_scan, row_step):
 
 
 red_brush = wmf_record(0x02FC, 0, 0x00FF, 0, 0)
-rows = wmf_region(scan_rows(200, 40, 5))
-stairs = wmf_region([(4 * s, 1024, [2 * s, 2 * s + 600]) for s in range(250)])
+rows = wmf_region(scan_rows(64, 16, 4))
+stairs = wmf_region([(4 * s, 256, [2 * s, 2 * s + 100]) for s in range(60)])
 select = [red_brush, rows, wmf_record(0x012D, 0), wmf_record(0x012D, 1)]
-write('metafile/seeds', 'region-rows-fill.wmf', wmf(1024, 1024, select + [wmf_record(0x0228, 1, 0)]))
+write('metafile/seeds', 'region-rows-fill.wmf', wmf(256, 256, select + [wmf_record(0x0228, 1, 0)]))
 write('metafile/seeds', 'region-rows-paint-intersected.wmf',
-      wmf(1024, 1024, select + [wmf_record(0x0416, 1024, 1024, 0, 4), wmf_record(0x012B, 1)]))
-write('metafile/seeds', 'region-rows-under-rectangle.wmf', wmf(1024, 1024, select + [wmf_record(0x041B, 1000, 1000, 0, 0)]))
+      wmf(256, 256, select + [wmf_record(0x0416, 256, 256, 0, 4), wmf_record(0x012B, 1)]))
 write('metafile/seeds', 'region-clip-moved.wmf',
-      wmf(1024, 1024, [red_brush, wmf_region(scan_rows(100, 20, 5)), wmf_record(0x012D, 0), wmf_record(0x012D, 1)] + [wmf_record(0x001E), wmf_record(0x0220, 7, 3), wmf_record(0x0415, 600, 600, 100, 100),
-                                wmf_record(0x0228, 1, 0), wmf_record(0x0127, 0xFFFF), wmf_record(0x012C, 1),
-                                wmf_record(0x041B, 20, 20, 0, 0)]))
-write('metafile/seeds', 'region-stairs.wmf', wmf(1024, 1024, [red_brush, stairs, wmf_record(0x012D, 1),
-                                                                 wmf_record(0x0228, 1, 0)]))
+      wmf(256, 256, select + [wmf_record(0x001E), wmf_record(0x0220, 7, 3), wmf_record(0x0415, 200, 200, 50, 50),
+                              wmf_record(0x0228, 1, 0), wmf_record(0x0127, 0xFFFF), wmf_record(0x012C, 1),
+                              wmf_record(0x041B, 20, 20, 0, 0)]))
+write('metafile/seeds', 'region-stairs.wmf', wmf(256, 256, [red_brush, stairs, wmf_record(0x012D, 1),
+                                                               wmf_record(0x0228, 1, 0)]))
+# A clip of more spans (rectangles times rows) than the painter is given, under a rectangle: 65
+# bands of four rectangles, 255 rows apart on a canvas 8 pixels wide and 16,384 high.
+tall_bands = [(255 * b, 255 * b + 1, [0, 1, 2, 3, 4, 5, 6, 7]) for b in range(65)]
+write('metafile/seeds', 'region-spans-under-rectangle.wmf',
+      wmf(8, 16384, [red_brush, wmf_region(tall_bands), wmf_record(0x012D, 0), wmf_record(0x012D, 1),
+                     wmf_record(0x041B, 16384, 8, 0, 0)]))
 
-columns = rgn_data([(2 * k, 0, 2 * k + 1, 4096) for k in range(2100)])
-row_rects = rgn_data([(0, 2 * y, 4200, 2 * y + 1) for y in range(1000)])
-small_rows = rgn_data([(8 * (y % 3), 3 * y, 8 * (y % 3) + 300, 3 * y + 1) for y in range(300)])
+small_rows = rgn_data([(8 * (y % 3), 3 * y, 8 * (y % 3) + 100, 3 * y + 1) for y in range(80)])
+column = rgn_data([(0, 0, 50, 256)])
 brush = [emf_record(39, (1, 0, 0x0000FF, 0)), emf_record(37, (1,))]
-# Past the rectangles of a region (and) and past the bound of a combination (xor): these need
-# a large canvas; the rest stay small, so that the targets keep their pace.
-for mode, name in ((1, 'and'), (3, 'xor')):
-    write('metafile/seeds', 'region-columns-%s-rows.emf' % name,
-          emf(4200, 4096, brush + [emf_record(75, (len(columns), 5), columns),
-                                   emf_record(75, (len(row_rects), mode), row_rects)]))
 for mode, name in ((1, 'and'), (2, 'or'), (3, 'xor'), (4, 'diff')):
     write('metafile/seeds', 'region-small-%s.emf' % name,
-          emf(1024, 1024, brush + [emf_record(75, (len(small_rows), 5), small_rows),
-                                   emf_record(30, (4, 4, 900, 900)),
-                                   emf_record(75, (len(rgn_data([(0, 0, 50, 1000)])), mode), rgn_data([(0, 0, 50, 1000)])),
-                                   emf_record(71, (0, 0, 1024, 1024, len(small_rows), 1), small_rows),
-                                   emf_record(74, (0, 0, 1024, 1024, len(small_rows)), small_rows),
-                                   emf_record(43, (0, 0, 1000, 1000))]))
-narrow_bands = rgn_data([(16 * k, 2 * y, 16 * k + 8, 2 * y + 1) for y in range(1000) for k in range(4)])
-write('metafile/seeds', 'region-bands-under-rectangle.emf',
-      emf(64, 2000, brush + [emf_record(75, (len(narrow_bands), 5), narrow_bands), emf_record(43, (0, 0, 64, 2000))]))
+          emf(256, 256, brush + [emf_record(75, (len(small_rows), 5), small_rows),
+                                 emf_record(30, (4, 4, 240, 240)),
+                                 emf_record(75, (len(column), mode), column),
+                                 emf_record(71, (0, 0, 256, 256, len(small_rows), 1), small_rows),
+                                 emf_record(74, (0, 0, 256, 256, len(small_rows)), small_rows),
+                                 emf_record(43, (0, 0, 250, 250))]))
+tall_rects = rgn_data([(xs[i], top, xs[i + 1], bottom) for top, bottom, xs in tall_bands for i in range(0, 8, 2)])
+write('metafile/seeds', 'region-spans-under-rectangle.emf',
+      emf(8, 16384, brush + [emf_record(75, (len(tall_rects), 5), tall_rects), emf_record(43, (0, 0, 8, 16384))]))
