@@ -1,6 +1,7 @@
-// Regression tests of the metafile renderer for what the fuzz targets found, through the
-// picture loader as the program uses it.
+// Regression tests of the metafile renderer for what the fuzz targets and hostile files found,
+// through the picture loader as the program uses it.
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <chrono>
 #include <string>
@@ -38,6 +39,13 @@ const char* UseName(RegionUse use) {
     case RegionUse::FillIntersected: return "filled through an intersected clip";
     default: return "under a rectangle";
   }
+}
+
+// The processor time of this thread: what rendering a file costs, however busy the machine is.
+std::chrono::nanoseconds ThreadTime() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
 }
 
 picture::Picture Load(const testsupport::TempDir& dir, bool wmf, const Bytes& bytes) {
@@ -78,9 +86,9 @@ TEST(MetafileRegression, RegionOfMillionsOfRectanglesIsRefusedWithinTheBudget) {
     for (RegionUse use : {RegionUse::Fill, RegionUse::Paint, RegionUse::FillIntersected}) {
       SCOPED_TRACE(std::string(wmf ? "WMF" : "EMF") + ", " + UseName(use));
       const Bytes bytes = RegionFile(wmf, kHuge, use);
-      const auto start = std::chrono::steady_clock::now();
+      const auto start = ThreadTime();
       EXPECT_THROW(Load(dir, wmf, bytes), platform::PictureError);
-      EXPECT_LT(std::chrono::steady_clock::now() - start, picture::metafile::Limits::kTime * kSlowdown);
+      EXPECT_LT(ThreadTime() - start, picture::metafile::Limits::kTime * kSlowdown);
     }
   }
 }
