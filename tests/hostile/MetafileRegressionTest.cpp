@@ -29,8 +29,10 @@ constexpr int kSlowdown = 1;
 // About two million one-row rectangles over 4,096 rows: as a clip, rectangles times rows is
 // past what the painter can count of its spans.
 constexpr RegionShape kHuge{4096, 480, 1};
-// A third of them over as many rows: still past that count, but within the work of a file.
-constexpr RegionShape kLarge{1280, 480, 3};
+// A tenth of them over 16,369 rows of a canvas 2,048 pixels wide: still past that count, but
+// within the work of a file.
+constexpr RegionShape kLarge{1024, 200, 16};
+constexpr int kLargeWidth = 2048, kLargeHeight = 16384;
 
 const char* UseName(RegionUse use) {
   switch (use) {
@@ -100,18 +102,20 @@ TEST(MetafileRegression, RegionClipPastThePaintersSpanCountIsDrawnOrRefused) {
   for (bool wmf : {true, false}) {
     for (RegionUse use : {RegionUse::Fill, RegionUse::Paint}) {
       SCOPED_TRACE(std::string(wmf ? "WMF" : "EMF") + ", " + UseName(use));
-      const picture::Picture p = Load(dir, wmf, RegionFile(wmf, kLarge, use));
-      // Scan 0 covers row 0 from x 0, scan 1 row 3 from x 1, the last scan row 3,837.
+      const picture::Picture p = Load(dir, wmf, RegionFile(wmf, kLarge, use, kLargeWidth, kLargeHeight));
+      // Scan 0 covers row 0 from x 0, scan 1 row 16 from x 1, the last scan row 16,368.
       const struct {
         int x, y;
         std::uint32_t color;
-      } probes[] = {{0, 0, 0xFF0000}, {3, 0, 0xFF0000}, {4, 0, 0}, {8, 0, 0xFF0000}, {1, 1, 0},
-                    {0, 3, 0},        {4, 3, 0xFF0000}, {3836, 3837, 0xFF0000}, {3836, 3838, 0}};
+      } probes[] = {{0, 0, 0xFF0000}, {3, 0, 0xFF0000},   {4, 0, 0},
+                    {8, 0, 0xFF0000}, {1, 1, 0},          {0, 16, 0},
+                    {4, 16, 0xFF0000}, {1596, 16368, 0xFF0000}, {1596, 16369, 0}};
       for (const auto& probe : probes)
         EXPECT_EQ(p.Pixel(probe.x, probe.y), probe.color) << "at " << probe.x << "," << probe.y;
     }
     SCOPED_TRACE(std::string(wmf ? "WMF" : "EMF") + ", " + UseName(RegionUse::Rectangle));
-    EXPECT_THROW(Load(dir, wmf, RegionFile(wmf, kLarge, RegionUse::Rectangle)), platform::PictureError);
+    EXPECT_THROW(Load(dir, wmf, RegionFile(wmf, kLarge, RegionUse::Rectangle, kLargeWidth, kLargeHeight)),
+                 platform::PictureError);
   }
 }
 

@@ -152,8 +152,9 @@ inline Bytes EmfRegionData(const RegionShape& shape) {
 // the clip cut by a rectangle, or draw a rectangle over the canvas.
 enum class RegionUse { Fill, Paint, FillIntersected, Rectangle };
 
-// A 4,096 × 4,096 pixel file of one region of that shape.
-inline Bytes RegionFile(bool wmf, const RegionShape& shape, RegionUse use) {
+// A file of width × height pixels with one region of that shape.
+inline Bytes RegionFile(bool wmf, const RegionShape& shape, RegionUse use, int width = 4096,
+                        int height = 4096) {
   if (wmf) {
     std::vector<Bytes> records = {WmfRecord(0x02FC, {0, 0x00FF, 0, 0}), WmfRegion(shape),
                                   WmfRecord(0x012D, {0}), WmfRecord(0x012D, {1})};
@@ -162,7 +163,7 @@ inline Bytes RegionFile(bool wmf, const RegionShape& shape, RegionUse use) {
       records.push_back(WmfRecord(0x0228, {1, 0}));
     if (use == RegionUse::Paint) records.push_back(WmfRecord(0x012B, {1}));
     if (use == RegionUse::Rectangle) records.push_back(WmfRecord(0x041B, {4000, 4000, 0, 0}));
-    return Wmf(4096, 4096, records);
+    return Wmf(width, height, records);
   }
   const Bytes data = EmfRegionData(shape);
   const auto size = static_cast<std::uint32_t>(data.size());
@@ -173,7 +174,7 @@ inline Bytes RegionFile(bool wmf, const RegionShape& shape, RegionUse use) {
     records.push_back(EmfRecord(71, {0, 0, 4096, 4096, size, 1}, data));
   if (use == RegionUse::Paint) records.push_back(EmfRecord(74, {0, 0, 4096, 4096, size}, data));
   if (use == RegionUse::Rectangle) records.push_back(EmfRecord(43, {0, 0, 4000, 4000}));
-  return Emf(4096, 4096, records);
+  return Emf(width, height, records);
 }
 
 }  // namespace metafiletest
