@@ -22,8 +22,9 @@ struct Limits {
   static constexpr std::size_t kRegionOpRects = 8u << 20;
   // Spans that the painter reserves for a clip region (64 MiB): rectangles times rows.
   static constexpr std::int64_t kClipSpans = 4LL << 20;
-  // Estimated rasterisation work of a file (see Canvas::ChargeRaster); 5e8 is about a second
-  // of drawing. Bounds what a single record can cost, which the clock cannot interrupt.
+  // Estimated rasterisation work of a file (see Canvas::ChargeRaster and Region.cpp); 5e8 is
+  // about a second of drawing. Bounds what a single record can cost, which the clock cannot
+  // interrupt.
   static constexpr double kRasterWork = 5e8;
   static constexpr std::chrono::milliseconds kTime{2000};
 };
