@@ -122,11 +122,11 @@ write('metafile/seeds', 'region-clip-moved.wmf',
 write('metafile/seeds', 'region-stairs.wmf', wmf(256, 256, [red_brush, stairs, wmf_record(0x012D, 1),
                                                                wmf_record(0x0228, 1, 0)]))
 # A clip of more spans (rectangles times rows) than the painter is given, under a rectangle: 65
-# bands of four rectangles, 255 rows apart on a canvas 8 pixels wide and 16,384 high.
-tall_bands = [(255 * b, 255 * b + 1, [0, 1, 2, 3, 4, 5, 6, 7]) for b in range(65)]
+# bands of 16 rectangles, 255 rows apart on a canvas 32 pixels wide and 16,384 high.
+tall_bands = [(255 * b, 255 * b + 1, list(range(32))) for b in range(65)]
 write('metafile/seeds', 'region-spans-under-rectangle.wmf',
-      wmf(8, 16384, [red_brush, wmf_region(tall_bands), wmf_record(0x012D, 0), wmf_record(0x012D, 1),
-                     wmf_record(0x041B, 16384, 8, 0, 0)]))
+      wmf(32, 16384, [red_brush, wmf_region(tall_bands), wmf_record(0x012D, 0), wmf_record(0x012D, 1),
+                      wmf_record(0x041B, 16384, 32, 0, 0)]))
 
 small_rows = rgn_data([(8 * (y % 3), 3 * y, 8 * (y % 3) + 100, 3 * y + 1) for y in range(80)])
 column = rgn_data([(0, 0, 50, 256)])
@@ -139,6 +139,6 @@ for mode, name in ((1, 'and'), (2, 'or'), (3, 'xor'), (4, 'diff')):
                                  emf_record(71, (0, 0, 256, 256, len(small_rows), 1), small_rows),
                                  emf_record(74, (0, 0, 256, 256, len(small_rows)), small_rows),
                                  emf_record(43, (0, 0, 250, 250))]))
-tall_rects = rgn_data([(xs[i], top, xs[i + 1], bottom) for top, bottom, xs in tall_bands for i in range(0, 8, 2)])
+tall_rects = rgn_data([(xs[i], top, xs[i + 1], bottom) for top, bottom, xs in tall_bands for i in range(0, 32, 2)])
 write('metafile/seeds', 'region-spans-under-rectangle.emf',
-      emf(8, 16384, brush + [emf_record(75, (len(tall_rects), 5), tall_rects), emf_record(43, (0, 0, 8, 16384))]))
+      emf(32, 16384, brush + [emf_record(75, (len(tall_rects), 5), tall_rects), emf_record(43, (0, 0, 32, 16384))]))

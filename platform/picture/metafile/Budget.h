@@ -20,8 +20,9 @@ struct Limits {
   // Rectangles of one region (32 MiB), and of what combining two regions may give on the way.
   static constexpr std::size_t kRegionRects = 2u << 20;
   static constexpr std::size_t kRegionOpRects = 8u << 20;
-  // Spans that the painter reserves for a clip region (64 MiB): rectangles times rows.
-  static constexpr std::int64_t kClipSpans = 4LL << 20;
+  // Spans that the painter reserves for a clip region (256 MiB): rectangles times rows, so
+  // that a round clip of one rectangle a row is drawn up to 4,096 rows high.
+  static constexpr std::int64_t kClipSpans = 16LL << 20;
   // Estimated rasterisation work of a file (see Canvas::ChargeRaster and Region.cpp); 5e8 is
   // about a second of drawing. Bounds what a single record can cost, which the clock cannot
   // interrupt.

@@ -287,9 +287,11 @@ void Canvas::SetBackground() {
 void Canvas::ApplyClip() {
   if (appliedClip_ != clipVersion_) {
     if (state_.clip) {
-      const std::int64_t spans = ClipSpans(*state_.clip);
-      if (spans > Limits::kClipSpans) OverLimit("クリップ領域の複雑さ");
-      budget_.Raster(double(spans));
+      if (ClipSpans(*state_.clip) > Limits::kClipSpans) OverLimit("クリップ領域の複雑さ");
+      // Of the spans reserved, the painter fills one per row of each rectangle.
+      double rows = 0;
+      for (const QRect& r : *state_.clip) rows += r.height();
+      budget_.Raster(rows);
       painter_.setClipRegion(*state_.clip);
     } else {
       painter_.setClipping(false);
