@@ -58,11 +58,27 @@ void BM_TruncatedEmf(benchmark::State& s) {
   Render(s, b, false);
 }
 
+// A blank canvas of 4096 × 4096 pixels: the floor that a region file of that size stands on.
+void BM_BlankCanvas(benchmark::State& s) { Render(s, metafiletest::Wmf(4096, 4096, {}), true); }
+// A region selected as the clip and filled, painted or filled through a clip cut by a
+// rectangle: 600,000 rectangles drawn (range 0 = 0), two million refused (range 0 = 1); a WMF
+// when range 2 is 1, else an EMF.
+void BM_RegionFile(benchmark::State& s) {
+  const metafiletest::RegionShape shape =
+      s.range(0) == 0 ? metafiletest::RegionShape{1280, 480, 3} : metafiletest::RegionShape{4096, 480, 1};
+  const bool wmf = s.range(2) == 1;
+  Render(s, metafiletest::RegionFile(wmf, shape, metafiletest::RegionUse(s.range(1))), wmf);
+}
+
 BENCHMARK(BM_OfficeDrawingEmf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OfficeDrawingWmf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JapaneseTextEmf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Zigzag)->Arg(300)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TruncatedEmf)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BlankCanvas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegionFile)
+    ->ArgsProduct({{0, 1}, {int(metafiletest::RegionUse::Fill), int(metafiletest::RegionUse::FillIntersected)}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

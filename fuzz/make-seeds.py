@@ -55,3 +55,90 @@ write('picture/seeds', 'rle8.bmp', bmp(4, 3, 8, compression=1, palette=palette,
 # An icon whose one entry is a 32-bit bitmap of 2 x 2 pixels with its AND mask.
 dib = struct.pack('<IiiHHIIiiII', 40, 2, 4, 1, 32, 0, 0, 0, 0, 0, 0) + b'\x10\x20\x30\x00' * 4 + b'\x40\0\0\0\x80\0\0\0'
 write('picture/seeds', 'tiny.ico', struct.pack('<HHH', 0, 1, 1) + struct.pack('<BBBBHHII', 2, 2, 0, 0, 1, 32, len(dib), 22) + dib)
+
+
+# Metafiles of regions, small so that the targets keep their pace: one-row scans filled and
+# painted through clips that are cut, moved, saved and restored; stairs of tall rectangles; every
+# mode of combining regions; and clips of more spans than the painter is given.
+def wmf_record(function, *params):
+    return struct.pack('<IH', 3 + len(params), function) + struct.pack('<%dH' % len(params), *params)
+
+
+def wmf(width, height, records):
+    header = struct.pack('<HHHIHIH', 1, 9, 0x300, 0, 16, 0, 0)
+    body = b''.join(records) + wmf_record(0)
+    placeable = struct.pack('<IHhhhhHIH', 0x9AC6CDD7, 0, 0, 0, width, height, 96, 0, 0)
+    header = header[:6] + struct.pack('<I', (len(header) + len(body)) // 2) + header[10:]
+    return placeable + header + body
+
+
+def wmf_region(scans):
+    """scans: (top, bottom, [left, right, ...]) each."""
+    body = b''
+    for top, bottom, xs in scans:
+        body += struct.pack('<HHH', len(xs), top, bottom) + struct.pack('<%dH' % len(xs), *xs) + struct.pack('<H', len(xs))
+    fields = struct.pack('<HHIHHH4H', 0, 6, 0, (20 + len(body)) & 0xFFFF, len(scans),
+                         max(len(xs) for _, _, xs in scans), 0, 0, 4096, 4096)
+    data = fields + body
+    return struct.pack('<IH', 3 + len(data) // 2, 0x06FF) + data
+
+
+def emf_record(kind, params=(), extra=b''):
+    body = struct.pack('<%dI' % len(params), *params) + extra
+    body += b'\0' * (-len(body) % 4)
+    return struct.pack('<II', kind, 8 + len(body)) + body
+
+
+def emf(width, height, records):
+    header_params = (0, 0, width - 1, height - 1, 0, 0, (width * 2540 + 95) // 96, (height * 2540 + 95) // 96,
+                     0x464D4520, 0x10000, 0, len(records) + 2)
+    header = struct.pack('<II', 1, 88) + struct.pack('<4i4iIIII', *header_params) + struct.pack('<HH', 16, 0)
+    header += struct.pack('<3I', 0, 0, 0) + struct.pack('<4I', 960, 960, 254, 254)
+    data = header + b''.join(records) + emf_record(14, (0, 16, 20))
+    return data[:48] + struct.pack('<I', len(data)) + data[52:]
+
+
+def rgn_data(rects):
+    head = struct.pack('<4I4i', 32, 1, len(rects), 16 * len(rects), 0, 0, 4096, 4096)
+    return head + b''.join(struct.pack('<4i', *r) for r in rects)
+
+
+def scan_rows(scans, per_scan, row_step):
+    return [(s * row_step, s * row_step + 1, [v for k in range(per_scan) for v in (8 * k + s % 2, 8 * k + s % 2 + 4)])
+            for s in range(scans)]
+
+
+red_brush = wmf_record(0x02FC, 0, 0x00FF, 0, 0)
+rows = wmf_region(scan_rows(64, 16, 4))
+stairs = wmf_region([(4 * s, 256, [2 * s, 2 * s + 100]) for s in range(60)])
+select = [red_brush, rows, wmf_record(0x012D, 0), wmf_record(0x012D, 1)]
+write('metafile/seeds', 'region-rows-fill.wmf', wmf(256, 256, select + [wmf_record(0x0228, 1, 0)]))
+write('metafile/seeds', 'region-rows-paint-intersected.wmf',
+      wmf(256, 256, select + [wmf_record(0x0416, 256, 256, 0, 4), wmf_record(0x012B, 1)]))
+write('metafile/seeds', 'region-clip-moved.wmf',
+      wmf(256, 256, select + [wmf_record(0x001E), wmf_record(0x0220, 7, 3), wmf_record(0x0415, 200, 200, 50, 50),
+                              wmf_record(0x0228, 1, 0), wmf_record(0x0127, 0xFFFF), wmf_record(0x012C, 1),
+                              wmf_record(0x041B, 20, 20, 0, 0)]))
+write('metafile/seeds', 'region-stairs.wmf', wmf(256, 256, [red_brush, stairs, wmf_record(0x012D, 1),
+                                                               wmf_record(0x0228, 1, 0)]))
+# A clip of more spans (rectangles times rows) than the painter is given, under a rectangle: 65
+# bands of 16 rectangles, 255 rows apart on a canvas 32 pixels wide and 16,384 high.
+tall_bands = [(255 * b, 255 * b + 1, list(range(32))) for b in range(65)]
+write('metafile/seeds', 'region-spans-under-rectangle.wmf',
+      wmf(32, 16384, [red_brush, wmf_region(tall_bands), wmf_record(0x012D, 0), wmf_record(0x012D, 1),
+                      wmf_record(0x041B, 16384, 32, 0, 0)]))
+
+small_rows = rgn_data([(8 * (y % 3), 3 * y, 8 * (y % 3) + 100, 3 * y + 1) for y in range(80)])
+column = rgn_data([(0, 0, 50, 256)])
+brush = [emf_record(39, (1, 0, 0x0000FF, 0)), emf_record(37, (1,))]
+for mode, name in ((1, 'and'), (2, 'or'), (3, 'xor'), (4, 'diff')):
+    write('metafile/seeds', 'region-small-%s.emf' % name,
+          emf(256, 256, brush + [emf_record(75, (len(small_rows), 5), small_rows),
+                                 emf_record(30, (4, 4, 240, 240)),
+                                 emf_record(75, (len(column), mode), column),
+                                 emf_record(71, (0, 0, 256, 256, len(small_rows), 1), small_rows),
+                                 emf_record(74, (0, 0, 256, 256, len(small_rows)), small_rows),
+                                 emf_record(43, (0, 0, 250, 250))]))
+tall_rects = rgn_data([(xs[i], top, xs[i + 1], bottom) for top, bottom, xs in tall_bands for i in range(0, 32, 2)])
+write('metafile/seeds', 'region-spans-under-rectangle.emf',
+      emf(32, 16384, brush + [emf_record(75, (len(tall_rects), 5), tall_rects), emf_record(43, (0, 0, 32, 16384))]))

@@ -17,6 +17,7 @@
 #include "platform/files/Files.h"
 #include "shell/SettingsFile.h"
 #include "tests/hostile/HostileFixture.h"
+#include "tests/platform/picture/metafile/MetafileBytes.h"
 
 namespace {
 
@@ -227,6 +228,9 @@ TEST_F(FaultTableTest, DamagedPictures) {
   std::string tall = claims;
   tall.replace(22, 4, std::string("\xff\xbf\xff\xff", 4));  // height -16,385
   damaged.emplace_back("too-tall.bmp", tall);
+  // A region of about two million rectangles, selected as the clip and filled.
+  const metafiletest::Bytes region = metafiletest::RegionFile(true, {4096, 480, 1}, metafiletest::RegionUse::Fill);
+  damaged.emplace_back("region-4096x480.wmf", std::string(region.begin(), region.end()));
   ASSERT_GT(damaged.size(), 40u);
 
   TfmBytetune_01& w = StartAfterAPreviousRun();

@@ -17,8 +17,15 @@ struct Limits {
   static constexpr std::int64_t kPixels = 64LL << 20;      // canvas and each bitmap
   static constexpr std::uint64_t kBitmapPixels = 128ULL << 20;  // all bitmaps of a file together
   static constexpr std::uint64_t kPatternPixels = 16ULL << 20;  // pattern brushes held at once
-  // Estimated rasterisation work of a file (see Canvas::ChargeRaster); 5e8 is about a second
-  // of drawing. Bounds what a single record can cost, which the clock cannot interrupt.
+  // Rectangles of one region (32 MiB), and of what combining two regions may give on the way.
+  static constexpr std::size_t kRegionRects = 2u << 20;
+  static constexpr std::size_t kRegionOpRects = 8u << 20;
+  // Spans that the painter reserves for a clip region (256 MiB): rectangles times rows, so
+  // that a round clip of one rectangle a row is drawn up to 4,096 rows high.
+  static constexpr std::int64_t kClipSpans = 16LL << 20;
+  // Estimated rasterisation work of a file (see Canvas::ChargeRaster and Region.cpp); 5e8 is
+  // about a second of drawing. Bounds what a single record can cost, which the clock cannot
+  // interrupt.
   static constexpr double kRasterWork = 5e8;
   static constexpr std::chrono::milliseconds kTime{2000};
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/picture/metafile/Failure.h"
+#include "platform/picture/metafile/Region.h"
 
 namespace picture::metafile {
 namespace {
@@ -31,6 +32,9 @@ Qt::BrushStyle HatchStyle(std::uint32_t hatch) {
 
 // Making a region from an outline costs this many times what filling it does.
 constexpr double kRegionFactor = 25;
+// Work of filling one rectangle of a region, and of each of its pixels.
+constexpr double kFillRectWork = 170;
+constexpr double kFillPixelWork = 0.5;
 
 // The parametric angle (degrees, counter-clockwise on screen) at which the line from the
 // centre of `box` towards `p` meets the ellipse.
@@ -271,16 +275,29 @@ QBrush Canvas::MakeBrush(const Brush& b) const {
 }
 
 void Canvas::Prepare() {
+  ApplyClip();
+  SetBackground();
+}
+
+void Canvas::SetBackground() {
+  painter_.setBackgroundMode(state_.bkMode == gdi::kOpaque ? Qt::OpaqueMode : Qt::TransparentMode);
+  painter_.setBackground(state_.bkColor);
+}
+
+void Canvas::ApplyClip() {
   if (appliedClip_ != clipVersion_) {
     if (state_.clip) {
+      if (ClipSpans(*state_.clip) > Limits::kClipSpans) OverLimit("クリップ領域の複雑さ");
+      // Of the spans reserved, the painter fills one per row of each rectangle.
+      double rows = 0;
+      for (const QRect& r : *state_.clip) rows += r.height();
+      budget_.Raster(rows);
       painter_.setClipRegion(*state_.clip);
     } else {
       painter_.setClipping(false);
     }
     appliedClip_ = clipVersion_;
   }
-  painter_.setBackgroundMode(state_.bkMode == gdi::kOpaque ? Qt::OpaqueMode : Qt::TransparentMode);
-  painter_.setBackground(state_.bkColor);
 }
 
 // Shapes.
@@ -523,8 +540,8 @@ QRegion Canvas::RectRegion(const QRectF& logical) {
 }
 
 QRegion Canvas::MapRects(const std::vector<QRect>& rects, const QTransform& toCanvas) {
-  std::vector<QRegion> parts;
-  parts.reserve(rects.size());
+  std::vector<QRect> parts;
+  parts.reserve(std::min<std::size_t>(rects.size(), Limits::kRegionRects));
   for (const QRect& r : rects) {
     if (toCanvas.type() <= QTransform::TxScale) {
       const QRectF m = toCanvas.mapRect(QRectF(r));
@@ -532,24 +549,17 @@ QRegion Canvas::MapRects(const std::vector<QRect>& rects, const QTransform& toCa
                     QPoint(int(Bounded(std::round(m.right()))) - 1,
                            int(Bounded(std::round(m.bottom()))) - 1));
       const QRect inside = q & bounds_;
-      if (!inside.isEmpty()) parts.emplace_back(inside);
+      if (!inside.isEmpty()) parts.push_back(inside);
     } else {
       QPainterPath path;
       path.addRect(QRectF(r));
       QPainterPath canvas = toCanvas.map(path);
       BoundPath(canvas);
-      parts.push_back(PathRegion(canvas));
+      const QRegion turned = PathRegion(canvas);
+      parts.insert(parts.end(), turned.begin(), turned.end());
     }
   }
-  // Joined in pairs, so that many rectangles cost n log n rather than n squared.
-  while (parts.size() > 1) {
-    std::vector<QRegion> joined;
-    joined.reserve(parts.size() / 2 + 1);
-    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) joined.push_back(parts[i] | parts[i + 1]);
-    if (parts.size() % 2) joined.push_back(parts.back());
-    parts.swap(joined);
-  }
-  return parts.empty() ? QRegion() : parts.front();
+  return UniteRects(std::move(parts), budget_);
 }
 
 void Canvas::SetClip(std::optional<QRegion> clip) {
@@ -565,10 +575,10 @@ void Canvas::Combine(const std::optional<QRegion>& region, int mode) {
   if (!region) return;
   const QRegion base = state_.clip ? *state_.clip : QRegion(bounds_);
   switch (mode) {
-    case gdi::kRgnAnd: SetClip(base & *region); break;
-    case gdi::kRgnOr: SetClip(base | *region); break;
-    case gdi::kRgnXor: SetClip(base ^ *region); break;
-    case gdi::kRgnDiff: SetClip(base - *region); break;
+    case gdi::kRgnAnd: SetClip(Combined(base, *region, RegionOp::And, budget_)); break;
+    case gdi::kRgnOr: SetClip(Combined(base, *region, RegionOp::Or, budget_)); break;
+    case gdi::kRgnXor: SetClip(Combined(base, *region, RegionOp::Xor, budget_)); break;
+    case gdi::kRgnDiff: SetClip(Combined(base, *region, RegionOp::Diff, budget_)); break;
     default: break;
   }
 }
@@ -591,10 +601,17 @@ void Canvas::SelectClipRegion(const std::optional<QRegion>& region, int mode) {
 
 void Canvas::FillRegion(const QRegion& region, const Brush& brush) {
   if (state_.rop2 == gdi::kR2Nop || brush.style == gdi::kBsNull) return;
-  budget_.Raster(region.rectCount());
-  Prepare();
+  // Cut to the clip first and filled without the painter's clip, so that the work charged is
+  // that of the rectangles actually filled, and no region reaches the painter as a clip.
+  const QRegion area = state_.clip ? Combined(region, *state_.clip, RegionOp::And, budget_) : region;
+  double pixels = 0;
+  for (const QRect& r : area) pixels += double(r.width()) * r.height();
+  budget_.Raster(double(area.rectCount()) * kFillRectWork + pixels * kFillPixelWork);
+  SetBackground();
+  painter_.setClipping(false);
+  appliedClip_ = 0;
   const QBrush b = MakeBrush(brush);
-  for (const QRect& r : region) painter_.fillRect(r, b);
+  for (const QRect& r : area) painter_.fillRect(r, b);
 }
 
 }  // namespace picture::metafile

@@ -102,8 +102,9 @@ class Canvas {
   void ExcludeClipRect(const QRectF& logical);
   void OffsetClip(QPointF logical);
   void SelectClipRegion(const std::optional<QRegion>& region, int mode);
-  // Rectangles in some units, through `toCanvas`, as a canvas region.
+  // Rectangles in some units, through `toCanvas`, as a canvas region (see UniteRects).
   QRegion MapRects(const std::vector<QRect>& rects, const QTransform& toCanvas);
+  // Fills the region cut to the clip, rectangle by rectangle, without the painter's clip.
   void FillRegion(const QRegion& region, const Brush& brush);
 
   // Text at a logical reference point; `advances` (logical units, one per UTF-16 unit of
@@ -129,7 +130,10 @@ class Canvas {
   QPen MakePen() const;
   QBrush MakeBrush(const Brush& brush) const;
   double Scale() const;
+  // Hands the clip and the background to the painter before it draws.
   void Prepare();
+  void ApplyClip();
+  void SetBackground();
   QRegion RectRegion(const QRectF& logical);
   QRegion PathRegion(const QPainterPath& canvas);
   void SetClip(std::optional<QRegion> clip);

@@ -123,6 +123,21 @@ TEST(Render, ClipPathReachingFarOutsideTheCanvasStillClips) {
   Check(image, All(60, 60, kRed));
 }
 
+TEST(Render, RoundClipOfOneRectangleARowIsDrawnOnTheLargestSquareCanvas) {
+  // The painter reserves rectangles × rows of spans for a clip: for a round clip, the square of
+  // its height. At 4,096 rows that is within what it is given.
+  const Bytes bytes = metafiletest::Emf(
+      4096, 4096,
+      {EmfRecord(59, {}), EmfRecord(42, {0, 0, 4096, 4096}), EmfRecord(60, {}), EmfRecord(67, {5}),
+       EmfRecord(39, {1, 0, 0x0000FF, 0}), EmfRecord(37, {1}), EmfRecord(37, {0x80000008}),
+       EmfRecord(43, {0, 0, 4096, 4096})});
+  const QImage image = Render(bytes, false);
+  Check(image, All(2048, 2048, kRed));
+  Check(image, All(2048, 3, kRed));
+  Check(image, Clear(3, 3));
+  Check(image, Clear(4092, 4092));
+}
+
 // A font record of the given logical height and face "IPAGothic".
 Bytes FontRecord(std::uint32_t index, std::int32_t height) {
   Bytes face;
