@@ -85,6 +85,8 @@ bool Sequencer::Seek(double seconds) {
   std::lock_guard lock(mutex_);
   if (!player_ || !playing_ || !timing_) return false;
   seekTick_ = timing_->SecondsToTick(std::clamp(seconds, 0.0, timing_->Length()));
+  // The position is the new place from now on, not only once the next block is rendered.
+  melodyFrames_ = std::llround(timing_->TickToSeconds(seekTick_) * synth_.SampleRate());
   return true;
 }
 
@@ -122,7 +124,9 @@ int Sequencer::OnEvent(void* self, fluid_midi_event_t* event) {
 // A pending seek goes to the synthesizer's player right before the block it applies to, so
 // that it is never refused as one still in progress and the new place sounds in this block.
 void Sequencer::BeforeBlock() {
-  if (seekTick_ < 0 || !player_) return;
+  // The synthesizer's player reads its file in its first block and starts it from tick 0
+  // there, so a seek waits until that block has been rendered.
+  if (seekTick_ < 0 || !player_ || !started_) return;
   if (fluid_player_seek(player_, static_cast<int>(seekTick_)) == FLUID_OK)
     melodyFrames_ = std::llround(timing_->TickToSeconds(seekTick_) * synth_.SampleRate());
   seekTick_ = -1;
@@ -139,7 +143,10 @@ void Sequencer::AfterBlock(int frames, std::unique_lock<std::mutex>& lock) {
       fluid_synth_all_sounds_off(synth_.Get(), -1);
     return;
   }
-  if (playing_) melodyFrames_ += frames;
+  if (playing_) {
+    melodyFrames_ += frames;
+    started_ = true;
+  }
   // A file that the synthesizer's player cannot read ends it at once, without a last tick.
   if (!playing_ || !(reachedEnd_ || fluid_player_get_status(player_) == FLUID_PLAYER_DONE)) return;
   playing_ = false;
@@ -165,6 +172,7 @@ void Sequencer::NewPlayer() {
   fluid_player_set_playback_callback(player_, &Sequencer::OnEvent, this);
   playing_ = false;
   seekTick_ = -1;
+  started_ = false;
   melodyFrames_ = 0;
   reachedEnd_ = false;
   ended_ = false;

@@ -99,6 +99,7 @@ class Sequencer {
   long quietFrames_ = 0;     // frames rendered since the last voice faded
   std::optional<MidiTiming> timing_;          // of midi_
   std::int64_t seekTick_ = -1;                // a seek for the next block; -1 none
+  bool started_ = false;                      // the player has rendered its first block
   std::atomic<std::int64_t> melodyFrames_{0};  // frames of the melody rendered, see RenderedPosition
   std::atomic<std::uint64_t> noteOns_{0};
   std::atomic<int> lastKey_{-1};
