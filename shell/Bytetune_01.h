@@ -96,6 +96,9 @@ class TfmBytetune_01 : public ui::Form {
   ui::MenuItem* mnHelp_History;
   ui::OpenDialog* OpenDialog1;
 
+  // Components added after the designed ones, so that the recorded indices stay put.
+  ui::MenuItem* mnView1 = nullptr;  // File menu, above 終了: shows the performance window (F2)
+
   // Files in the program folder.
   text::String MidiPath;      // "Bytetune.mid"
   text::String SettingsPath;  // "Bytetune.dat"
@@ -156,6 +159,13 @@ class TfmBytetune_01 : public ui::Form {
   void MediaPlayer1Notify(ui::Component* Sender);
   void ShowTitle(const text::String& path, bool playing);
   text::String MenuLabel(const text::String& caption) const;
+
+  // --- The performance window (perform/) ---
+  void CreatePerformanceEntry();
+  void mnView1Click(ui::Component* Sender);
+  // Hands the melody just written to the performance window, with the menus' words for it.
+  void ShowPerformance(std::int32_t Scale, std::int32_t Rhythm, std::int32_t Tone, std::int32_t Key,
+                       std::int32_t Tempo, std::int32_t ProgramNumber);
 
   // --- Showing a file (display/) ---
   void LoadFile(const text::String& path);

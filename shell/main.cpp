@@ -1,5 +1,6 @@
 // Bytetune: start-up of the program.
 #include "help/browse.h"
+#include "perform/Perform.h"
 #include "shell/Bytetune_01.h"
 
 int main(int /*argc*/, char** argv) {
@@ -11,6 +12,8 @@ int main(int /*argc*/, char** argv) {
   ui::Application::CreateForm(fmBytetune_01);
   // The browse window stays hidden until a Help item shows a text; the zoom scales both windows.
   ui::Application::CreateForm(Fm_Browse);
+  // The performance window likewise waits hidden for the File menu or F2.
+  ui::Application::CreateForm(Fm_Perform);
   ui::Application::Guard([] { fmBytetune_01->ApplyZoom(); });
   ui::Application::Run();
   ui::Application::Finalize();
