@@ -1,6 +1,7 @@
 #include "platform/ui/PianoRoll.h"
 
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -18,8 +19,10 @@ namespace {
 
 constexpr int kFrameMilliseconds = 16;
 constexpr int kPlayheadGrip = 4;          // pixels either side of the playhead a click takes it
-constexpr double kFollowAt = 1.0 / 3.0;   // a following view keeps the playhead here
+constexpr double kFollowAt = 0.1;         // a following view puts the playhead here
 constexpr int kKeyMargin = 2;             // empty rows above and below the melody's keys
+constexpr int kLabelWidth = 48;           // pixels a time label may take right of its mark
+constexpr double kTurnAt = 0.9;           // a following view turns over when the playhead gets here
 
 bool IsBlackKey(int key) {
   const int k = key % 12;
@@ -48,19 +51,22 @@ class PianoRoll::Widget : public QWidget {
   QTimer timer_;
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  // Draws the part of the view that `e` asks for: a moving playhead asks only for the strips
+  // it leaves and enters.
+  void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
-    const int w = width(), h = height();
-    p.fillRect(0, 0, w, h, QColor(250, 250, 250));
+    const QRect dirty = e->rect();
+    const int h = height();
+    p.fillRect(dirty, QColor(250, 250, 250));
     // Rows of the black keys, a line at every C.
+    const int half = std::max(1, RowHeight() / 2);
     for (int key = roll_.lowKey_; key <= roll_.highKey_; ++key) {
       const int y = roll_.YOf(key);
-      const int half = std::max(1, RowHeight() / 2);
-      if (IsBlackKey(key)) p.fillRect(0, y - half, w, 2 * half, QColor(236, 236, 240));
-      if (key % 12 == 0) p.fillRect(0, y + half, w, 1, QColor(200, 200, 210));
+      if (IsBlackKey(key)) p.fillRect(dirty.left(), y - half, dirty.width(), 2 * half, QColor(236, 236, 240));
+      if (key % 12 == 0) p.fillRect(dirty.left(), y + half, dirty.width(), 1, QColor(200, 200, 210));
     }
-    // The bars that overlap the view: the first one found by its end, as bars follow each other.
-    const double from = roll_.viewStart_, to = from + roll_.ViewSeconds();
+    // The bars that overlap the strip: the first one found by its end, as bars follow each other.
+    const double from = roll_.SecondsAt(dirty.left() - 1), to = roll_.SecondsAt(dirty.right() + 2);
     const auto& bars = roll_.bars_;
     auto it = std::lower_bound(bars.begin(), bars.end(), from,
                                [](const RollBar& b, double t) { return b.Start + b.Length < t; });
@@ -70,17 +76,18 @@ class PianoRoll::Widget : public QWidget {
       const int x1 = std::max(x0 + 1, roll_.XOf(it->Start + it->Length) - 1);
       p.fillRect(x0, roll_.YOf(it->Key) - barHeight / 2, x1 - x0, barHeight, detail::ToQColor(it->Color));
     }
-    // The time line: a mark every second, a label every few.
-    p.fillRect(0, 0, w, kTimeLineHeight, QColor(224, 224, 224));
+    // The time line: a mark every second, a label every few; labels reach to the right of
+    // their mark, so marks a little left of the strip are drawn too.
+    p.fillRect(dirty.left(), 0, dirty.width(), kTimeLineHeight, QColor(224, 224, 224));
     p.setPen(QColor(64, 64, 64));
     const int labelEvery = roll_.ViewSeconds() > 60 ? 10 : 5;
-    for (int s = static_cast<int>(from); s <= static_cast<int>(to) + 1; ++s) {
+    const int first = std::max(0, static_cast<int>(roll_.SecondsAt(dirty.left() - kLabelWidth)));
+    for (int s = first; s <= static_cast<int>(to) + 1; ++s) {
       const int x = roll_.XOf(s);
       const bool labelled = s % labelEvery == 0;
       p.drawLine(x, kTimeLineHeight - (labelled ? 8 : 4), x, kTimeLineHeight - 1);
       if (labelled) p.drawText(x + 2, kTimeLineHeight - 6, MinutesSeconds(s));
     }
-    // The playhead.
     const int x = roll_.XOf(roll_.playhead_);
     p.fillRect(x - 1, 0, 2, h, QColor(220, 0, 0));
   }
@@ -146,9 +153,18 @@ void PianoRoll::SetBars(std::vector<RollBar> bars, double length) {
 
 void PianoRoll::SetPlayhead(double seconds) {
   if (seconds == playhead_) return;
+  const int before = XOf(playhead_);
   playhead_ = seconds;
-  if (follow_) ScrollToPlayhead();
-  widget_->update();
+  const int after = XOf(playhead_);
+  // A following view turns over a page when the playhead nears its right edge or has left it;
+  // otherwise only the playhead's old and new columns are drawn again.
+  if (follow_ && (after < 0 || after > static_cast<int>(widget_->width() * kTurnAt))) {
+    ScrollToPlayhead();
+    widget_->update();
+  } else if (after != before) {
+    widget_->update(before - 2, 0, 4, widget_->height());
+    widget_->update(after - 2, 0, 4, widget_->height());
+  }
 }
 
 void PianoRoll::SetFollow(bool follow) {
