@@ -14,6 +14,7 @@ packages=(
   sox
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-mido
+  dbus libglib2.0-bin
   imagemagick
 )
 

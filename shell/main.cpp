@@ -15,6 +15,7 @@ int main(int /*argc*/, char** argv) {
   // The performance window likewise waits hidden for the File menu or F2.
   ui::Application::CreateForm(Fm_Perform);
   ui::Application::Guard([] { fmBytetune_01->ApplyZoom(); });
+  ui::Application::Guard([] { fmBytetune_01->StartMediaControls(); });
   ui::Application::Run();
   ui::Application::Finalize();
   return 0;
