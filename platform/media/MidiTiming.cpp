@@ -89,10 +89,8 @@ MidiTiming::MidiTiming(std::string_view bytes) {
   // Ticks per quarter note, or (high bit set) frames a second and ticks per frame.
   const bool smpte = (division & 0x8000) != 0;
   const double ticksPerQuarter = division & 0x7FFF;
-  const double smpteSecondsPerTick =
-      smpte ? 1.0 / (std::abs(static_cast<double>(static_cast<std::int8_t>(division >> 8))) *
-                     std::max(1u, division & 0xFF))
-            : 0.0;
+  const double framesPerSecond = std::max(1.0, std::abs(static_cast<double>(static_cast<std::int8_t>(division >> 8))));
+  const double smpteSecondsPerTick = smpte ? 1.0 / (framesPerSecond * std::max(1u, division & 0xFF)) : 0.0;
   std::vector<std::pair<std::int64_t, std::uint32_t>> changes;
   for (std::size_t at = 8 + headerLength; at + 8 <= bytes.size();) {
     const std::uint32_t length = BigEndian(bytes, at + 4, 4);
@@ -139,7 +137,9 @@ std::int64_t MidiTiming::SecondsToTick(double seconds) const {
         last ? 0 : static_cast<double>(tempi_[i + 1].tick - tempi_[i].tick) * tempi_[i].secondsPerTick;
     if (last || seconds < start + span) {
       const double ticks = std::ceil((seconds - start) / tempi_[i].secondsPerTick - 1e-9);
-      return std::min(totalTicks_, tempi_[i].tick + static_cast<std::int64_t>(ticks));
+      const double left = static_cast<double>(totalTicks_ - tempi_[i].tick);
+      if (!(ticks < left)) return totalTicks_;  // also for a time that is not a number
+      return tempi_[i].tick + static_cast<std::int64_t>(std::max(0.0, ticks));
     }
     start += span;
   }

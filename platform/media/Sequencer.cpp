@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 namespace media::detail {
@@ -127,6 +128,7 @@ void Sequencer::BeforeBlock() {
   // The synthesizer's player reads its file in its first block and starts it from tick 0
   // there, so a seek waits until that block has been rendered.
   if (seekTick_ < 0 || !player_ || !started_) return;
+  seekTick_ = std::min<std::int64_t>(seekTick_, std::numeric_limits<int>::max());
   if (fluid_player_seek(player_, static_cast<int>(seekTick_)) == FLUID_OK)
     melodyFrames_ = std::llround(timing_->TickToSeconds(seekTick_) * synth_.SampleRate());
   seekTick_ = -1;
