@@ -1,7 +1,7 @@
 #pragma once
 // A piano roll: time across, pitch up, one bar per note, a playhead and a time line in minutes
-// and seconds. The view follows the playhead until the user scrolls it away; a click on the
-// playhead (or SetFollow) brings it back. Clicks and drags elsewhere ask for a seek; Home asks
+// and seconds. The view follows the playhead a page at a time until the user scrolls it away;
+// a click on the playhead (or SetFollow) brings it back. Clicks and drags elsewhere ask for a seek; Home asks
 // for the start. The control only draws what it is given.
 #include <functional>
 #include <vector>
@@ -31,7 +31,7 @@ class PianoRoll : public Control {
   double Length() const { return length_; }
 
   double Playhead() const { return playhead_; }
-  // Moves the playhead; a following view scrolls with it.
+  // Moves the playhead; a following view turns over when it nears the right edge.
   void SetPlayhead(double seconds);
   bool Follow() const { return follow_; }
   void SetFollow(bool follow);

@@ -221,6 +221,43 @@ TEST_F(PerformWindow, ClickSeeksAndThePlayerPlaysTheNotesFromThere) {
   EXPECT_LT(Roll().Playhead(), 0.05);
 }
 
+// A drag seeks as it goes and ends where the pointer stops; the follow control brings the view
+// back to the playhead.
+TEST_F(PerformWindow, DragSeeksAndFollowReturnsToThePlayhead) {
+  fmBytetune_01->mnView1->Click();
+  Play("tune.bin", Bytes(5000));
+  ASSERT_TRUE(ProcessUntil([&] { return Roll().Playhead() > 0.1; }));
+  const perform::Score& score = Fm_Perform->CurrentScore();
+  const int to = Roll().Width() * 3 / 4;
+  ui::testing::Drag(Roll(), Roll().Width() / 2, to, Roll().Height() / 2);
+  const double start = score.Notes()[score.NoteAt(Roll().SecondsAt(to))].Start;
+  EXPECT_NEAR(Player().Position(), start, 0.01);
+  EXPECT_NEAR(Roll().Playhead(), start, 0.01);
+
+  Roll().ScrollBy(60.0);
+  ASSERT_FALSE(Roll().Follow());
+  const double away = Roll().ViewStart();
+  Fm_Perform->btnFollow->Click();
+  EXPECT_TRUE(Roll().Follow());
+  EXPECT_FALSE(Fm_Perform->btnFollow->Enabled());
+  EXPECT_LT(Roll().ViewStart(), away);
+  EXPECT_GE(Roll().XOf(Roll().Playhead()), 0);
+  EXPECT_LT(Roll().XOf(Roll().Playhead()), Roll().Width());
+}
+
+// The zoom of the main window scales the performance window from its recorded layout.
+TEST_F(PerformWindow, ZoomedWithTheMainWindow) {
+  const int height = Fm_Perform->pnlInfo->Height();
+  const int button = Fm_Perform->btnFollow->Width();
+  fmBytetune_01->cmbScale->SetItemIndex(50);  // 150 %
+  fmBytetune_01->ApplyZoom();
+  EXPECT_EQ(Fm_Perform->pnlInfo->Height(), height * 3 / 2);
+  EXPECT_EQ(Fm_Perform->btnFollow->Width(), button * 3 / 2);
+  fmBytetune_01->cmbScale->SetItemIndex(25);  // 100 %
+  fmBytetune_01->ApplyZoom();
+  EXPECT_EQ(Fm_Perform->pnlInfo->Height(), height);
+}
+
 // The byte line names the offset the engine gave the note under the playhead, and the file's
 // byte there, by either reading method.
 TEST_F(PerformWindow, ByteUnderThePlayheadIsTheEnginesOffsetForEitherMethod) {
