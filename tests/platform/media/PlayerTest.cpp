@@ -346,6 +346,41 @@ TEST_F(PlayerTest, PositionLengthAndSeekWhilePlaying) {
   EXPECT_EQ(player->Length(), 0.0);
 }
 
+// Notes that follow each other without a break: across a seek the sound breaks for no longer
+// than one audio period (256 frames), as the new place sounds in the block after the old one.
+TEST_F(PlayerTest, SeekLeavesNoGapLongerThanOnePeriod) {
+  std::vector<Note> notes;
+  for (int key = 60; key < 68; ++key) notes.push_back({key, 480});
+  auto player = MakePlayer(media::Output::WavFile);
+  player->SetFileName(WriteMelody(notes));
+  player->Open();
+  player->Play();
+  std::this_thread::sleep_for(700ms);
+  ASSERT_TRUE(player->Seek(3.0));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_GT(player->Position(), 3.3);
+  player->Stop();
+  player->Close();
+  player.reset();
+
+  mediatest::Wav wav = mediatest::ReadWav(WavPath());
+  ASSERT_EQ(wav.rate, 44100);
+  // In windows of 64 frames from the first sound to the stop: the longest quiet stretch.
+  const double window = 64.0 / wav.rate;
+  const int windows = static_cast<int>(wav.Seconds() / window);
+  int i = 0;
+  while (i < windows && wav.Rms(i * window, (i + 1) * window) < 1e-3) ++i;
+  int last = windows - 1;
+  while (last > i && wav.Rms(last * window, (last + 1) * window) < 1e-4) --last;
+  ASSERT_GT((last - i) * window, 1.0);
+  int longest = 0, quiet = 0;
+  for (; i <= last; ++i) {
+    quiet = wav.Rms(i * window, (i + 1) * window) < 1e-4 ? quiet + 1 : 0;
+    longest = std::max(longest, quiet);
+  }
+  EXPECT_LE(longest * 64, 256);
+}
+
 // The end of a melody that was moved near its end comes as without the move.
 TEST_F(PlayerTest, SeekNearTheEndStillEndsAndNotifies) {
   auto player = MakePlayer();
