@@ -25,7 +25,7 @@ std::string TwoTempoFile() {
       "\x00\x91\x40\x40"
       "\x83\x60\x91\x40\x00"  // 480 ticks
       "\x00\xFF\x2F\x00",
-      17);
+      13);
   auto chunk = [](const std::string& body) {
     const auto n = body.size();
     return std::string("MTrk") + char(n >> 24) + char(n >> 16) + char(n >> 8) + char(n) + body;
