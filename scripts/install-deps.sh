@@ -25,6 +25,7 @@ test=(
   sox
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-mido
+  dbus libglib2.0-bin
   imagemagick
   desktop-file-utils appstream
   # a private sound server for the test that hears the installed program play

@@ -1,5 +1,7 @@
 #include "shell/Bytetune_01.h"
 
+#include "perform/Perform.h"
+
 TfmBytetune_01* fmBytetune_01 = nullptr;
 
 TfmBytetune_01::TfmBytetune_01() : ui::Form("fmBytetune_01") {
@@ -13,10 +15,12 @@ TfmBytetune_01::TfmBytetune_01() : ui::Form("fmBytetune_01") {
   CreateControls();
   CreateMenus();
   ConnectEvents();
+  CreatePerformanceEntry();
 }
 
 TfmBytetune_01::~TfmBytetune_01() {
   ui::Application::SetOnMessage(nullptr);
+  if (Fm_Perform) Fm_Perform->ForgetPlayer();
   if (fmBytetune_01 == this) fmBytetune_01 = nullptr;
 }
 

@@ -4,8 +4,10 @@
 // subsystems: the shell's here in shell/, the melody pipeline's in engine/, the display's in
 // display/, the help handlers in help/.
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "platform/mpris/MediaControls.h"
 #include "platform/text/Sjis.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -96,6 +98,11 @@ class TfmBytetune_01 : public ui::Form {
   ui::MenuItem* mnHelp_History;
   ui::OpenDialog* OpenDialog1;
 
+  // Components added after the designed ones, so that the recorded indices stay put.
+  ui::MenuItem* mnView1 = nullptr;  // File menu, above 終了: shows the performance window (F2)
+  // The desktop's media controls; null without a session bus.
+  std::unique_ptr<mpris::MediaControls> MediaControls1;
+
   // Files in the program folder, as system paths.
   std::string MidiPath;      // "Bytetune.mid"
   std::string SettingsPath;  // "Bytetune.dat"
@@ -156,6 +163,15 @@ class TfmBytetune_01 : public ui::Form {
   // The title line for the CP932 text of a path.
   void ShowTitle(const text::String& path, bool playing);
   text::String MenuLabel(const text::String& caption) const;
+
+  // --- The performance window (perform/) ---
+  void CreatePerformanceEntry();
+  void mnView1Click(ui::Component* Sender);
+  // Offers PLAY, STOP, the position and what plays to the desktop's media controls.
+  void StartMediaControls();
+  // Hands the melody just written to the performance window, with the menus' words for it.
+  void ShowPerformance(std::int32_t Scale, std::int32_t Rhythm, std::int32_t Tone, std::int32_t Key,
+                       std::int32_t Tempo, std::int32_t ProgramNumber);
 
   // --- Showing a file (display/) ---
   // Shows the file at the system path `path`.

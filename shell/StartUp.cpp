@@ -2,6 +2,7 @@
 #include <string>
 
 #include "help/browse.h"
+#include "perform/Perform.h"
 #include "platform/ui/Screen.h"
 #include "shell/Bytetune_01.h"
 #include "shell/BytetuneCmnLayout.h"
@@ -113,6 +114,7 @@ void TfmBytetune_01::FormClose(ui::Component* /*Sender*/, ui::CloseAction& Actio
   }
   ui::DragAcceptFiles(*this, false);
   ui::Application::FreeForm(Fm_Browse);
+  if (Fm_Perform) ui::Application::FreeForm(Fm_Perform);
   Action = ui::CloseAction::Free;
 }
 

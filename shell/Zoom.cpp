@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "help/browse.h"
+#include "perform/Perform.h"
 #include "platform/error/Error.h"
 #include "shell/Bytetune_01.h"
 #include "shell/BytetuneCmnLayout.h"
@@ -31,6 +32,7 @@ void TfmBytetune_01::ApplyZoom() {
                              [](ui::Component* s) { Fm_Browse->FormResize(s); });
     BytetuneCmn::SizeFormToScreen(*Fm_Browse, 2.0L / 3.0L);
   }
+  if (Fm_Perform) BytetuneCmn::ScaleLayout(*Fm_Perform, Fm_Perform->FormLayout, factor, [](ui::Component*) {});
   BytetuneCmn::ScaleLayout(*this, FormLayout, factor, [this](ui::Component* s) { FormResize(s); });
 }
 

@@ -6,6 +6,7 @@
 #include "help/browse.h"
 #include "platform/ui/DesktopSession.h"
 #include "platform/ui/FileDrop.h"
+#include "perform/Perform.h"
 #include "shell/Bytetune_01.h"
 
 namespace {
@@ -42,7 +43,10 @@ int main(int argc, char** argv) {
   ui::Application::CreateForm(fmBytetune_01);
   // The browse window stays hidden until a Help item shows a text; the zoom scales both windows.
   ui::Application::CreateForm(Fm_Browse);
+  // The performance window likewise waits hidden for the File menu or F2.
+  ui::Application::CreateForm(Fm_Perform);
   ui::Application::Guard([] { fmBytetune_01->ApplyZoom(); });
+  ui::Application::Guard([] { fmBytetune_01->StartMediaControls(); });
   // A file given to the program is shown and played once the window is up, as a drop of that
   // one file; further arguments are ignored, as further files of a drop are.
   if (argc > 1) ui::PostFileDrop({GivenFile(argv[1])});

@@ -22,8 +22,10 @@ void WriteRawText(ByteSink& sink, std::string_view text) {
 void WriteTempoEvent(ByteSink& sink, std::uint8_t delta, std::int32_t tempo) {
   const std::uint8_t head[] = {delta, 0xFF, 0x51, 0x03};
   sink.Write(head, sizeof head);
-  WriteBigEndian(sink, 3, static_cast<std::uint32_t>(60'000'000 / tempo));
+  WriteBigEndian(sink, 3, MicrosPerQuarter(tempo));
 }
+
+std::uint32_t MicrosPerQuarter(std::int32_t tempo) { return static_cast<std::uint32_t>(60'000'000 / tempo); }
 
 void WriteNotePair(ByteSink& sink, std::uint8_t key, NotePair& pair) {
   pair[2] = key;

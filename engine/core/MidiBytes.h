@@ -45,6 +45,9 @@ void WriteBigEndian(ByteSink& sink, std::int32_t count, std::uint32_t value);
 // Writes the bytes of the text, with no length and no terminator.
 void WriteRawText(ByteSink& sink, std::string_view text);
 
+// Microseconds a quarter note lasts at `tempo` beats a minute (at least 4), truncated.
+std::uint32_t MicrosPerQuarter(std::int32_t tempo);
+
 // Writes delta, FF 51 03 and 60,000,000 / tempo microseconds per quarter note (3 bytes).
 // `tempo` in quarter notes per minute, at least 4.
 void WriteTempoEvent(ByteSink& sink, std::uint8_t delta, std::int32_t tempo);

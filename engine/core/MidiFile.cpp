@@ -40,19 +40,6 @@ void WriteChannelSetUp(ByteSink& sink, std::uint8_t channel) {
   WriteProgramChange(sink, channel == 0 ? HarpProgram : KotoProgram, program);
 }
 
-// MIDI key of a pitch code; 0 for a rest.
-std::uint8_t KeyOf(std::int32_t code, std::int32_t scale, std::int32_t key) {
-  if (code <= 0) return 0;
-  const std::int32_t shifted = code + CodeShift;
-  if (shifted <= 0) return 0;
-  return static_cast<std::uint8_t>(MapToScale(scale, shifted) + KeyBase + key);
-}
-
-// Ticks of a note of length L: 192 / L rounded to the nearest, a half to the even neighbour.
-std::uint32_t DurationOf(std::int32_t length) {
-  return static_cast<std::uint32_t>(std::lrint(static_cast<double>(WholeNoteTicks) / length));
-}
-
 // Status bytes of both halves of a prepared pair on `channel`.
 void SetPairChannel(NotePair& pair, std::uint8_t channel) {
   PutBigEndian(1, &pair[1], 0x90u | channel);
@@ -60,6 +47,27 @@ void SetPairChannel(NotePair& pair, std::uint8_t channel) {
 }
 
 }  // namespace
+
+std::uint8_t MidiKeyOf(std::int32_t code, std::int32_t scale, std::int32_t key) {
+  if (code <= 0) return 0;
+  const std::int32_t shifted = code + CodeShift;
+  if (shifted <= 0) return 0;
+  return static_cast<std::uint8_t>(MapToScale(scale, shifted) + KeyBase + key);
+}
+
+std::uint32_t DurationTicks(std::int32_t length) {
+  return static_cast<std::uint32_t>(std::lrint(static_cast<double>(WholeNoteTicks) / length));
+}
+
+std::uint8_t NoteChannel(std::int32_t code, std::int32_t tone, std::int32_t splitCode) {
+  return (tone == 3 || tone == 4) && code < splitCode ? 1 : 0;
+}
+
+std::uint8_t ChannelProgram(std::uint8_t channel, std::int32_t tone, std::int32_t programNumber) {
+  if (tone == 3) return channel == 0 ? KotoProgram : HarpProgram;
+  if (tone == 4) return channel == 0 ? HarpProgram : KotoProgram;
+  return static_cast<std::uint8_t>(programNumber);
+}
 
 std::int32_t MapToScale(std::int32_t scale, std::int32_t shiftedCode) {
   if (shiftedCode == 0) return 0;
@@ -108,29 +116,25 @@ std::vector<std::uint8_t> BuildMidiFile(const NoteList& notes, const text::Strin
   NotePair rest = {0x00, 0x90, 0x00, 0x00, 0x00, 0x90, 0x00, 0x00};
   const bool split = tone == 3 || tone == 4;
   const std::int32_t splitCode = split ? SplitCode(notes.CodeMin, notes.CodeMax) : 0;
-  // Programs of the low part (channel 1) and the high part (channel 0), and the last program
-  // change written in front of each part's notes (-1: none yet).
-  const std::uint8_t partProgram[2] = {
-      static_cast<std::uint8_t>(tone == 3 ? KotoProgram : HarpProgram),   // high, channel 0
-      static_cast<std::uint8_t>(tone == 3 ? HarpProgram : KotoProgram)};  // low, channel 1
+  // The last program change written in front of each part's notes (-1: none yet).
   std::int32_t lastProgram[2] = {-1, -1};
 
   for (std::int32_t j = 0; j < notes.NoteCount && j < MaxNotes; ++j) {
     const std::int32_t code = notes.NoteCodes[static_cast<std::size_t>(j)];
     if (code < 0) break;
-    const std::uint8_t midiKey = KeyOf(code, scale, key);
+    const std::uint8_t midiKey = MidiKeyOf(code, scale, key);
     NotePair& pair = midiKey == 0 ? rest : sounding;
-    std::uint8_t channel = 0;
+    const std::uint8_t channel = NoteChannel(code, tone, splitCode);
     if (split) {
-      channel = code < splitCode ? 1 : 0;
-      if (lastProgram[channel] != partProgram[channel]) {
+      const std::uint8_t program = ChannelProgram(channel, tone, programNumber);
+      if (lastProgram[channel] != program) {
         ProgramEvent change = {0x00, static_cast<std::uint8_t>(0xC0 | channel), 0x00};
-        WriteProgramChange(sink, partProgram[channel], change);
-        lastProgram[channel] = partProgram[channel];
+        WriteProgramChange(sink, program, change);
+        lastProgram[channel] = program;
       }
     }
     SetPairChannel(pair, channel);
-    PutBigEndian(1, &pair[4], DurationOf(notes.NoteLengths[static_cast<std::size_t>(j)]));
+    PutBigEndian(1, &pair[4], DurationTicks(notes.NoteLengths[static_cast<std::size_t>(j)]));
     WriteNotePair(sink, midiKey, pair);
   }
 

@@ -26,6 +26,8 @@ inline constexpr std::array<std::array<std::int32_t, 12>, 8> ScaleSteps = {{
     {0, 0, 2, 4, 4, 5, 5, 7, 9, 9, 11, 11},    // major
 }};
 
+inline constexpr std::int32_t TicksPerQuarter = 48;
+
 // Follows the file name in the track name.
 inline constexpr std::string_view CreditText = "  Bytetune by its developers, bytetune@example.org";
 inline constexpr std::size_t TrackNameLength = 127;
@@ -37,6 +39,19 @@ std::int32_t MapToScale(std::int32_t scale, std::int32_t shiftedCode);
 // The pitch code from which a note of tones 3 and 4 belongs to the high part (channel 0):
 // the middle of CodeMin and CodeMax, truncated; 499 for a list with no sounding note.
 std::int32_t SplitCode(std::int32_t codeMin, std::int32_t codeMax);
+
+// MIDI key of pitch code `code` in `scale` 1-8 and `key` 0-11; 0 for a rest.
+std::uint8_t MidiKeyOf(std::int32_t code, std::int32_t scale, std::int32_t key);
+
+// Ticks of a note of length L: 192 / L rounded to the nearest, a half to the even neighbour.
+std::uint32_t DurationTicks(std::int32_t length);
+
+// The channel a note of pitch code `code` plays on under `tone` 1-4: with tones 3 and 4 the
+// notes below `splitCode` (see SplitCode) go to channel 1, all others to channel 0.
+std::uint8_t NoteChannel(std::int32_t code, std::int32_t tone, std::int32_t splitCode);
+// The General MIDI program of `channel` for the notes under `tone`; `programNumber` is the
+// program of channel 0 for tones 1 and 2.
+std::uint8_t ChannelProgram(std::uint8_t channel, std::int32_t tone, std::int32_t programNumber);
 
 // The file name part of `currentFile`, the CP932 text of a path (after its last "/", which is
 // never part of a double-byte character), then CreditText, padded with blanks or cut to exactly

@@ -12,6 +12,9 @@ inline constexpr std::int32_t MaxNotes = 30001;
 struct NoteList {                                  // the note list of the last conversion
   std::array<std::int16_t, MaxNotes> NoteCodes;    // -1 = no note, 0 = rest, 28-47 = pitch code
   std::array<std::int16_t, MaxNotes> NoteLengths;  // note-value denominators
+  // File offset of the first byte of the pair that made each note: what the views mark while
+  // the note sounds. The MIDI file does not carry it.
+  std::array<std::int64_t, MaxNotes> NoteOffsets;
   std::int32_t NoteCount;
   std::int32_t CodeMin;
   std::int32_t CodeMax;

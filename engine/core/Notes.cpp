@@ -14,6 +14,7 @@ bool IsRestByte(std::uint8_t b) {
 void GenerateNotes(SampleSource& samples, std::int32_t rhythm, bool extendedImpro,
                    const RhythmTables& tables, const MenuChoices& menus, NoteList& notes) {
   notes.NoteCodes.fill(-1);
+  notes.NoteOffsets.fill(-1);
   notes.CodeMin = 999;
   notes.CodeMax = 0;
   const bool improvised = rhythm == ImproRhythm || menus.RhythmIndex == ImproRhythm;
@@ -43,6 +44,7 @@ void GenerateNotes(SampleSource& samples, std::int32_t rhythm, bool extendedImpr
       }
       notes.NoteCodes[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(code);
       notes.NoteLengths[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(length);
+      notes.NoteOffsets[static_cast<std::size_t>(i)] = r.OffsetOf(2 * e);
       ++i;
     }
   }

@@ -31,7 +31,7 @@ ReadResult ReadBlock(const text::String& path, std::int32_t block, std::int32_t 
   if (count < 1) return {};
   stream.Seek(start);
   stream.Read(buffer.data(), static_cast<std::size_t>(count));
-  return {true, static_cast<std::int32_t>(count)};
+  return {true, static_cast<std::int32_t>(count), start, 1};
 }
 
 ReadResult ReadSpread(const text::String& path, SampleBuffer& buffer) {
@@ -40,7 +40,7 @@ ReadResult ReadSpread(const text::String& path, SampleBuffer& buffer) {
   const std::int64_t step = SpreadStep(size);
   if (step == 1) {  // below 5,000 bytes: the sample is the whole file
     if (size > 0) stream.Read(buffer.data(), static_cast<std::size_t>(size));
-    return {true, static_cast<std::int32_t>(size)};
+    return {true, static_cast<std::int32_t>(size), 0, 1};
   }
   // Sample bytes that one read may cover; 1 when they lie further apart than a chunk.
   const std::int64_t perRead = std::max<std::int64_t>(1, SpreadChunk / step);
@@ -59,7 +59,7 @@ ReadResult ReadSpread(const text::String& path, SampleBuffer& buffer) {
     }
     offset += n * step;
   }
-  return {true, count};
+  return {true, count, 0, step};
 }
 
 ReadResult ReadSample(const text::String& path, ReadMethod method, std::int32_t block,

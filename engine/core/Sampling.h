@@ -22,6 +22,10 @@ using SampleBuffer = std::array<std::uint8_t, BlockSize>;
 struct ReadResult {
   bool Read = false;        // true when the call delivered a sample (see each reader)
   std::int32_t Count = 0;   // bytes placed at the start of the buffer; the rest is left alone
+  std::int64_t Start = 0;   // file offset of the buffer's first byte
+  std::int64_t Step = 1;    // distance in the file between two bytes of the buffer
+  // File offset of sample byte `index`.
+  std::int64_t OffsetOf(std::int32_t index) const { return Start + index * Step; }
 };
 
 // Distance between two bytes of the spread sample: size ÷ 2,500, at least 1.

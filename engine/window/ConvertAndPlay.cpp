@@ -77,6 +77,7 @@ void TfmBytetune_01::ConvertAndPlay() {
   SetDefaultEntry(GV.ToneItems[tone]);
   engine::GenerateNotes(samples, rhythm, a.ExtendedImpro, enginewindow::RhythmTables(), menus, GV.Notes);
   WriteMidiFile(scale, a.Key, baseTempo + a.TempoShift, programNumber, tone);
+  ShowPerformance(scale, rhythm, tone, a.Key, baseTempo + a.TempoShift, programNumber);
   Edt_Debug->SetText(std::to_string(rhythm) + " " + std::to_string(baseTempo) + ":" +
                      std::to_string(a.TempoShift) + " " + std::to_string(GV.Notes.NoteCount));
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "platform/media/Failure.h"
@@ -16,6 +17,8 @@ namespace {
 
 // The ALSA library prints its errors on the terminal; the player reports kNoAudioOutput instead.
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+constexpr int kPeriods = 3;  // queued by ALSA; the sound server keeps one
 
 // The driver runs until the sequencer rests (no melody, the last notes faded); then a closer
 // thread deletes it, because a driver cannot be deleted from its own audio thread. A stream
@@ -29,11 +32,13 @@ class AudioOutput : public Output {
     // Small periods keep the time from Play to the first note short (about 15 ms); by default
     // the sound server would choose a buffer of about 100 ms.
     fluid_settings_setint(settings, "audio.period-size", kBlockFrames);
-    fluid_settings_setint(settings, "audio.periods", 3);
+    fluid_settings_setint(settings, "audio.periods", kPeriods);
     fluid_settings_setint(settings, "audio.pulseaudio.adjust-latency", 0);
     for (const char* driver : {"pulseaudio", "alsa"}) {
       fluid_settings_setstr(settings, "audio.driver", driver);
       driver_ = new_fluid_audio_driver2(settings, &AudioOutput::Fill, this);
+      // The sound server's buffer is one period; ALSA queues all its periods.
+      latency_ = (driver == std::string_view("alsa") ? kPeriods : 1) * kBlockFrames / synth.SampleRate();
       if (driver_) break;
     }
     if (!driver_) Fail(kNoAudioOutput);
@@ -44,6 +49,8 @@ class AudioOutput : public Output {
       delete_fluid_audio_driver(driver_);
     });
   }
+
+  double LatencySeconds() const override { return latency_; }
 
   ~AudioOutput() override {
     {
@@ -73,6 +80,7 @@ class AudioOutput : public Output {
   Synth& synth_;
   Sequencer& sequencer_;
   fluid_audio_driver_t* driver_ = nullptr;  // deleted by the closer thread
+  double latency_ = 0.0;
   std::mutex mutex_;
   std::condition_variable wake_;
   bool resting_ = false;

@@ -12,6 +12,8 @@ namespace media::detail {
 class Output {
  public:
   virtual ~Output() = default;
+  // Seconds from a rendered block to its sound leaving the speakers.
+  virtual double LatencySeconds() const { return 0.0; }
 };
 
 // The desktop's sound server, else ALSA, with a latency of a few blocks. Raises

@@ -1,5 +1,6 @@
 #include "platform/media/Player.h"
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 
@@ -116,6 +117,22 @@ void Player::Stop() {
 void Player::Close() {
   Impl& p = *impl_;
   p.Run([&](bool, bool) { p.Release(); });
+}
+
+double Player::Position() const {
+  const Impl& p = *impl_;
+  if (!p.open || !p.output) return 0.0;
+  return std::max(0.0, p.sequencer->RenderedPosition() - p.output->LatencySeconds());
+}
+
+double Player::Length() const { return impl_->open ? impl_->sequencer->Length() : 0.0; }
+
+bool Player::Seek(double seconds) { return impl_->open && impl_->sequencer->Seek(seconds); }
+
+Player::NoteOn Player::LastNoteOn() const {
+  if (!impl_->sequencer) return {};
+  const detail::NoteOnRecord r = impl_->sequencer->LastNoteOn();
+  return {r.count, r.key, r.at};
 }
 
 Mode Player::GetMode() const {

@@ -3,6 +3,8 @@
 // MIDI SoundFont. Each player loads its synthesizer and SoundFont at its first Open and keeps
 // them as long as it lives (the program's one player lives for the run). Open reads the whole
 // file into memory, so the player never holds the file open.
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,6 +67,15 @@ class Player {
   // player that is not open does nothing.
   void Close();
 
+  // Seconds of the open melody that have reached the speakers: the synthesizer's rendered
+  // position less the output's latency, never below 0. 0 when not open.
+  double Position() const;
+  // Seconds from the open melody's start to its last event; 0 when not open.
+  double Length() const;
+  // Moves the playing melody to `seconds` (clamped to the melody); it plays on from there
+  // within one audio period. False, and nothing changes, when no melody plays.
+  bool Seek(double seconds);
+
   Mode GetMode() const;
   int Error() const;                // error number of the last command, 0 when it succeeded
   text::String ErrorMessage() const;  // ErrorText(Error())
@@ -77,6 +88,13 @@ class Player {
   // The synthesizer's voices that sound now, 0 before the first Open: a view of what reaches
   // the speakers, for tests and measurements.
   int ActiveVoiceCount() const;
+  // The last note-on the synthesizer received, counted from the first Open, for the same use.
+  struct NoteOn {
+    std::uint64_t count = 0;
+    int key = -1;
+    std::chrono::steady_clock::time_point at;
+  };
+  NoteOn LastNoteOn() const;
 
  private:
   struct Impl;

@@ -1,5 +1,8 @@
 #include "platform/media/Sequencer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <new>
 
 namespace media::detail {
@@ -23,6 +26,7 @@ Sequencer::~Sequencer() { DeletePlayer(); }
 void Sequencer::Load(std::string midi) {
   std::lock_guard lock(mutex_);
   midi_ = std::move(midi);
+  timing_.emplace(midi_);
   NewPlayer();
   // A new melody starts from silence and from the synthesizer's initial programs and
   // controllers, whatever the last one left.
@@ -54,6 +58,9 @@ void Sequencer::Unload() {
     std::lock_guard lock(mutex_);
     DeletePlayer();
     midi_.clear();
+    timing_.reset();
+    seekTick_ = -1;
+    melodyFrames_ = 0;
     playing_ = false;
     fadingFrames_ = 0;
     quietFrames_ = 0;
@@ -64,6 +71,32 @@ void Sequencer::Unload() {
 void Sequencer::WaitWhilePlaying() {
   std::unique_lock lock(mutex_);
   stopped_.wait(lock, [this] { return !playing_ && !notifying_; });
+}
+
+double Sequencer::RenderedPosition() const {
+  return static_cast<double>(melodyFrames_.load()) / synth_.SampleRate();
+}
+
+double Sequencer::Length() const {
+  std::lock_guard lock(mutex_);
+  return timing_ ? timing_->Length() : 0.0;
+}
+
+bool Sequencer::Seek(double seconds) {
+  std::lock_guard lock(mutex_);
+  if (!player_ || !playing_ || !timing_) return false;
+  seekTick_ = timing_->SecondsToTick(std::clamp(seconds, 0.0, timing_->Length()));
+  // The position is the new place from now on, not only once the next block is rendered.
+  melodyFrames_ = std::llround(timing_->TickToSeconds(seekTick_) * synth_.SampleRate());
+  return true;
+}
+
+NoteOnRecord Sequencer::LastNoteOn() const {
+  NoteOnRecord r;
+  r.count = noteOns_;
+  r.key = lastKey_;
+  r.at = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(lastNoteOnAt_.load()));
+  return r;
 }
 
 void Sequencer::SetEndCallback(std::function<void()> callback) {
@@ -78,6 +111,29 @@ int Sequencer::OnTick(void* self, int tick) {
   return FLUID_OK;
 }
 
+// Runs on the rendering thread for every event the synthesizer's player sends, under the lock.
+int Sequencer::OnEvent(void* self, fluid_midi_event_t* event) {
+  auto* sequencer = static_cast<Sequencer*>(self);
+  if (fluid_midi_event_get_type(event) == 0x90 && fluid_midi_event_get_velocity(event) > 0) {
+    sequencer->lastKey_ = fluid_midi_event_get_key(event);
+    sequencer->lastNoteOnAt_ = std::chrono::steady_clock::now().time_since_epoch().count();
+    ++sequencer->noteOns_;
+  }
+  return fluid_synth_handle_midi_event(sequencer->synth_.Get(), event);
+}
+
+// A pending seek goes to the synthesizer's player right before the block it applies to, so
+// that it is never refused as one still in progress and the new place sounds in this block.
+void Sequencer::BeforeBlock() {
+  // The synthesizer's player reads its file in its first block and starts it from tick 0
+  // there, so a seek waits until that block has been rendered.
+  if (seekTick_ < 0 || !player_ || !started_) return;
+  seekTick_ = std::min<std::int64_t>(seekTick_, std::numeric_limits<int>::max());
+  if (fluid_player_seek(player_, static_cast<int>(seekTick_)) == FLUID_OK)
+    melodyFrames_ = std::llround(timing_->TickToSeconds(seekTick_) * synth_.SampleRate());
+  seekTick_ = -1;
+}
+
 bool Sequencer::Resting() const { return !player_ && quietFrames_ >= quietTailFrames_; }
 
 void Sequencer::AfterBlock(int frames, std::unique_lock<std::mutex>& lock) {
@@ -88,6 +144,10 @@ void Sequencer::AfterBlock(int frames, std::unique_lock<std::mutex>& lock) {
     else if (fadingFrames_ >= fadeLimitFrames_)
       fluid_synth_all_sounds_off(synth_.Get(), -1);
     return;
+  }
+  if (playing_) {
+    melodyFrames_ += frames;
+    started_ = true;
   }
   // A file that the synthesizer's player cannot read ends it at once, without a last tick.
   if (!playing_ || !(reachedEnd_ || fluid_player_get_status(player_) == FLUID_PLAYER_DONE)) return;
@@ -111,7 +171,11 @@ void Sequencer::NewPlayer() {
   if (!player_) throw std::bad_alloc();
   fluid_player_add_mem(player_, midi_.data(), midi_.size());
   fluid_player_set_tick_callback(player_, &Sequencer::OnTick, this);
+  fluid_player_set_playback_callback(player_, &Sequencer::OnEvent, this);
   playing_ = false;
+  seekTick_ = -1;
+  started_ = false;
+  melodyFrames_ = 0;
   reachedEnd_ = false;
   ended_ = false;
 }

@@ -6,14 +6,25 @@
 #include <fluidsynth.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
+#include "platform/media/MidiTiming.h"
 #include "platform/media/Synth.h"
 
 namespace media::detail {
+
+// The last note that started sounding, for tests and measurements.
+struct NoteOnRecord {
+  std::uint64_t count = 0;  // note-ons sent to the synthesizer since the sequencer was made
+  int key = -1;             // MIDI key of the last one
+  std::chrono::steady_clock::time_point at;  // when its block was rendered
+};
 
 class Sequencer {
  public:
@@ -34,6 +45,16 @@ class Sequencer {
   void Unload();
 
   bool Playing() const { return playing_; }
+  // Seconds of the melody rendered so far: counted in rendered frames from its start, and set
+  // to the new place by a seek. 0 without a melody.
+  double RenderedPosition() const;
+  // Seconds from the melody's start to its last event; 0 without a melody.
+  double Length() const;
+  // Moves a playing melody to `seconds` (clamped to the melody) through the synthesizer's own
+  // seek, taken at the start of the next block; whatever sounds is silenced there. False when
+  // no melody plays.
+  bool Seek(double seconds);
+  NoteOnRecord LastNoteOn() const;
   // Returns once the melody is no longer playing (ended, stopped or released) and its end, if
   // any, has been reported.
   void WaitWhilePlaying();
@@ -46,6 +67,7 @@ class Sequencer {
   bool RenderBlock(int frames, Render&& render) {
     std::unique_lock lock(mutex_);
     if (Resting()) return false;
+    BeforeBlock();
     render();
     AfterBlock(frames, lock);
     return true;
@@ -53,6 +75,8 @@ class Sequencer {
 
  private:
   static int OnTick(void* self, int tick);
+  static int OnEvent(void* self, fluid_midi_event_t* event);
+  void BeforeBlock();
   bool Resting() const;
   void AfterBlock(int frames, std::unique_lock<std::mutex>& lock);
   void NewPlayer();
@@ -73,6 +97,13 @@ class Sequencer {
   bool notifying_ = false;   // the end callback of an ended melody is running
   long fadingFrames_ = 0;    // frames rendered since the melody was released
   long quietFrames_ = 0;     // frames rendered since the last voice faded
+  std::optional<MidiTiming> timing_;          // of midi_
+  std::int64_t seekTick_ = -1;                // a seek for the next block; -1 none
+  bool started_ = false;                      // the player has rendered its first block
+  std::atomic<std::int64_t> melodyFrames_{0};  // frames of the melody rendered, see RenderedPosition
+  std::atomic<std::uint64_t> noteOns_{0};
+  std::atomic<int> lastKey_{-1};
+  std::atomic<std::chrono::steady_clock::rep> lastNoteOnAt_{0};
 };
 
 }  // namespace media::detail

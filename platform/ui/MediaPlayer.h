@@ -37,6 +37,12 @@ class MediaPlayer : public Component {
   text::String ErrorMessage() const;
   // As media::Player: the voices sounding now, for tests and measurements.
   int ActiveVoiceCount() const { return player_ ? player_->ActiveVoiceCount() : 0; }
+  media::Player::NoteOn LastNoteOn() const { return player_ ? player_->LastNoteOn() : media::Player::NoteOn{}; }
+  // As media::Player: where the melody sounds now and how long it is, in seconds; a seek
+  // while it plays.
+  double Position() const { return player_ ? player_->Position() : 0.0; }
+  double Length() const { return player_ ? player_->Length() : 0.0; }
+  bool Seek(double seconds) { return player_ && player_->Seek(seconds); }
 
   // Runs on the UI thread when a melody played with Notify has ended.
   NotifyEvent OnNotify;

@@ -40,6 +40,21 @@ MenuItem::MenuItem(Form& owner, std::string_view name, MenuItem& parent)
   Attach();
 }
 
+MenuItem::MenuItem(Form& owner, std::string_view name, MenuItem& parent, MenuItem& before)
+    : Component(&owner, name), menu_(parent.menu_), parentItem_(&parent) {
+  parent.EnsureSubMenu();
+  action_ = new QAction(parent.subMenu_);
+  const auto at = std::find(parent.items_.begin(), parent.items_.end(), &before);
+  parent.subMenu_->insertAction(at == parent.items_.end() ? nullptr : before.action_, action_);
+  parent.items_.insert(at, this);
+  Attach();
+}
+
+void MenuItem::SetShortCut(std::string_view keys) {
+  action_->setShortcut(QKeySequence(QString::fromUtf8(keys.data(), static_cast<int>(keys.size()))));
+  action_->setShortcutContext(Qt::WindowShortcut);
+}
+
 MenuItem::~MenuItem() {
   auto& siblings = parentItem_ ? parentItem_->items_ : menu_->items_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());

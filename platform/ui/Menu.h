@@ -39,6 +39,8 @@ class MenuItem : public Component {
   MenuItem(Form& owner, std::string_view name, MainMenu& menu);
   // A sub-entry of `parent`; `parent` becomes a menu of its own.
   MenuItem(Form& owner, std::string_view name, MenuItem& parent);
+  // A sub-entry of `parent` placed in front of its sub-entry `before`.
+  MenuItem(Form& owner, std::string_view name, MenuItem& parent, MenuItem& before);
   ~MenuItem() override;
 
   const text::String& Caption() const { return caption_; }
@@ -60,6 +62,9 @@ class MenuItem : public Component {
   int IndexOf(const MenuItem* item) const;
   // The entry this one is a sub-entry of; nullptr for a top-level entry.
   MenuItem* ParentItem() const { return parentItem_; }
+
+  // A key that chooses the entry while its window is active, such as "F2"; shown beside it.
+  void SetShortCut(std::string_view keys);
 
   // Runs OnClick under the application's guard, as choosing the entry does.
   void Click();

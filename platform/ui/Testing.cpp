@@ -8,6 +8,11 @@
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QThread>
 #include <QElapsedTimer>
@@ -129,6 +134,60 @@ int VerticalScrollPosition(const Control& control) {
 
 void SetVerticalScrollPosition(Control& control, int position) {
   if (QAbstractScrollArea* area = ScrollArea(control)) area->verticalScrollBar()->setValue(position);
+}
+
+namespace {
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+  QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, Qt::NoModifier);
+  QApplication::sendEvent(widget, &event);
+}
+
+// The enabled entry of the menus under `actions` whose shortcut is `key`.
+QAction* ShortcutAction(const QList<QAction*>& actions, QKeyCombination key) {
+  for (QAction* action : actions) {
+    if (!action->isEnabled()) continue;
+    if (action->shortcut().count() == 1 && action->shortcut()[0] == key) return action;
+    if (action->menu())
+      if (QAction* found = ShortcutAction(action->menu()->actions(), key)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void Click(Control& control, int x, int y) {
+  QWidget* widget = control.Native();
+  SendMouse(widget, QEvent::MouseButtonPress, QPointF(x, y), Qt::LeftButton, Qt::LeftButton);
+  SendMouse(widget, QEvent::MouseButtonRelease, QPointF(x, y), Qt::LeftButton, Qt::NoButton);
+}
+
+void Drag(Control& control, int fromX, int toX, int y, int steps) {
+  QWidget* widget = control.Native();
+  SendMouse(widget, QEvent::MouseButtonPress, QPointF(fromX, y), Qt::LeftButton, Qt::LeftButton);
+  for (int i = 1; i <= steps; ++i)
+    SendMouse(widget, QEvent::MouseMove, QPointF(fromX + (toX - fromX) * i / steps, y), Qt::NoButton,
+              Qt::LeftButton);
+  SendMouse(widget, QEvent::MouseButtonRelease, QPointF(toX, y), Qt::LeftButton, Qt::NoButton);
+}
+
+void PressKey(Form& form, const std::string& key) {
+  QWidget* window = form.Native();
+  QWidget* focus = QApplication::focusWidget();
+  QWidget* target = focus && focus->window() == window ? focus : window;
+  const QKeyCombination combination = QKeySequence(QString::fromStdString(key))[0];
+  // A key that a menu entry of the window takes as its shortcut goes to the entry, as the
+  // keyboard's does; any other goes to the widget with the focus.
+  for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
+    if (QAction* action = ShortcutAction(bar->actions(), combination)) {
+      action->trigger();
+      return;
+    }
+  }
+  QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers());
+  QApplication::sendEvent(target, &release);
 }
 
 }  // namespace testing

@@ -65,4 +65,12 @@ struct ScreenPoint {
 };
 ScreenPoint ToScreen(const Control& control, int x, int y);
 
+// A click of the left mouse button at a point of a control (client coordinates), and a drag
+// with it held from one point to another through `steps` moves.
+void Click(Control& control, int x, int y);
+void Drag(Control& control, int fromX, int toX, int y, int steps = 4);
+// Presses and releases a key on the form as the keyboard does, shortcuts of its menus included:
+// "F2", "Home".
+void PressKey(Form& form, const std::string& key);
+
 }  // namespace ui::testing

@@ -152,6 +152,33 @@ TEST_F(Notes, SpreadPassesRepeatTheSampleWithThePatternStartingOver) {
   for (int i = 0; i < 2'501; ++i) ASSERT_EQ(Code(i), 47);
 }
 
+// Each note's offset names the byte that chose its pitch, by either reading method, also when
+// the spread sample is used again for later passes.
+TEST_F(Notes, OffsetsNameTheBytesThatMadeTheNotes) {
+  struct Case {
+    std::int64_t size;
+    ReadMethod method;
+    std::int64_t step;      // distance between two sample bytes
+    std::int32_t perPass;   // notes one pass of the sample gives
+  } cases[] = {{7, ReadMethod::Head, 1, 3},           {1'000'000, ReadMethod::Head, 1, 2'501},
+               {7, ReadMethod::Spread, 1, 3},         {10'003, ReadMethod::Spread, 4, 1'250},
+               {1'000'000, ReadMethod::Spread, 400, 1'250}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.size << " bytes, method " << int(c.method));
+    const std::string bytes = enginetest::Patterned(c.size);
+    Generate(bytes, 1, false, c.method);  // improvised: every pitch comes from its byte alone
+    ASSERT_GT(notes->NoteCount, 0);
+    for (int i = 0; i < notes->NoteCount; ++i) {
+      const std::int64_t offset = notes->NoteOffsets[i];
+      ASSERT_EQ(offset, 2 * (i % c.perPass) * c.step) << "note " << i;
+      const auto b = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(offset)]);
+      const bool rest = b == 1 || b == 65 || b == 80 || b == 130;
+      ASSERT_EQ(Code(i), rest ? 0 : b % 20 + 28) << "note " << i;
+    }
+    EXPECT_EQ(notes->NoteOffsets[notes->NoteCount], -1);
+  }
+}
+
 TEST_F(Notes, ReaderErrorKeepsTheLastCount) {
   Generate(SevenBytes, 2);
   ASSERT_EQ(notes->NoteCount, 3);

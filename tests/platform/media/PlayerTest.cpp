@@ -297,6 +297,101 @@ TEST_F(PlayerTest, SoundFontThatIsMissingOrUnreadableFailsOpen) {
   }
 }
 
+// Waits until a note-on after `before` arrives; its key, or -1 after the timeout.
+int NextNoteOnKey(const media::Player& player, std::uint64_t before) {
+  const auto deadline = Clock::now() + 2s;
+  while (Clock::now() < deadline) {
+    const media::Player::NoteOn n = player.LastNoteOn();
+    if (n.count > before) return n.key;
+    std::this_thread::sleep_for(1ms);
+  }
+  return -1;
+}
+
+// Eight half-second notes, keys 60 to 67: the position runs with the sound, and a seek plays on
+// from the note at the new place.
+TEST_F(PlayerTest, PositionLengthAndSeekWhilePlaying) {
+  std::vector<Note> notes;
+  for (int key = 60; key < 68; ++key) notes.push_back({key, 480});
+  auto player = MakePlayer();
+  EXPECT_EQ(player->Length(), 0.0);
+  EXPECT_FALSE(player->Seek(1.0));
+  player->SetFileName(WriteMelody(notes));
+  player->Open();
+  EXPECT_NEAR(player->Length(), 4.0, 1e-9);
+  EXPECT_EQ(player->Position(), 0.0);
+
+  const auto start = Clock::now();
+  player->Play();
+  std::this_thread::sleep_for(300ms);
+  const double elapsed = SecondsSince(start);
+  EXPECT_NEAR(player->Position(), elapsed, 0.03);
+
+  const std::uint64_t before = player->LastNoteOn().count;
+  ASSERT_TRUE(player->Seek(2.5));
+  EXPECT_EQ(NextNoteOnKey(*player, before), 65);
+  EXPECT_GE(player->Position(), 2.5);
+  EXPECT_LT(player->Position(), 2.6);
+  EXPECT_EQ(player->GetMode(), media::Mode::Playing);
+
+  const std::uint64_t back = player->LastNoteOn().count;
+  ASSERT_TRUE(player->Seek(-3.0));  // clamped to the start
+  EXPECT_EQ(NextNoteOnKey(*player, back), 60);
+  EXPECT_LT(player->Position(), 0.1);
+
+  player->Stop();
+  EXPECT_FALSE(player->Seek(1.0));
+  player->Close();
+  EXPECT_EQ(player->Position(), 0.0);
+  EXPECT_EQ(player->Length(), 0.0);
+}
+
+// Notes that follow each other without a break: across a seek the sound breaks for no longer
+// than one audio period (256 frames), as the new place sounds in the block after the old one.
+TEST_F(PlayerTest, SeekLeavesNoGapLongerThanOnePeriod) {
+  std::vector<Note> notes;
+  for (int key = 60; key < 68; ++key) notes.push_back({key, 480});
+  auto player = MakePlayer(media::Output::WavFile);
+  player->SetFileName(WriteMelody(notes));
+  player->Open();
+  player->Play();
+  std::this_thread::sleep_for(700ms);
+  ASSERT_TRUE(player->Seek(3.0));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_GT(player->Position(), 3.3);
+  player->Stop();
+  player->Close();
+  player.reset();
+
+  mediatest::Wav wav = mediatest::ReadWav(WavPath());
+  ASSERT_EQ(wav.rate, 44100);
+  // In windows of 64 frames from the first sound to the stop: the longest quiet stretch.
+  const double window = 64.0 / wav.rate;
+  const int windows = static_cast<int>(wav.Seconds() / window);
+  int i = 0;
+  while (i < windows && wav.Rms(i * window, (i + 1) * window) < 1e-3) ++i;
+  int last = windows - 1;
+  while (last > i && wav.Rms(last * window, (last + 1) * window) < 1e-4) --last;
+  ASSERT_GT((last - i) * window, 1.0);
+  int longest = 0, quiet = 0;
+  for (; i <= last; ++i) {
+    quiet = wav.Rms(i * window, (i + 1) * window) < 1e-4 ? quiet + 1 : 0;
+    longest = std::max(longest, quiet);
+  }
+  EXPECT_LE(longest * 64, 256);
+}
+
+// The end of a melody that was moved near its end comes as without the move.
+TEST_F(PlayerTest, SeekNearTheEndStillEndsAndNotifies) {
+  auto player = MakePlayer();
+  player->SetFileName(WriteMelody({{60, 4800}, {62, 240}}));
+  player->Open();
+  player->Play();
+  ASSERT_TRUE(player->Seek(4.9));
+  ASSERT_TRUE(end.WaitFor(1, 1000ms));
+  EXPECT_EQ(player->GetMode(), media::Mode::Stopped);
+}
+
 TEST_F(PlayerTest, CommandsOnAPlayerThatIsNotOpen) {
   media::Player player({media::Output::Nothing, {}, {}});
   EXPECT_EQ(PlayerErrorOf([&] { player.Play(); }), media::kNotOpen);

@@ -1,0 +1,205 @@
+// The performance window while a melody plays, on Qt's offscreen platform with the player
+// rendering at the pace of real time into nothing: the playhead against the sound at every
+// frame, the drawing of one frame of a 2,501-note roll against an empty roll, the processor
+// time of playing with the window shown against playing with it hidden, and a click in the
+// roll to the first note at the new place.
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "perform/Perform.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Testing.h"
+#include "shell/Bytetune_01.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+// The program folder with two inputs: 100 kB of random bytes read evenly give the longest
+// melody, 2,501 notes; 120 bytes from the head give a melody of 60 notes, played whole.
+class BenchFolder {
+ public:
+  BenchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "bytetune-perform-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern + "/";
+    std::string bytes(100'000, '\0');
+    std::mt19937 random(2501);
+    for (char& b : bytes) b = static_cast<char>(random());
+    bytes[0] = 0x30;
+    std::ofstream(Long(), std::ios::binary) << bytes;
+    std::ofstream(Short(), std::ios::binary) << bytes.substr(0, 120);
+  }
+  ~BenchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& Path() const { return path_; }
+  std::string Long() const { return path_ + "long.bin"; }
+  std::string Short() const { return path_ + "short.bin"; }
+
+ private:
+  std::string path_;
+};
+
+BenchFolder& Folder() {
+  static BenchFolder folder;
+  return folder;
+}
+
+// The main window and the performance window as the program starts them; `input` plays.
+TfmBytetune_01& StartPlaying(const std::string& input, bool spread) {
+  GV = TYPE_GV{};
+  ui::Application::CreateForm(fmBytetune_01);
+  ui::Application::CreateForm(Fm_Perform);
+  fmBytetune_01->Show();
+  (spread ? fmBytetune_01->mnMethod_Zentai : fmBytetune_01->mnMethod_First)->Click();
+  GV.SetCurrentFile(text::FromUtf8(input));
+  fmBytetune_01->mnView1->Click();
+  fmBytetune_01->btnPlay->Click();
+  ui::Application::ProcessMessages();
+  return *fmBytetune_01;
+}
+
+void FreeWindows() {
+  if (fmBytetune_01) fmBytetune_01->btnStop->Click();
+  ui::Application::FreeForm(Fm_Perform);
+  ui::Application::FreeForm(fmBytetune_01);
+  ui::Application::ProcessMessages();
+}
+
+// Every frame of a whole 60-note melody: the time the roll shows against the player's
+// position (rendered frames less the output's latency) right after the frame. "max_gap_ms"
+// is the largest distance, "of_limit" that against 20 ms.
+void BM_PlayheadAgainstSound(benchmark::State& state) {
+  TfmBytetune_01& w = StartPlaying(Folder().Short(), false);
+  ui::PianoRoll& roll = *Fm_Perform->PianoRoll1;
+  double maxGap = 0, sumGap = 0;
+  long frames = 0;
+  for (auto _ : state) {
+    while (w.MediaPlayer1->Mode() == media::Mode::Playing) {
+      const double shownBefore = roll.Playhead();
+      ui::Application::ProcessMessages();
+      if (roll.Playhead() != shownBefore) {
+        const double gap = std::abs(w.MediaPlayer1->Position() - roll.Playhead());
+        maxGap = std::max(maxGap, gap);
+        sumGap += gap;
+        ++frames;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+  }
+  state.counters["frames"] = static_cast<double>(frames);
+  state.counters["melody_s"] = Fm_Perform->CurrentScore().Length();
+  state.counters["max_gap_ms"] = 1000 * maxGap;
+  state.counters["mean_gap_ms"] = frames ? 1000 * sumGap / frames : 0;
+  state.counters["of_limit"] = maxGap / 0.020;
+  FreeWindows();
+}
+
+// One frame of the roll of a 2,501-note melody drawn at once, with the playhead moved by a
+// frame's time; "vs_empty_roll" is that against the same control with no bars.
+void BM_DrawRollFrame(benchmark::State& state) {
+  StartPlaying(Folder().Long(), true);
+  fmBytetune_01->btnStop->Click();
+  ui::PianoRoll& roll = *Fm_Perform->PianoRoll1;
+  const bool empty = state.range(0) == 0;
+  const std::vector<ui::RollBar> bars = roll.Bars();
+  if (empty) roll.SetBars({}, roll.Length());
+  double t = 0;
+  for (auto _ : state) {
+    t += 0.016;
+    roll.SetPlayhead(t);
+    roll.Repaint();
+  }
+  state.counters["bars"] = static_cast<double>(roll.Bars().size());
+  FreeWindows();
+}
+
+// The processor time of the whole program over 5 s of playing, with the performance window
+// shown (1) or hidden (0), as a share of one core.
+void BM_CpuWhilePlaying(benchmark::State& state) {
+  StartPlaying(Folder().Long(), true);
+  if (state.range(0) == 0) Fm_Perform->Hide();
+  double share = 0;
+  for (auto _ : state) {
+    const double cpu = ProcessCpuSeconds();
+    const auto start = Clock::now();
+    ui::testing::Wait(5000);
+    share = (ProcessCpuSeconds() - cpu) / SecondsSince(start);
+  }
+  state.counters["core_share_pct"] = 100 * share;
+  FreeWindows();
+}
+
+// A click in the roll, at a note a few seconds ahead, to the synthesizer's next note-on.
+void BM_SeekClickToFirstNote(benchmark::State& state) {
+  TfmBytetune_01& w = StartPlaying(Folder().Long(), true);
+  ui::PianoRoll& roll = *Fm_Perform->PianoRoll1;
+  ui::testing::Wait(300);
+  int step = 0;
+  for (auto _ : state) {
+    // Alternately ahead and behind the playhead, on a note's start so that it sounds.
+    const double target = roll.Playhead() + (step++ % 2 ? -2.0 : 3.0);
+    const perform::Score& score = Fm_Perform->CurrentScore();
+    int note = std::max(0, score.NoteAt(std::max(0.0, target)));
+    while (score.Notes()[static_cast<std::size_t>(note)].Key == 0) ++note;
+    const int x = roll.XOf(score.Notes()[static_cast<std::size_t>(note)].Start) + 1;
+    const std::uint64_t before = w.MediaPlayer1->LastNoteOn().count;
+    const auto start = Clock::now();
+    ui::testing::Click(roll, x, roll.Height() / 2);
+    while (w.MediaPlayer1->LastNoteOn().count == before && SecondsSince(start) < 2)
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    const media::Player::NoteOn n = w.MediaPlayer1->LastNoteOn();
+    if (n.count == before) {
+      state.SkipWithError("no note after the seek");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(n.at - start).count());
+    ui::testing::Wait(100);
+  }
+  FreeWindows();
+}
+
+BENCHMARK(BM_PlayheadAgainstSound)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DrawRollFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_CpuWhilePlaying)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SeekClickToFirstNote)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("XDG_RUNTIME_DIR", Folder().Path().c_str(), 0);
+  ui::Application::Initialize(argc, argv);
+  ui::Application::SetExeName(text::FromUtf8(Folder().Path() + "bytetune"));
+  ui::testing::SetMessageBoxHandler([](const ui::testing::MessageBoxCall&) { return ui::IDOK; });
+  media::PlayerOptions silent;
+  silent.output = media::Output::Nothing;
+  ui::MediaPlayer::SetDefaultOptions(silent);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  ui::Application::Finalize();
+  return 0;
+}

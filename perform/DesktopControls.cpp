@@ -1,0 +1,26 @@
+// The main window behind the desktop's media controls: PLAY and STOP, the position of the
+// melody, and the file and choices that the panel shows.
+#include "platform/mpris/MediaControls.h"
+#include "shell/Bytetune_01.h"
+
+void TfmBytetune_01::StartMediaControls() {
+  mpris::Handlers h;
+  // Play while a melody plays changes nothing, where PLAY would make the melody anew.
+  h.play = [this] {
+    if (MediaPlayer1->Mode() != media::Mode::Playing) btnPlay->Click();
+  };
+  h.stop = [this] { btnStop->Click(); };
+  h.setPosition = [this](double seconds) { MediaPlayer1->Seek(seconds); };
+  h.state = [this] {
+    mpris::PlayerState s;
+    s.playing = MediaPlayer1->Mode() == media::Mode::Playing;
+    s.position = MediaPlayer1->Position();
+    s.length = MediaPlayer1->Length();
+    const text::String path = GV.CurrentFile();
+    const std::size_t sep = text::FindLastSeparator(path, "\\:/");
+    s.title = text::ToUtf8(sep == text::String::npos ? path : path.substr(sep + 1));
+    s.album = text::ToUtf8(Lab_Atr->Caption());
+    return s;
+  };
+  MediaControls1 = mpris::MediaControls::Start(std::move(h));
+}

@@ -1,0 +1,143 @@
+#include "perform/Perform.h"
+
+#include "platform/error/Error.h"
+#include "platform/files/FileStream.h"
+#include "platform/ui/MediaPlayer.h"
+#include "shell/BytetuneCmnLayout.h"
+
+TFm_Perform* Fm_Perform = nullptr;
+
+namespace {
+
+constexpr ui::RgbColor kHarpColor = ui::Rgb(40, 110, 200);
+constexpr ui::RgbColor kKotoColor = ui::Rgb(215, 110, 30);
+constexpr int kKotoProgram = 107;
+
+}  // namespace
+
+TFm_Perform::TFm_Perform() : ui::Form("Fm_Perform") {
+  SetCaption("演奏の様子"_sj);
+  SetColor(ui::colors::Silver);
+  SetFont(ui::DesignFont(ui::GothicFace(), -15));
+  SetWidth(720);
+  SetHeight(400);
+  CreateControls();
+  ConnectEvents();
+}
+
+TFm_Perform::~TFm_Perform() {
+  if (Fm_Perform == this) Fm_Perform = nullptr;
+}
+
+void TFm_Perform::CreateControls() {
+  pnlInfo = Make<ui::Panel>("pnlInfo", nullptr);
+  pnlInfo->SetHeight(56);
+  pnlInfo->SetAlign(ui::Alignment::Top);
+
+  lblTime = Make<ui::Label>("lblTime", pnlInfo);
+  lblTime->SetBounds(10, 8, 0, 0);
+  lblTime->SetFont(ui::DesignFont(ui::GothicFace(), -16, ui::colors::Navy));
+  lblTime->SetCaption("0:00 / 0:00");
+
+  lblChoices = Make<ui::Label>("lblChoices", pnlInfo);
+  lblChoices->SetBounds(150, 8, 0, 0);
+
+  lblByte = Make<ui::Label>("lblByte", pnlInfo);
+  lblByte->SetBounds(10, 32, 0, 0);
+
+  btnFollow = Make<ui::Button>("btnFollow", pnlInfo);
+  btnFollow->SetBounds(600, 28, 100, 24);
+  btnFollow->SetCaption("追従"_sj);
+  btnFollow->SetEnabled(false);
+
+  PianoRoll1 = Make<ui::PianoRoll>("PianoRoll1", nullptr);
+  PianoRoll1->SetAlign(ui::Alignment::Client);
+}
+
+void TFm_Perform::ConnectEvents() {
+  OnCreate = [this](ui::Component* s) { FormCreate(s); };
+  OnClose = [this](ui::Component* s, ui::CloseAction& a) { FormClose(s, a); };
+  btnFollow->OnClick = [this](ui::Component* s) { btnFollowClick(s); };
+  PianoRoll1->OnFrame = [this](ui::Component*) { Frame(); };
+  PianoRoll1->OnSeek = [this](double seconds) { Seek(seconds); };
+  // The control is on only while the view has left the playhead.
+  PianoRoll1->OnFollowChanged = [this](ui::Component*) { btnFollow->SetEnabled(!PianoRoll1->Follow()); };
+}
+
+void TFm_Perform::FormCreate(ui::Component* /*Sender*/) { BytetuneCmn::RecordLayout(*this, FormLayout); }
+
+void TFm_Perform::FormClose(ui::Component* /*Sender*/, ui::CloseAction& Action) {
+  // Closing only hides: the melody stays for the next show.
+  Action = ui::CloseAction::Hide;
+}
+
+void TFm_Perform::btnFollowClick(ui::Component* /*Sender*/) { PianoRoll1->SetFollow(true); }
+
+void TFm_Perform::ShowWindow() {
+  Show();
+  PianoRoll1->SetFocus();
+}
+
+void TFm_Perform::ShowMelody(perform::Score score, const text::String& path, const text::String& choices,
+                             ui::MediaPlayer* player) {
+  score_ = std::move(score);
+  path_ = path;
+  player_ = player;
+  totalText_ = perform::TimeText(score_.Length());
+  std::vector<ui::RollBar> bars;
+  bars.reserve(score_.Notes().size());
+  for (const perform::ScoreNote& n : score_.Notes()) {
+    if (n.Key == 0) continue;  // rests are the gaps between the bars
+    bars.push_back({n.Start, n.Length, n.Key, n.Program == kKotoProgram ? kKotoColor : kHarpColor});
+  }
+  PianoRoll1->SetBars(std::move(bars), score_.Length());
+  lblChoices->SetCaption(choices);
+  currentNote_ = -2;
+  ShowPosition(0);
+  PianoRoll1->SetAnimate(true);
+}
+
+void TFm_Perform::Frame() {
+  // STOP and the end of the melody leave the playhead where the sound stopped.
+  if (!player_ || player_->Mode() != media::Mode::Playing) {
+    PianoRoll1->SetAnimate(false);
+    return;
+  }
+  ShowPosition(player_->Position());
+}
+
+void TFm_Perform::Seek(double seconds) {
+  // From the start of the note under the pointer, so that the note clicked on sounds too.
+  const int note = score_.NoteAt(seconds);
+  if (note >= 0) seconds = score_.Notes()[static_cast<std::size_t>(note)].Start;
+  if (!player_ || !player_->Seek(seconds)) return;
+  ShowPosition(seconds);
+}
+
+void TFm_Perform::ShowPosition(double seconds) {
+  PianoRoll1->SetPlayhead(seconds);
+  const text::String time = perform::TimeText(seconds) + " / " + totalText_;
+  if (time != lblTime->Caption()) lblTime->SetCaption(time);
+  const int note = score_.NoteAt(seconds);
+  if (note == currentNote_) return;
+  currentNote_ = note;
+  lblByte->SetCaption(ByteLine(note));
+}
+
+// The byte behind `note`, read from the file now; the offset alone when the file can no longer
+// be read there.
+text::String TFm_Perform::ByteLine(int note) {
+  if (note < 0) return {};
+  const std::int64_t offset = score_.Notes()[static_cast<std::size_t>(note)].Offset;
+  if (offset < 0) return {};
+  std::uint8_t value = 0;
+  try {
+    files::FileStream file(path_, files::FileStream::Mode::Read);
+    file.Seek(offset);
+    file.Read(&value, 1);
+  } catch (const platform::Error&) {
+    const text::String line = perform::ByteText(offset, 0);
+    return line.substr(0, line.size() - 2) + "--";
+  }
+  return perform::ByteText(offset, value);
+}

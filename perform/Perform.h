@@ -1,0 +1,73 @@
+#pragma once
+// The performance window: the melody of the last conversion as a piano roll with a playhead
+// that runs with the sound, the elapsed and total time, the choices the melody was made with,
+// and the byte of the file behind the note under the playhead. Created hidden at start-up,
+// shown from the main window's File menu or F2, only hidden when the user closes it.
+#include <cstdint>
+
+#include "perform/Score.h"
+#include "platform/text/Sjis.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/PianoRoll.h"
+#include "shell/FormLayout.h"
+
+namespace ui { class MediaPlayer; }
+
+inline constexpr std::size_t kPerformFormLayoutCapacity = 16;
+using PerformFormLayout = FormLayoutOf<kPerformFormLayoutCapacity>;
+
+class TFm_Perform : public ui::Form {
+ public:
+  TFm_Perform();
+  ~TFm_Perform() override;
+
+  // Controls, in their order of creation.
+  ui::Panel* pnlInfo;
+  ui::Label* lblTime;
+  ui::Label* lblChoices;
+  ui::Label* lblByte;
+  ui::Button* btnFollow;
+  ui::PianoRoll* PianoRoll1;
+
+  // The layout recorded at creation; the zoom scales the window from it.
+  PerformFormLayout FormLayout{};
+
+  void FormCreate(ui::Component* Sender);
+  void FormClose(ui::Component* Sender, ui::CloseAction& Action);
+  void btnFollowClick(ui::Component* Sender);
+
+  // Takes the melody that `player` is about to play: `path` is the file it was made from (its
+  // bytes are shown), `choices` the words of the menus for what it was made with.
+  void ShowMelody(perform::Score score, const text::String& path, const text::String& choices, ui::MediaPlayer* player);
+  // Forgets the player (it goes away with the main window).
+  void ForgetPlayer() { player_ = nullptr; }
+  // Shows the window and brings it up.
+  void ShowWindow();
+
+  const perform::Score& CurrentScore() const { return score_; }
+  // The note under the playhead; -1 when there is none.
+  int CurrentNote() const { return currentNote_; }
+  // Runs once a display frame while the melody plays: the playhead and the lines above the
+  // roll follow the player.
+  void Frame();
+  // Seeks the playing melody to the start of the note at `seconds`; the roll shows the new
+  // place at once.
+  void Seek(double seconds);
+
+ private:
+  void CreateControls();
+  void ConnectEvents();
+  void ShowPosition(double seconds);
+  text::String ByteLine(int note);
+
+  perform::Score score_;
+  text::String path_;
+  text::String totalText_;
+  ui::MediaPlayer* player_ = nullptr;
+  int currentNote_ = -2;  // -2: nothing shown yet
+};
+
+extern TFm_Perform* Fm_Perform;

@@ -1,0 +1,28 @@
+// The main window's side of the performance window: its File menu entry and F2, and the
+// melody handed over at each conversion.
+#include <string>
+
+#include "perform/Perform.h"
+#include "shell/Bytetune_01.h"
+
+void TfmBytetune_01::CreatePerformanceEntry() {
+  mnView1 = Make<ui::MenuItem>("mnView1", *mnFile1, *mnExit1);
+  mnView1->SetCaption("演奏の様子(&V)"_sj);
+  mnView1->SetShortCut("F2");
+  mnView1->OnClick = [this](ui::Component* s) { mnView1Click(s); };
+}
+
+void TfmBytetune_01::mnView1Click(ui::Component* /*Sender*/) {
+  if (Fm_Perform) Fm_Perform->ShowWindow();
+}
+
+void TfmBytetune_01::ShowPerformance(std::int32_t Scale, std::int32_t Rhythm, std::int32_t Tone,
+                                     std::int32_t Key, std::int32_t Tempo, std::int32_t ProgramNumber) {
+  if (!Fm_Perform) return;
+  const text::String choices = MenuLabel(GV.ScaleItems[Scale]->Caption()) + "  " +
+                               MenuLabel(GV.RhythmItems[Rhythm]->Caption()) + "  " +
+                               MenuLabel(GV.ToneItems[Tone]->Caption()) + "  キー "_sj +
+                               std::to_string(Key) + "  テンポ "_sj + std::to_string(Tempo);
+  perform::Score score(GV.Notes, {Scale, Key, Tempo, Tone, ProgramNumber});
+  Fm_Perform->ShowMelody(std::move(score), GV.CurrentFile(), choices, MediaPlayer1);
+}

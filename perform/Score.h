@@ -1,0 +1,52 @@
+#pragma once
+// The melody of the last conversion as the performance window shows it: each note of the note
+// list with its time, key and instrument as the MIDI file plays them, and the byte behind it.
+// Built from the note list and the conversion's values, never from "Bytetune.mid".
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/NoteList.h"
+#include "platform/text/Sjis.h"
+
+namespace perform {
+
+// The values of one conversion that decide how its notes sound.
+struct MelodyValues {
+  std::int32_t Scale = 1;          // 1-8
+  std::int32_t Key = 0;            // 0-11
+  std::int32_t Tempo = 120;        // beats a minute
+  std::int32_t Tone = 1;           // 1-4
+  std::int32_t ProgramNumber = 46;  // program of channel 0 for tones 1 and 2
+};
+
+struct ScoreNote {
+  double Start = 0;   // seconds from the melody's start
+  double Length = 0;  // seconds
+  int Key = 0;        // MIDI key; 0 for a rest
+  int Program = 0;    // General MIDI program that plays it
+  std::int64_t Offset = 0;  // file offset of the byte behind it
+};
+
+class Score {
+ public:
+  Score() = default;
+  // One entry per note of `notes`, rests included, in order.
+  Score(const engine::NoteList& notes, const MelodyValues& values);
+
+  const std::vector<ScoreNote>& Notes() const { return notes_; }
+  double Length() const { return length_; }
+  // The note sounding (or resting) at `seconds`; -1 before the start or from the end on.
+  int NoteAt(double seconds) const;
+
+ private:
+  std::vector<ScoreNote> notes_;
+  double length_ = 0;
+};
+
+// "m:ss" of whole seconds, truncated; minutes are not limited to 59.
+text::String TimeText(double seconds);
+// A byte of the file as "0x0004A3  5A": its offset in six or more hexadecimal digits, two
+// blanks, its value in two.
+text::String ByteText(std::int64_t offset, std::uint8_t value);
+
+}  // namespace perform

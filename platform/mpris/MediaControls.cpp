@@ -1,0 +1,224 @@
+#include "platform/mpris/MediaControls.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QStringList>
+#include <QTimer>
+#include <cmath>
+
+#include "platform/ui/Application.h"
+
+namespace mpris {
+namespace {
+
+const QString kService = QStringLiteral("org.mpris.MediaPlayer2.bytetune");
+const QString kPath = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString kRoot = QStringLiteral("org.mpris.MediaPlayer2");
+const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kTrack = QStringLiteral("/org/mpris/MediaPlayer2/bytetune/melody");
+constexpr int kWatchMilliseconds = 250;  // how often a change of state is looked for
+
+const char* const kIntrospection = R"(<interface name="org.mpris.MediaPlayer2">
+  <method name="Raise"/><method name="Quit"/>
+  <property name="CanQuit" type="b" access="read"/><property name="CanRaise" type="b" access="read"/>
+  <property name="HasTrackList" type="b" access="read"/><property name="Identity" type="s" access="read"/>
+  <property name="SupportedUriSchemes" type="as" access="read"/>
+  <property name="SupportedMimeTypes" type="as" access="read"/>
+</interface>
+<interface name="org.mpris.MediaPlayer2.Player">
+  <method name="Next"/><method name="Previous"/><method name="Pause"/><method name="PlayPause"/>
+  <method name="Stop"/><method name="Play"/>
+  <method name="Seek"><arg name="Offset" type="x" direction="in"/></method>
+  <method name="SetPosition"><arg name="TrackId" type="o" direction="in"/><arg name="Position" type="x" direction="in"/></method>
+  <method name="OpenUri"><arg name="Uri" type="s" direction="in"/></method>
+  <signal name="Seeked"><arg name="Position" type="x"/></signal>
+  <property name="PlaybackStatus" type="s" access="read"/><property name="Rate" type="d" access="read"/>
+  <property name="Metadata" type="a{sv}" access="read"/><property name="Volume" type="d" access="read"/>
+  <property name="Position" type="x" access="read"/><property name="MinimumRate" type="d" access="read"/>
+  <property name="MaximumRate" type="d" access="read"/><property name="CanGoNext" type="b" access="read"/>
+  <property name="CanGoPrevious" type="b" access="read"/><property name="CanPlay" type="b" access="read"/>
+  <property name="CanPause" type="b" access="read"/><property name="CanSeek" type="b" access="read"/>
+  <property name="CanControl" type="b" access="read"/>
+</interface>
+)";
+
+qlonglong Micros(double seconds) { return static_cast<qlonglong>(std::llround(seconds * 1e6)); }
+
+}  // namespace
+
+// Answers the calls on the object path by hand: the two interfaces, their properties and the
+// introspection data.
+class Object : public QDBusVirtualObject {
+ public:
+  explicit Object(Handlers handlers) : handlers_(std::move(handlers)) {
+    QObject::connect(&watch_, &QTimer::timeout, &watch_, [this] { Watch(); });
+    watch_.start(kWatchMilliseconds);
+  }
+
+  QString introspect(const QString& path) const override {
+    return path == kPath ? QString::fromUtf8(kIntrospection) : QString();
+  }
+
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.path() != kPath) return false;
+    const QString member = message.member();
+    const QList<QVariant> args = message.arguments();
+    QDBusMessage reply = message.createReply();
+    if (message.interface() == kProperties) {
+      const QString interface = args.value(0).toString();
+      if (member == QLatin1String("Get")) {
+        const QVariantMap all = Properties(interface);
+        const QString name = args.value(1).toString();
+        if (!all.contains(name)) {
+          reply = message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("No such property"));
+        } else {
+          reply << QVariant::fromValue(QDBusVariant(all.value(name)));
+        }
+      } else if (member == QLatin1String("GetAll")) {
+        reply << Properties(interface);
+      } else {
+        reply = message.createErrorReply(QDBusError::PropertyReadOnly, QStringLiteral("Read-only property"));
+      }
+    } else if (message.interface() == kPlayer || (message.interface().isEmpty() && IsPlayerMethod(member))) {
+      const PlayerState s = State();
+      ui::Application::Guard([&] {
+        if (member == QLatin1String("Play") || (member == QLatin1String("PlayPause") && !s.playing)) {
+          if (handlers_.play) handlers_.play();
+        } else if (member == QLatin1String("Stop") || member == QLatin1String("Pause") ||
+                   member == QLatin1String("PlayPause")) {
+          if (handlers_.stop) handlers_.stop();
+        } else if (member == QLatin1String("Seek")) {
+          MoveTo(s.position + args.value(0).toLongLong() / 1e6, connection);
+        } else if (member == QLatin1String("SetPosition")) {
+          // Only for the melody that plays now, as the interface asks.
+          if (args.value(0).value<QDBusObjectPath>().path() == kTrack) MoveTo(args.value(1).toLongLong() / 1e6, connection);
+        }
+      });
+      Watch();
+    } else if (message.interface() != kRoot) {
+      return false;  // introspection is answered by introspect()
+    }  // the root's Raise and Quit do nothing: CanRaise and CanQuit are false
+    connection.send(reply);
+    return true;
+  }
+
+ private:
+  static bool IsPlayerMethod(const QString& member) {
+    static const QStringList methods = {"Play", "Pause", "PlayPause", "Stop", "Seek", "SetPosition",
+                                        "Next", "Previous", "OpenUri"};
+    return methods.contains(member);
+  }
+
+  PlayerState State() const { return handlers_.state ? handlers_.state() : PlayerState{}; }
+
+  void MoveTo(double seconds, const QDBusConnection& connection) {
+    const PlayerState s = State();
+    if (!s.playing || seconds < 0) return;
+    // Past the end the melody ends, as the interface asks of a player.
+    if (seconds > s.length) {
+      if (handlers_.stop) handlers_.stop();
+      return;
+    }
+    if (handlers_.setPosition) handlers_.setPosition(seconds);
+    QDBusMessage seeked = QDBusMessage::createSignal(kPath, kPlayer, QStringLiteral("Seeked"));
+    seeked << Micros(State().position);
+    connection.send(seeked);
+  }
+
+  QVariantMap Metadata(const PlayerState& s) const {
+    QVariantMap m;
+    if (s.length <= 0) return m;
+    m.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(kTrack)));
+    m.insert(QStringLiteral("mpris:length"), Micros(s.length));
+    m.insert(QStringLiteral("xesam:title"), QString::fromStdString(s.title));
+    m.insert(QStringLiteral("xesam:album"), QString::fromStdString(s.album));
+    return m;
+  }
+
+  QVariantMap Properties(const QString& interface) const {
+    QVariantMap p;
+    if (interface == kRoot) {
+      p.insert(QStringLiteral("CanQuit"), false);
+      p.insert(QStringLiteral("CanRaise"), false);
+      p.insert(QStringLiteral("HasTrackList"), false);
+      p.insert(QStringLiteral("Identity"), QStringLiteral("Bytetune"));
+      p.insert(QStringLiteral("SupportedUriSchemes"), QStringList());
+      p.insert(QStringLiteral("SupportedMimeTypes"), QStringList());
+    } else if (interface == kPlayer) {
+      const PlayerState s = State();
+      p.insert(QStringLiteral("PlaybackStatus"), StatusOf(s));
+      p.insert(QStringLiteral("Rate"), 1.0);
+      p.insert(QStringLiteral("Metadata"), Metadata(s));
+      p.insert(QStringLiteral("Volume"), 1.0);
+      p.insert(QStringLiteral("Position"), Micros(s.position));
+      p.insert(QStringLiteral("MinimumRate"), 1.0);
+      p.insert(QStringLiteral("MaximumRate"), 1.0);
+      p.insert(QStringLiteral("CanGoNext"), false);
+      p.insert(QStringLiteral("CanGoPrevious"), false);
+      p.insert(QStringLiteral("CanPlay"), true);
+      p.insert(QStringLiteral("CanPause"), true);
+      p.insert(QStringLiteral("CanSeek"), s.playing);
+      p.insert(QStringLiteral("CanControl"), true);
+    }
+    return p;
+  }
+
+  static QString StatusOf(const PlayerState& s) {
+    return s.playing ? QStringLiteral("Playing") : QStringLiteral("Stopped");
+  }
+
+  // Tells the bus when what the panel shows has changed.
+  void Watch() {
+    const PlayerState s = State();
+    const QString status = StatusOf(s);
+    const QVariantMap metadata = Metadata(s);
+    if (status == lastStatus_ && metadata == lastMetadata_) return;
+    QVariantMap changed;
+    changed.insert(QStringLiteral("PlaybackStatus"), status);
+    changed.insert(QStringLiteral("Metadata"), metadata);
+    changed.insert(QStringLiteral("CanSeek"), s.playing);
+    lastStatus_ = status;
+    lastMetadata_ = metadata;
+    QDBusMessage signal = QDBusMessage::createSignal(kPath, kProperties, QStringLiteral("PropertiesChanged"));
+    signal << kPlayer << changed << QStringList();
+    QDBusConnection::sessionBus().send(signal);
+  }
+
+  Handlers handlers_;
+  QTimer watch_;
+  QString lastStatus_;
+  QVariantMap lastMetadata_;
+};
+
+struct MediaControls::Impl {
+  std::unique_ptr<Object> object;
+};
+
+MediaControls::~MediaControls() {
+  if (!impl_) return;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  bus.unregisterObject(kPath);
+  bus.unregisterService(kService);
+}
+
+std::unique_ptr<MediaControls> MediaControls::Start(Handlers handlers) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return nullptr;
+  auto object = std::make_unique<Object>(std::move(handlers));
+  if (!bus.registerVirtualObject(kPath, object.get(), QDBusConnection::SingleNode)) return nullptr;
+  if (!bus.registerService(kService)) {
+    bus.unregisterObject(kPath);
+    return nullptr;
+  }
+  std::unique_ptr<MediaControls> controls(new MediaControls);
+  controls->impl_ = std::make_unique<Impl>();
+  controls->impl_->object = std::move(object);
+  return controls;
+}
+
+}  // namespace mpris

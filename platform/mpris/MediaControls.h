@@ -1,0 +1,41 @@
+#pragma once
+// The desktop's media-player interface on the session bus (org.mpris.MediaPlayer2.bytetune):
+// the desktop's panel shows what plays and its media keys reach the program. Everything runs on
+// the UI thread; the handlers are called under the application's guard.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace mpris {
+
+// What the panel shows, as the program has it now.
+struct PlayerState {
+  bool playing = false;
+  double position = 0;  // seconds
+  double length = 0;    // seconds; 0 without a melody
+  std::string title;    // UTF-8: the file's name
+  std::string album;    // UTF-8: what the melody was made with
+};
+
+struct Handlers {
+  std::function<void()> play;                       // Play, and PlayPause while stopped
+  std::function<void()> stop;                       // Stop, Pause, and PlayPause while playing
+  std::function<void(double seconds)> setPosition;  // Seek (relative, already added) and SetPosition
+  std::function<PlayerState()> state;
+};
+
+class MediaControls {
+ public:
+  ~MediaControls();
+  // Offers the interface on the session bus. Null, and nothing happens, when there is no session
+  // bus or the name is taken.
+  static std::unique_ptr<MediaControls> Start(Handlers handlers);
+
+ private:
+  MediaControls() = default;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace mpris

@@ -1,0 +1,65 @@
+// The performance window on a real X server with a window manager (run-under-xvfb.sh), while a
+// melody plays: the bars, the playhead and the lines above the roll as the screen shows them.
+// The pictures go to the build folder's "screens", to be looked at.
+#include <filesystem>
+#include <fstream>
+
+#include "perform/Perform.h"
+#include "platform/capture/Capture.h"
+#include "platform/picture/Picture.h"
+#include "platform/ui/Testing.h"
+#include "tests/support/MainWindowFixture.h"
+
+namespace {
+
+class PerformScreenshot : public testsupport::MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    Start();
+    ui::Application::CreateForm(Fm_Perform);
+  }
+  void TearDown() override {
+    MainWindowFixture::TearDown();
+    if (Fm_Perform) ui::Application::FreeForm(Fm_Perform);
+  }
+  static std::uint32_t ScreenPixel(const ui::Control& c, int x, int y) {
+    const ui::testing::ScreenPoint at = ui::testing::ToScreen(c, x, y);
+    return capture::GrabScreen({at.x, at.y, at.x + 1, at.y + 1}).Pixel(0, 0);
+  }
+  static void Save(const std::string& name) {
+    std::filesystem::create_directories(BYTETUNE_BINARY_DIR "/screens");
+    picture::SaveBmp(capture::GrabScreen(capture::ForegroundWindowRect()),
+                     text::FromUtf8(BYTETUNE_BINARY_DIR "/screens/" + name + ".bmp"));
+  }
+};
+
+TEST_F(PerformScreenshot, WhilePlaying) {
+  fmBytetune_01->mnTone_HarpKoto->Click();
+  std::string bytes(20'000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 13 + i / 97) % 256);
+  const std::string path = File("song.dat");
+  std::ofstream(path, std::ios::binary) << bytes;
+  GV.SetCurrentFile(text::FromUtf8(path));
+  fmBytetune_01->btnPlay->Click();
+  fmBytetune_01->mnView1->Click();
+  ui::testing::Wait(2500);
+
+  ui::PianoRoll& roll = *Fm_Perform->PianoRoll1;
+  const ui::RollBar& first = roll.Bars().front();
+  const ui::RgbColor firstBar = ScreenPixel(roll, roll.XOf(first.Start) + 2, roll.YOf(first.Key));
+  EXPECT_EQ(firstBar, first.Color);
+  // Red at the playhead, as the last frame drew it.
+  const std::uint32_t head = ScreenPixel(roll, roll.XOf(roll.Playhead()), ui::PianoRoll::kTimeLineHeight + 4);
+  EXPECT_GT((head >> 16) & 0xFF, 180u);
+  EXPECT_LT((head >> 8) & 0xFF, 60u);
+  Save("perform-playing");
+
+  // Scrolled away from the playhead: the follow control comes on.
+  roll.ScrollBy(30.0);
+  ui::testing::Wait(300);
+  EXPECT_TRUE(Fm_Perform->btnFollow->Enabled());
+  Save("perform-scrolled");
+}
+
+}  // namespace
