@@ -14,6 +14,7 @@ packages=(
   sox
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-mido
+  dbus at-spi2-core python3-pyatspi
   imagemagick
 )
 

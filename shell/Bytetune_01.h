@@ -137,6 +137,9 @@ class TfmBytetune_01 : public ui::Form {
   void cmbScaleClick(ui::Component* Sender);
   void ApplyZoom();
   void mnResizeClick(ui::Component* Sender);
+  // The outer size of the player alone (size mode 0): its width, and its height at that width.
+  int PlayerOuterWidth() const;
+  int PlayerOuterHeight() const;
 
   // --- Conversion, playback and title line (engine/) ---
   // Reads the sample of block `blockNumber` by the checked reading method; `count` receives

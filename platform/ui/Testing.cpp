@@ -7,6 +7,12 @@
 #include <QDropEvent>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolButton>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QThread>
@@ -16,6 +22,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Hooks.h"
+#include "platform/ui/MenuBarLines.h"
 
 namespace ui {
 
@@ -105,6 +112,48 @@ bool TypeText(const std::string& utf8) {
     QApplication::sendEvent(target, &release);
   }
   return true;
+}
+
+void PressKey(Form& form, const std::string& keys) {
+  const QKeySequence sequence = QKeySequence::fromString(QString::fromStdString(keys), QKeySequence::PortableText);
+  if (sequence.isEmpty()) return;
+  const QKeyCombination combination = sequence[0];
+  QWidget* target = QApplication::activePopupWidget();
+  if (!target) target = form.Native();
+  QWindow* window = target->window()->windowHandle();
+  if (!window) return;
+  QTest::keyClick(window, combination.key(), combination.keyboardModifiers());
+  QApplication::processEvents();
+}
+
+MenuItem* OpenMenu(const Form& form) {
+  const QWidget* popup = QApplication::activePopupWidget();
+  MainMenu* bar = form.Menu();
+  if (!popup || !bar) return nullptr;
+  for (int i = 0; i < bar->Count(); ++i)
+    if (bar->Item(i)->NativeMenu() == popup) return bar->Item(i);
+  return nullptr;
+}
+
+std::vector<std::vector<std::string>> MenuBarLines(const Form& form) {
+  std::vector<std::vector<std::string>> result;
+  if (!form.Menu()) return result;
+  for (QMenuBar* line : form.Menu()->Native()->Lines()) {
+    const auto* more = line->findChild<QToolButton*>();
+    std::vector<std::string>& captions = result.emplace_back();
+    for (QAction* action : line->actions()) {
+      const QRect place = line->actionGeometry(action);
+      const bool shown = action->isVisible() && !place.isEmpty() && place.right() < line->width() &&
+                         !(more && more->isVisible() && place.intersects(more->geometry()));
+      if (shown) captions.push_back(action->text().toStdString());
+    }
+  }
+  return result;
+}
+
+int MenuBarHeight(const Form& form) {
+  const QWidget* bar = static_cast<const QMainWindow*>(form.Native())->menuWidget();
+  return bar && !bar->isHidden() ? bar->height() : 0;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/Form.h"
+#include "platform/ui/Menu.h"
 
 namespace ui::testing {
 
@@ -48,6 +49,19 @@ std::string ResolvedFontFamily(const Control& control);
 // Types `utf8` as the keyboard does, into the widget that has the keyboard focus. Returns false
 // when no widget of the program has the focus.
 bool TypeText(const std::string& utf8);
+
+// Presses and releases the keys (such as "Ctrl+O", "Escape", "Media Play", "Right") as the
+// keyboard does: through the window system's path, shortcuts and accelerators included, into the
+// open menu when one is open, else into the form's window.
+void PressKey(Form& form, const std::string& keys);
+// The top-level menu entry whose menu is open; nullptr when none is.
+MenuItem* OpenMenu(const Form& form);
+
+// The captions (UTF-8) of the menu bar's top-level entries, line by line, as the lines show
+// them: an entry that a line could not show is left out.
+std::vector<std::vector<std::string>> MenuBarLines(const Form& form);
+// The height of the form's menu bar, all lines together.
+int MenuBarHeight(const Form& form);
 
 // The vertical scroll position of a scrolling control (for a text view, the first line in
 // sight), and scrolling it there.
