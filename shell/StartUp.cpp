@@ -5,6 +5,7 @@
 #include "platform/ui/Screen.h"
 #include "shell/Bytetune_01.h"
 #include "shell/BytetuneCmnLayout.h"
+#include "shell/SavedBounds.h"
 
 namespace {
 constexpr int kZoomLowest = 50, kZoomHighest = 200, kZoomStep = 2, kZoomDesigned = 100;
@@ -79,11 +80,14 @@ void TfmBytetune_01::FormShow(ui::Component* /*Sender*/) {
   if (!FirstShow) return;
   SetWindowState(ui::WindowState::Normal);
   const TYPE_SETTINGS& s = GV.SettingsBlock;
-  if (0 < s.WindowTop && s.WindowTop < ui::Screen::Height() && 0 < s.WindowLeft && s.WindowLeft < ui::Screen::Width()) {
+  const shell::Bounds saved{s.WindowTop, s.WindowLeft, s.WindowWidth, s.WindowHeight};
+  if (shell::SavedBoundsUsable(saved, PlayerOuterWidth(), PlayerOuterHeight(), ui::Screen::Width(),
+                               ui::Screen::Height())) {
     SetTop(s.WindowTop);
     SetLeft(s.WindowLeft);
     SetWidth(s.WindowWidth);
     SetHeight(s.WindowHeight);
+    ui::Screen::BringOntoPrimary(*this);
   } else {
     // Without saved bounds the window takes size mode 1, at the designed place.
     Btn_ResizeClick(Btn_Resize);
