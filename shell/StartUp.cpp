@@ -89,8 +89,10 @@ void TfmBytetune_01::FormShow(ui::Component* /*Sender*/) {
     SetHeight(s.WindowHeight);
     ui::Screen::BringOntoPrimary(*this);
   } else {
-    // Without saved bounds the window takes size mode 1, at the designed place.
+    // Without saved bounds the window takes size mode 1, at the designed place; a screen too
+    // small for it there (a high scale factor) has it moved up or left until it fits.
     Btn_ResizeClick(Btn_Resize);
+    ui::Screen::FitOntoPrimary(*this);
   }
   // The browse window exists from the program's start on; a main window made on its own has
   // no Help list to fill.

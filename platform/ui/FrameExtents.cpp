@@ -83,9 +83,10 @@ QMargins RequestFrameExtents(QWidget* window) {
     const Reply<xcb_get_property_reply_t> answer = Cardinals(c, id, extents, 4);
     if (answer && xcb_get_property_value_length(answer.get()) == 16) {
       const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(answer.get()));
-      // Left, right, top, bottom, in the X server's pixels.
+      // Left, right, top, bottom, in the X server's pixels; rounded to the framework's units
+      // as the framework rounds the frame that it learns itself.
       const qreal ratio = window->devicePixelRatioF();
-      auto dip = [ratio](uint32_t px) { return static_cast<int>(px / ratio); };
+      auto dip = [ratio](uint32_t px) { return qRound(px / ratio); };
       result = QMargins(dip(v[0]), dip(v[2]), dip(v[1]), dip(v[3]));
       break;
     }

@@ -21,4 +21,12 @@ void Screen::BringOntoPrimary(Form& form) {
   form.SetTop(std::max(primary.top(), std::min(outer.top(), primary.bottom() + 1 - outer.height())));
 }
 
+void Screen::FitOntoPrimary(Form& form) {
+  const QRect primary = QGuiApplication::primaryScreen()->geometry();
+  const int left = std::max(primary.left(), std::min(form.Left(), primary.right() + 1 - form.Width()));
+  const int top = std::max(primary.top(), std::min(form.Top(), primary.bottom() + 1 - form.Height()));
+  if (left != form.Left()) form.SetLeft(left);
+  if (top != form.Top()) form.SetTop(top);
+}
+
 }  // namespace ui

@@ -13,6 +13,9 @@ class Screen {
   // Moves `form` onto the primary screen, as near its place as it fits, when no part of it lies
   // on any screen; leaves it where it is otherwise.
   static void BringOntoPrimary(Form& form);
+  // Moves `form` up and to the left just as far as it takes for it to end inside the primary
+  // screen (never past the screen's top or left edge); leaves a form that fits where it is.
+  static void FitOntoPrimary(Form& form);
 };
 
 }  // namespace ui
