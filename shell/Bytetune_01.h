@@ -21,6 +21,7 @@
 #include "platform/ui/OpenDialog.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/ScrollBox.h"
+#include "platform/ui/ShortcutKey.h"
 #include "platform/ui/TextView.h"
 #include "shell/FormLayout.h"
 #include "shell/GV.h"
@@ -95,6 +96,13 @@ class TfmBytetune_01 : public ui::Form {
   ui::MenuItem* mnHelp_Uninstall;
   ui::MenuItem* mnHelp_History;
   ui::OpenDialog* OpenDialog1;
+
+  // Keys for the actions, after the designed components.
+  ui::ShortcutKey* keyOpen;   // Ctrl+O: OPEN
+  ui::ShortcutKey* keyPlay;   // Ctrl+P, Play: PLAY
+  ui::ShortcutKey* keyStop;   // Escape, Stop: STOP
+  ui::ShortcutKey* keyExit;   // Ctrl+Q: exit
+  ui::ShortcutKey* keyUsage;  // F1: the usage help
 
   // Files in the program folder.
   text::String MidiPath;      // "Bytetune.mid"
@@ -177,6 +185,7 @@ class TfmBytetune_01 : public ui::Form {
  private:
   void CreateControls();
   void CreateMenus();
+  void CreateKeys();
   void ConnectEvents();
   // The option menus' arrays, hidden scale entries, tone programs and entry numbers.
   void FillMenuArrays();

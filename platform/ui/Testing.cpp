@@ -126,6 +126,15 @@ void PressKey(Form& form, const std::string& keys) {
   QApplication::processEvents();
 }
 
+Control* FocusedControl(const Form& form) {
+  const QWidget* focus = QApplication::focusWidget();
+  if (!focus) return nullptr;
+  for (int i = 0; i < form.ComponentCount(); ++i)
+    if (auto* control = dynamic_cast<Control*>(form.Component(i)))
+      if (control->Native() == focus || control->Native()->focusProxy() == focus) return control;
+  return nullptr;
+}
+
 MenuItem* OpenMenu(const Form& form) {
   const QWidget* popup = QApplication::activePopupWidget();
   MainMenu* bar = form.Menu();

@@ -54,6 +54,8 @@ bool TypeText(const std::string& utf8);
 // keyboard does: through the window system's path, shortcuts and accelerators included, into the
 // open menu when one is open, else into the form's window.
 void PressKey(Form& form, const std::string& keys);
+// The control of the form that has the keyboard focus; nullptr when none has.
+Control* FocusedControl(const Form& form);
 // The top-level menu entry whose menu is open; nullptr when none is.
 MenuItem* OpenMenu(const Form& form);
 

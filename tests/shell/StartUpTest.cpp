@@ -247,7 +247,7 @@ TEST_F(StartUpTest, ClosingStopsTakingDrops) {
 
 TEST_F(StartUpTest, TheDesignedLayoutAt100Percent) {
   TfmBytetune_01& w = Start();
-  EXPECT_EQ(w.ComponentCount(), 60);
+  EXPECT_EQ(w.ComponentCount(), 65);  // the designed 60 and the five keys
   EXPECT_EQ(w.Component(0), w.pnlBase);
   EXPECT_EQ(w.Component(21), w.MediaPlayer1);
   EXPECT_EQ(w.Component(22), w.MainMenu1);
