@@ -13,6 +13,7 @@ TfmBytetune_01::TfmBytetune_01() : ui::Form("fmBytetune_01") {
   CreateControls();
   CreateMenus();
   CreateKeys();
+  NameControls();
   ConnectEvents();
 }
 

@@ -170,6 +170,8 @@ class TfmBytetune_01 : public ui::Form {
 
   // --- Showing a file (display/) ---
   void LoadFile(const text::String& path);
+  // Names the shown picture for screen readers: the file's name and the picture's size.
+  void NamePicture(const text::String& path);
   void Btn_FileOpenClick(ui::Component* Sender);
   text::String HexDump(const text::String& path);
   void LayoutImage();
@@ -186,6 +188,8 @@ class TfmBytetune_01 : public ui::Form {
   void CreateControls();
   void CreateMenus();
   void CreateKeys();
+  // Names and descriptions for screen readers.
+  void NameControls();
   void ConnectEvents();
   // The option menus' arrays, hidden scale entries, tone programs and entry numbers.
   void FillMenuArrays();
