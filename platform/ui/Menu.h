@@ -71,6 +71,7 @@ class MenuItem : public Component {
   bool DrawnBold() const;
   // For the platform layer: the menu of this entry's sub-entries; nullptr without any.
   QMenu* NativeMenu() const { return subMenu_; }
+  QAction* NativeAction() const { return action_; }
 
  private:
   void Attach();

@@ -135,6 +135,21 @@ Control* FocusedControl(const Form& form) {
   return nullptr;
 }
 
+void PointAt(Form& form, const MenuItem& entry) {
+  if (!form.Menu() || !entry.NativeAction()) return;
+  for (QMenuBar* line : form.Menu()->Native()->Lines()) {
+    if (!line->actions().contains(entry.NativeAction())) continue;
+    const QPoint global = line->mapToGlobal(line->actionGeometry(entry.NativeAction()).center());
+    QWidget* target = QApplication::activePopupWidget();
+    if (!target) target = form.Native();
+    QWindow* window = target->window()->windowHandle();
+    if (!window) return;
+    QTest::mouseMove(window, window->mapFromGlobal(global));
+    QApplication::processEvents();
+    return;
+  }
+}
+
 MenuItem* OpenMenu(const Form& form) {
   const QWidget* popup = QApplication::activePopupWidget();
   MainMenu* bar = form.Menu();

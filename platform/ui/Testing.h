@@ -56,6 +56,9 @@ bool TypeText(const std::string& utf8);
 void PressKey(Form& form, const std::string& keys);
 // The control of the form that has the keyboard focus; nullptr when none has.
 Control* FocusedControl(const Form& form);
+// Moves the mouse pointer, through the window system's path, onto the middle of `entry`, a
+// top-level entry of the form's menu bar.
+void PointAt(Form& form, const MenuItem& entry);
 // The top-level menu entry whose menu is open; nullptr when none is.
 MenuItem* OpenMenu(const Form& form);
 

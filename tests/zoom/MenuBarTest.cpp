@@ -114,4 +114,19 @@ TEST_F(MenuBarTest, KeysReachEveryMenuAcrossTheLines) {
   ui::testing::PressKey(w, "Escape");
 }
 
+TEST_F(MenuBarTest, WithAMenuOpenPointingAtAnEntryOfTheOtherLineOpensThatMenu) {
+  TfmBytetune_01& w = Start();
+  w.Btn_Resize->Click();  // mode 1: two lines
+  ui::Application::ProcessMessages();
+  ui::testing::PressKey(w, "Alt+R");
+  ASSERT_EQ(ui::testing::OpenMenu(w), w.mnRzm);
+  for (ui::MenuItem* entry : {w.mnHelp, w.mnOnkai, w.mnHelp}) {
+    SCOPED_TRACE(entry->Name());
+    ui::testing::PointAt(w, *entry);
+    ui::testing::Wait(30);
+    EXPECT_EQ(ui::testing::OpenMenu(w), entry);
+  }
+  ui::testing::PressKey(w, "Escape");
+}
+
 }  // namespace
