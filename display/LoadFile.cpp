@@ -58,6 +58,7 @@ void TfmBytetune_01::LoadFile(const std::string& path) {
       try {
         Image1->Show();
         Image1->SetPicture(picture::LoadFromFile(path));
+        NamePicture(path);
         ImageShown = true;
         LayoutImage();
       } catch (const std::exception&) {

@@ -25,7 +25,7 @@ test=(
   sox
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-mido
-  dbus libglib2.0-bin
+  dbus libglib2.0-bin at-spi2-core python3-pyatspi
   imagemagick
   desktop-file-utils appstream
   # a private sound server for the test that hears the installed program play

@@ -14,6 +14,8 @@ TfmBytetune_01::TfmBytetune_01() : ui::Form("fmBytetune_01") {
   SetHeight(369);
   CreateControls();
   CreateMenus();
+  CreateKeys();
+  NameControls();
   ConnectEvents();
   CreatePerformanceEntry();
 }

@@ -23,6 +23,7 @@
 #include "platform/ui/OpenDialog.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/ScrollBox.h"
+#include "platform/ui/ShortcutKey.h"
 #include "platform/ui/TextView.h"
 #include "shell/FormLayout.h"
 #include "shell/GV.h"
@@ -103,6 +104,13 @@ class TfmBytetune_01 : public ui::Form {
   // The desktop's media controls; null without a session bus.
   std::unique_ptr<mpris::MediaControls> MediaControls1;
 
+  // Keys for the actions, after the designed components.
+  ui::ShortcutKey* keyOpen;   // Ctrl+O: OPEN
+  ui::ShortcutKey* keyPlay;   // Ctrl+P, Play: PLAY
+  ui::ShortcutKey* keyStop;   // Escape, Stop: STOP
+  ui::ShortcutKey* keyExit;   // Ctrl+Q: exit
+  ui::ShortcutKey* keyUsage;  // F1: the usage help
+
   // Files in the program folder, as system paths.
   std::string MidiPath;      // "Bytetune.mid"
   std::string SettingsPath;  // "Bytetune.dat"
@@ -143,6 +151,9 @@ class TfmBytetune_01 : public ui::Form {
   void cmbScaleClick(ui::Component* Sender);
   void ApplyZoom();
   void mnResizeClick(ui::Component* Sender);
+  // The outer size of the player alone (size mode 0): its width, and its height at that width.
+  int PlayerOuterWidth() const;
+  int PlayerOuterHeight() const;
 
   // --- Conversion, playback and title line (engine/) ---
   // Reads the sample of block `blockNumber` by the checked reading method; `count` receives
@@ -176,6 +187,8 @@ class TfmBytetune_01 : public ui::Form {
   // --- Showing a file (display/) ---
   // Shows the file at the system path `path`.
   void LoadFile(const std::string& path);
+  // Names the shown picture for screen readers: the file's name and the picture's size.
+  void NamePicture(const std::string& path);
   void Btn_FileOpenClick(ui::Component* Sender);
   text::String HexDump(const std::string& path);
   void LayoutImage();
@@ -191,6 +204,9 @@ class TfmBytetune_01 : public ui::Form {
  private:
   void CreateControls();
   void CreateMenus();
+  void CreateKeys();
+  // Names and descriptions for screen readers.
+  void NameControls();
   void ConnectEvents();
   // The option menus' arrays, hidden scale entries, tone programs and entry numbers.
   void FillMenuArrays();

@@ -12,6 +12,16 @@ enum SizeMode { kPlayerOnly = 0, kSmall = 1, kMedium = 2, kMediumNaturalImage = 
 
 using BytetuneCmn::Trunc;
 
+// Wide enough for the player's reference extent, whatever frame the window has.
+int TfmBytetune_01::PlayerOuterWidth() const {
+  return FrameWidth() + pnlTitle->Left() + pnlPlayerOrg->Left() + pnlPlayerOrg->Width() + 10;
+}
+
+// Measured at the player's width: a narrower window wraps its menu bar onto more lines.
+int TfmBytetune_01::PlayerOuterHeight() const {
+  return FrameHeightAt(PlayerOuterWidth()) + pnlTitle->Top() + pnlPlayerOrg->Top() + pnlPlayerOrg->Height() - 3;
+}
+
 void TfmBytetune_01::Btn_ResizeClick(ui::Component* /*Sender*/) {
   const int modeCount = ImageShown ? 4 : 3;
   Btn_Resize->SetTag(Btn_Resize->Tag() + 1);
@@ -23,11 +33,9 @@ void TfmBytetune_01::Btn_ResizeClick(ui::Component* /*Sender*/) {
   switch (mode) {
     case kPlayerOnly:
     case kSmall:
-      // Wide enough for the player's reference extent, whatever frame the window has.
-      SetWidth(FrameWidth() + pnlTitle->Left() + pnlPlayerOrg->Left() + pnlPlayerOrg->Width() + 10);
+      SetWidth(PlayerOuterWidth());
       if (mode == kPlayerOnly)
-        // Measured at the new width: a narrower window may wrap its menu bar to more lines.
-        SetHeight(FrameHeight() + pnlTitle->Top() + pnlPlayerOrg->Top() + pnlPlayerOrg->Height() - 3);
+        SetHeight(PlayerOuterHeight());
       else
         SetHeight(5 * pnlPlayerOrg->Height());
       break;

@@ -7,6 +7,7 @@
 #include "shell/Bytetune_01.h"
 #include "shell/BytetuneCmnLayout.h"
 #include "shell/DataFolder.h"
+#include "shell/SavedBounds.h"
 
 namespace {
 constexpr int kZoomLowest = 50, kZoomHighest = 200, kZoomStep = 2, kZoomDesigned = 100;
@@ -82,14 +83,19 @@ void TfmBytetune_01::FormShow(ui::Component* /*Sender*/) {
   if (!FirstShow) return;
   SetWindowState(ui::WindowState::Normal);
   const TYPE_SETTINGS& s = GV.SettingsBlock;
-  if (0 < s.WindowTop && s.WindowTop < ui::Screen::Height() && 0 < s.WindowLeft && s.WindowLeft < ui::Screen::Width()) {
+  const shell::Bounds saved{s.WindowTop, s.WindowLeft, s.WindowWidth, s.WindowHeight};
+  if (shell::SavedBoundsUsable(saved, PlayerOuterWidth(), PlayerOuterHeight(), ui::Screen::Width(),
+                               ui::Screen::Height())) {
     SetTop(s.WindowTop);
     SetLeft(s.WindowLeft);
     SetWidth(s.WindowWidth);
     SetHeight(s.WindowHeight);
+    ui::Screen::BringOntoPrimary(*this);
   } else {
-    // Without saved bounds the window takes size mode 1, at the designed place.
+    // Without saved bounds the window takes size mode 1, at the designed place; a screen too
+    // small for it there (a high scale factor) has it moved up or left until it fits.
     Btn_ResizeClick(Btn_Resize);
+    ui::Screen::FitOntoPrimary(*this);
   }
   // The browse window exists from the program's start on; a main window made on its own has
   // no Help list to fill.

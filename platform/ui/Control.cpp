@@ -150,6 +150,17 @@ void Control::SetTabStop(bool tabStop) {
   if (widget_->focusPolicy() != Qt::NoFocus) widget_->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
+void Control::SetAccessibleName(const text::String& name) {
+  widget_->setAccessibleName(detail::ToQString(name));
+  // A control that hands its focus to an inner widget is read there.
+  if (QWidget* inner = widget_->focusProxy()) inner->setAccessibleName(detail::ToQString(name));
+}
+
+void Control::SetAccessibleDescription(const text::String& description) {
+  widget_->setAccessibleDescription(detail::ToQString(description));
+  if (QWidget* inner = widget_->focusProxy()) inner->setAccessibleDescription(detail::ToQString(description));
+}
+
 void Control::Repaint() { widget_->repaint(); }
 
 void Control::SetFocus() { widget_->setFocus(); }

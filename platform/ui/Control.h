@@ -8,6 +8,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Component.h"
 #include "platform/ui/Font.h"
+#include "platform/text/Sjis.h"
 
 class QWidget;
 
@@ -65,6 +66,10 @@ class Control : public Component {
   void SetEnabled(bool enabled);
   bool TabStop() const { return tabStop_; }
   void SetTabStop(bool tabStop);
+
+  // What a screen reader says of the control: its name and a longer description.
+  void SetAccessibleName(const text::String& name);
+  void SetAccessibleDescription(const text::String& description);
 
   // Paints the control now, not at the next pass of the message loop.
   void Repaint();

@@ -1,12 +1,13 @@
 #include "platform/ui/Form.h"
 
-#include <QMenuBar>
 #include <QPalette>
 
 #include "platform/ui/Align.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FormWindow.h"
+#include "platform/ui/FrameExtents.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/MenuBarLines.h"
 #include "platform/ui/QtSupport.h"
 
 namespace ui {
@@ -52,8 +53,14 @@ void Form::SetFontSize(int points) {
 
 int Form::Left() const { return window_->frameGeometry().x(); }
 int Form::Top() const { return window_->frameGeometry().y(); }
-int Form::Width() const { return window_->frameGeometry().width(); }
-int Form::Height() const { return window_->frameGeometry().height(); }
+int Form::Width() const {
+  const QMargins frame = window_->FrameMargins();
+  return window_->width() + frame.left() + frame.right();
+}
+int Form::Height() const {
+  const QMargins frame = window_->FrameMargins();
+  return window_->height() + frame.top() + frame.bottom();
+}
 
 int Form::ClientWidth() const { return window_->width(); }
 
@@ -62,6 +69,14 @@ int Form::ClientHeight() const {
   if (menu_ && window_->menuWidget() && !window_->menuWidget()->isHidden())
     bar = window_->menuWidget()->heightForWidth(window_->width());
   return std::max(0, window_->height() - bar);
+}
+
+int Form::FrameHeightAt(int width) const {
+  const QMargins frame = window_->FrameMargins();
+  int bar = 0;
+  if (menu_ && window_->menuWidget() && !window_->menuWidget()->isHidden())
+    bar = window_->menuWidget()->heightForWidth(std::max(0, width - frame.left() - frame.right()));
+  return frame.top() + frame.bottom() + bar;
 }
 
 void Form::SetLeft(int left) {
@@ -105,6 +120,11 @@ void Form::SetWindowState(ui::WindowState state) {
 bool Form::Showing() const { return visible_; }
 
 void Form::Show() {
+  if (!window_->frameAsked) {
+    // Sizes that OnShow sets on the first show count the frame that the window gets then.
+    window_->frameAsked = true;
+    window_->expectedFrame = detail::RequestFrameExtents(window_);
+  }
   if (!visible_) {
     // The form counts as showing while OnShow runs, so that what OnShow sizes is laid out.
     visible_ = true;
@@ -143,7 +163,7 @@ void Form::SetFocus() { window_->activateWindow(); }
 
 void Form::SetMenu(MainMenu* menu) {
   menu_ = menu;
-  window_->setMenuBar(menu ? menu->Native() : nullptr);
+  window_->setMenuWidget(menu ? menu->Native() : nullptr);
   Resized();
 }
 

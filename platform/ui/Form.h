@@ -65,6 +65,9 @@ class Form : public Component {
   // Outer size minus client size: the window manager's frame plus (in height) the menu bar.
   int FrameWidth() const { return Width() - ClientWidth(); }
   int FrameHeight() const { return Height() - ClientHeight(); }
+  // The frame height that the form would have at the outer width `width`: the menu bar takes
+  // more lines in a narrower form.
+  int FrameHeightAt(int width) const;
 
   ui::WindowState WindowState() const;
   void SetWindowState(ui::WindowState state);

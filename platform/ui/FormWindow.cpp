@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QLayout>
 #include <QMimeData>
 #include <QUrl>
 
@@ -14,6 +15,9 @@ namespace ui::detail {
 FormWindow::FormWindow(Form& form) : form_(form), client_(new QWidget) {
   client_->setAutoFillBackground(true);
   setCentralWidget(client_);
+  // The form's sizes are its own to set: no minimum from the layout, which would count the
+  // menu bar at its narrowest, one entry a line.
+  layout()->setSizeConstraint(QLayout::SetNoConstraint);
 }
 
 bool FormWindow::event(QEvent* e) {
@@ -31,8 +35,9 @@ bool FormWindow::event(QEvent* e) {
   return result;
 }
 
-// Until the window is mapped, its frame is unknown and sizes were set as if it had none; once
-// the window manager has framed it, the outer bounds asked for are applied again.
+// Until the window is mapped, Qt does not know its frame, and sizes were set with the frame that
+// the window manager announced (or as if there were none); once the window manager has framed
+// it, the outer bounds asked for are applied again.
 void FormWindow::LearnFrame() {
   if (frameKnown || !isVisible()) return;
   const QRect frame = frameGeometry(), inner = geometry();
@@ -43,6 +48,13 @@ void FormWindow::LearnFrame() {
   resize(std::max(0, wantedOuter.width() - (frame.width() - inner.width())),
          std::max(0, wantedOuter.height() - (frame.height() - inner.height())));
   move(wantedOuter.topLeft());
+}
+
+QMargins FormWindow::FrameMargins() const {
+  const QRect frame = frameGeometry(), inner = geometry();
+  if (frame == inner) return expectedFrame;
+  return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+          frame.bottom() - inner.bottom()};
 }
 
 void FormWindow::closeEvent(QCloseEvent* e) {

@@ -2,6 +2,7 @@
 // The Qt window behind a Form: its client area, closing through the form, resize and drop
 // events, and the outer size kept once the window manager's frame becomes known.
 #include <QMainWindow>
+#include <QMargins>
 #include <QRect>
 
 #include "platform/ui/Form.h"
@@ -17,6 +18,11 @@ class FormWindow : public QMainWindow {
   // The outer bounds last asked for, applied again when the frame becomes known.
   QRect wantedOuter;
   bool frameKnown = false;
+  // The frame the window manager said it will draw, asked once before the first show.
+  QMargins expectedFrame;
+  bool frameAsked = false;
+  // The frame around the window: as drawn once the window is framed, as expected before.
+  QMargins FrameMargins() const;
 
  protected:
   bool event(QEvent* e) override;

@@ -2,10 +2,10 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QMenuBar>
 #include <algorithm>
 
 #include "platform/ui/Application.h"
+#include "platform/ui/MenuBarLines.h"
 #include "platform/ui/QtSupport.h"
 
 namespace ui {
@@ -18,7 +18,7 @@ int PositionIn(const List& items, const MenuItem* item) {
 }
 }  // namespace
 
-MainMenu::MainMenu(Form& owner, std::string_view name) : Component(&owner, name), bar_(new QMenuBar) {}
+MainMenu::MainMenu(Form& owner, std::string_view name) : Component(&owner, name), bar_(new detail::MenuBarLines) {}
 
 MainMenu::~MainMenu() { delete bar_; }
 

@@ -1,16 +1,18 @@
 #pragma once
 // The menu bar of a form and its entries. A caption's "&" marks the keyboard accelerator of
-// the letter after it. The Default entry of a menu is drawn bold.
+// the letter after it. The Default entry of a menu is drawn bold. The bar wraps its entries
+// onto further lines when the form is narrower than they are.
 #include <vector>
 
 #include "platform/ui/Component.h"
 #include "platform/text/Sjis.h"
 
-class QMenuBar;
 class QAction;
 class QMenu;
 
 namespace ui {
+
+namespace detail { class MenuBarLines; }
 
 class MenuItem;
 
@@ -24,12 +26,12 @@ class MainMenu : public Component {
   // Position of `item` among the top-level entries; -1 when it is not one of them.
   int IndexOf(const MenuItem* item) const;
 
-  // For the platform layer.
-  QMenuBar* Native() const { return bar_; }
+  // For the platform layer: the bar, in as many lines as the form's width needs.
+  detail::MenuBarLines* Native() const { return bar_; }
 
  private:
   friend class MenuItem;
-  QMenuBar* bar_;
+  detail::MenuBarLines* bar_;
   std::vector<MenuItem*> items_;
 };
 
@@ -72,6 +74,9 @@ class MenuItem : public Component {
 
   // For the platform layer: true when the entry is drawn in a bold font.
   bool DrawnBold() const;
+  // For the platform layer: the menu of this entry's sub-entries; nullptr without any.
+  QMenu* NativeMenu() const { return subMenu_; }
+  QAction* NativeAction() const { return action_; }
 
  private:
   void Attach();

@@ -7,6 +7,12 @@
 #include <QDropEvent>
 #include <QFontInfo>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolButton>
 #include <QMimeData>
 #include <QAction>
 #include <QKeySequence>
@@ -21,6 +27,7 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Hooks.h"
+#include "platform/ui/MenuBarLines.h"
 
 namespace ui {
 
@@ -115,6 +122,78 @@ bool TypeText(const std::string& utf8) {
   return true;
 }
 
+void PressKey(Form& form, const std::string& keys) {
+  const QKeySequence sequence = QKeySequence::fromString(QString::fromStdString(keys), QKeySequence::PortableText);
+  if (sequence.isEmpty()) return;
+  const QKeyCombination combination = sequence[0];
+  QWidget* target = QApplication::activePopupWidget();
+  if (!target) target = form.Native();
+  QWindow* window = target->window()->windowHandle();
+  if (!window) return;
+  // A key the user presses goes to the window in front: make the form that window, as the user's
+  // click on it would (another window may have been shown and closed since).
+  if (!target->window()->isActiveWindow()) {
+    target->window()->activateWindow();
+    QApplication::processEvents();
+  }
+  QTest::keyClick(window, combination.key(), combination.keyboardModifiers());
+  QApplication::processEvents();
+}
+
+Control* FocusedControl(const Form& form) {
+  const QWidget* focus = QApplication::focusWidget();
+  if (!focus) return nullptr;
+  for (int i = 0; i < form.ComponentCount(); ++i)
+    if (auto* control = dynamic_cast<Control*>(form.Component(i)))
+      if (control->Native() == focus || control->Native()->focusProxy() == focus) return control;
+  return nullptr;
+}
+
+void PointAt(Form& form, const MenuItem& entry) {
+  if (!form.Menu() || !entry.NativeAction()) return;
+  for (QMenuBar* line : form.Menu()->Native()->Lines()) {
+    if (!line->actions().contains(entry.NativeAction())) continue;
+    const QPoint global = line->mapToGlobal(line->actionGeometry(entry.NativeAction()).center());
+    QWidget* target = QApplication::activePopupWidget();
+    if (!target) target = form.Native();
+    QWindow* window = target->window()->windowHandle();
+    if (!window) return;
+    QTest::mouseMove(window, window->mapFromGlobal(global));
+    QApplication::processEvents();
+    return;
+  }
+}
+
+MenuItem* OpenMenu(const Form& form) {
+  const QWidget* popup = QApplication::activePopupWidget();
+  MainMenu* bar = form.Menu();
+  if (!popup || !bar) return nullptr;
+  for (int i = 0; i < bar->Count(); ++i)
+    if (bar->Item(i)->NativeMenu() == popup) return bar->Item(i);
+  return nullptr;
+}
+
+std::vector<std::vector<std::string>> MenuBarLines(const Form& form) {
+  std::vector<std::vector<std::string>> result;
+  if (!form.Menu()) return result;
+  for (QMenuBar* line : form.Menu()->Native()->Lines()) {
+    const auto* more = line->findChild<QToolButton*>();
+    std::vector<std::string>& captions = result.emplace_back();
+    for (QAction* action : line->actions()) {
+      const QRect place = line->actionGeometry(action);
+      const bool shown = action->isVisible() && !place.isEmpty() && place.right() < line->width() &&
+                         !(more && more->isVisible() && place.intersects(more->geometry()));
+      if (shown) captions.push_back(action->text().toStdString());
+    }
+  }
+  return result;
+}
+
+int MenuBarHeight(const Form& form) {
+  const QWidget* bar = static_cast<const QMainWindow*>(form.Native())->menuWidget();
+  return bar && !bar->isHidden() ? bar->height() : 0;
+}
+
 namespace {
 
 // The scrolling widget of a control: its own widget, or the one in front that it hands the
@@ -143,17 +222,6 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButton b
   QApplication::sendEvent(widget, &event);
 }
 
-// The enabled entry of the menus under `actions` whose shortcut is `key`.
-QAction* ShortcutAction(const QList<QAction*>& actions, QKeyCombination key) {
-  for (QAction* action : actions) {
-    if (!action->isEnabled()) continue;
-    if (action->shortcut().count() == 1 && action->shortcut()[0] == key) return action;
-    if (action->menu())
-      if (QAction* found = ShortcutAction(action->menu()->actions(), key)) return found;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 void Click(Control& control, int x, int y) {
@@ -169,25 +237,6 @@ void Drag(Control& control, int fromX, int toX, int y, int steps) {
     SendMouse(widget, QEvent::MouseMove, QPointF(fromX + (toX - fromX) * i / steps, y), Qt::NoButton,
               Qt::LeftButton);
   SendMouse(widget, QEvent::MouseButtonRelease, QPointF(toX, y), Qt::LeftButton, Qt::NoButton);
-}
-
-void PressKey(Form& form, const std::string& key) {
-  QWidget* window = form.Native();
-  QWidget* focus = QApplication::focusWidget();
-  QWidget* target = focus && focus->window() == window ? focus : window;
-  const QKeyCombination combination = QKeySequence(QString::fromStdString(key))[0];
-  // A key that a menu entry of the window takes as its shortcut goes to the entry, as the
-  // keyboard's does; any other goes to the widget with the focus.
-  for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
-    if (QAction* action = ShortcutAction(bar->actions(), combination)) {
-      action->trigger();
-      return;
-    }
-  }
-  QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers());
-  QApplication::sendEvent(target, &press);
-  QKeyEvent release(QEvent::KeyRelease, combination.key(), combination.keyboardModifiers());
-  QApplication::sendEvent(target, &release);
 }
 
 }  // namespace testing

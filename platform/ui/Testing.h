@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/Form.h"
+#include "platform/ui/Menu.h"
 
 namespace ui::testing {
 
@@ -49,6 +50,24 @@ std::string ResolvedFontFamily(const Control& control);
 // when no widget of the program has the focus.
 bool TypeText(const std::string& utf8);
 
+// Presses and releases the keys (such as "Ctrl+O", "Escape", "Media Play", "Right") as the
+// keyboard does: through the window system's path, shortcuts and accelerators included, into the
+// open menu when one is open, else into the form's window.
+void PressKey(Form& form, const std::string& keys);
+// The control of the form that has the keyboard focus; nullptr when none has.
+Control* FocusedControl(const Form& form);
+// Moves the mouse pointer, through the window system's path, onto the middle of `entry`, a
+// top-level entry of the form's menu bar.
+void PointAt(Form& form, const MenuItem& entry);
+// The top-level menu entry whose menu is open; nullptr when none is.
+MenuItem* OpenMenu(const Form& form);
+
+// The captions (UTF-8) of the menu bar's top-level entries, line by line, as the lines show
+// them: an entry that a line could not show is left out.
+std::vector<std::vector<std::string>> MenuBarLines(const Form& form);
+// The height of the form's menu bar, all lines together.
+int MenuBarHeight(const Form& form);
+
 // The vertical scroll position of a scrolling control (for a text view, the first line in
 // sight), and scrolling it there.
 int VerticalScrollPosition(const Control& control);
@@ -69,8 +88,5 @@ ScreenPoint ToScreen(const Control& control, int x, int y);
 // with it held from one point to another through `steps` moves.
 void Click(Control& control, int x, int y);
 void Drag(Control& control, int fromX, int toX, int y, int steps = 4);
-// Presses and releases a key on the form as the keyboard does, shortcuts of its menus included:
-// "F2", "Home".
-void PressKey(Form& form, const std::string& key);
 
 }  // namespace ui::testing

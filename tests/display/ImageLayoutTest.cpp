@@ -17,9 +17,10 @@ class ImageLayoutTest : public testsupport::MainWindowFixture {
 
   // Sizes the window so that the display area's outer size is w × h.
   void SetDisplayArea(int w, int h) {
+    // The height around the area is measured at the new width: the menu bar's lines depend on it.
     const int dw = W().Width() - W().ScrollBox1->Width();
-    const int dh = W().Height() - W().ScrollBox1->Height();
     W().SetWidth(w + dw);
+    const int dh = W().Height() - W().ScrollBox1->Height();
     W().SetHeight(h + dh);
     ASSERT_EQ(W().ScrollBox1->Width(), w);
     ASSERT_EQ(W().ScrollBox1->Height(), h);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <tuple>
 
 #include "platform/files/Files.h"
 #include "platform/ui/Screen.h"
@@ -92,6 +93,61 @@ TEST_F(StartUpTest, SavedBoundsAreRestoredOnlyWhenTopAndLeftLieOnTheScreen) {
       EXPECT_EQ(w.Left(), 337);
     }
     ui::Application::FreeForm(fmBytetune_01);
+  }
+}
+
+// Sizes that cannot be a window (nothing to close it by, or gigabytes of pixels) are taken as no
+// saved bounds: the window opens as at a first start, closes, and the other settings stay.
+TEST_F(StartUpTest, SavedSizesThatCannotBeAWindowGiveTheFirstStartLayout) {
+  const int wd = ui::Screen::Width(), h = ui::Screen::Height();
+  struct Case {
+    int width, height;
+    bool restored;
+  };
+  const Case cases[] = {
+      {0, 300, false},       {-1, 300, false},          {1, 300, false},         {500, 0, false},
+      {500, -1, false},      {500, 1, false},           {100000, 100000, false}, {2 * wd + 1, 300, false},
+      {500, 2 * h + 1, false}, {2 * wd, 2 * h, true},   {500, 400, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    GV = TYPE_GV{};
+    StoreBounds(120, 100, c.width, c.height);
+    TfmBytetune_01& w = Start();
+    EXPECT_TRUE(w.Showing());
+    if (c.restored) {
+      EXPECT_EQ(w.Left(), 100);
+      EXPECT_EQ(w.Width(), c.width);
+      EXPECT_EQ(w.Height(), c.height);
+    } else {
+      EXPECT_EQ(w.Left(), 337);
+      EXPECT_EQ(w.Top(), 189);
+      EXPECT_EQ(w.Btn_Resize->Tag(), 1) << "size mode 1";
+      EXPECT_EQ(w.Height(), 5 * 72);
+    }
+    Quit();
+    EXPECT_EQ(fmBytetune_01, nullptr) << "the window closed";
+    const TYPE_SETTINGS s = SavedBlock();
+    EXPECT_EQ(s.ZoomIndex, 25);
+    EXPECT_EQ(s.MethodIndex, 1);
+    EXPECT_EQ(s.WindowTop, c.restored ? 120 : 189);
+  }
+}
+
+TEST_F(StartUpTest, ASavedSizeJustBelowThePlayersIsNotRestored) {
+  // Measured as the first show measures it, before the window is shown.
+  TfmBytetune_01& probe = Create();
+  const int playerWidth = probe.PlayerOuterWidth(), playerHeight = probe.PlayerOuterHeight();
+  ui::Application::FreeForm(fmBytetune_01);
+  for (const auto& [width, height, restored] : {std::tuple{playerWidth, playerHeight, true},
+                                                std::tuple{playerWidth - 1, 400, false},
+                                                std::tuple{500, playerHeight - 1, false}}) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height);
+    GV = TYPE_GV{};
+    StoreBounds(120, 100, width, height);
+    TfmBytetune_01& w = Start();
+    EXPECT_EQ(w.Left(), restored ? 100 : 337);
+    Quit();
   }
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a program on a private X server whose windows get real frames from a window manager:
 #   run-under-xvfb.sh PROGRAM [ARGS...]
+# The screen is 1024 × 768 unless BYTETUNE_XVFB_SCREEN names another (such as 1920x1080x24).
 # Needs no display of its own, so it runs the same on a desktop and in CI.
 set -euo pipefail
 
@@ -12,7 +13,7 @@ if [ -z "${BYTETUNE_XVFB_STARTED:-}" ]; then
   # fail before the program starts, and a new server is tried.
   for _ in 1 2 3 4 5; do
     status=0
-    xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@" || status=$?
+    xvfb-run -a -s "-screen 0 ${BYTETUNE_XVFB_SCREEN:-1024x768x24} -nolisten tcp" "$0" "$@" || status=$?
     [ -e "$BYTETUNE_XVFB_STARTED" ] && exit "$status"
     sleep 0.$((RANDOM % 10))
   done

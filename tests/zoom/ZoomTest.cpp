@@ -103,7 +103,7 @@ TEST_F(ZoomTest, AtHundredPercentOnlyTheZoomLabelChangesItsFont) {
 // window's size, and the controls keep their zoomed layout. The browse window is zoomed too
 // and sized to two thirds of the screen.
 TEST_F(ZoomTest, TheStoredZoomIsAppliedAtStartUpToBothWindows) {
-  StoreSettings(120, 100, 600, 300, 75);  // 200 %
+  StoreSettings(120, 100, 900, 500, 75);  // 200 %: larger than the zoomed player
   TfmBytetune_01& w = StartLikeProgram();
   const TFm_Browse& b = *Fm_Browse;
   EXPECT_EQ(b.Btn_Wide->Bounds(), (ui::Rect{16, 32, 74, 44}));
@@ -117,8 +117,8 @@ TEST_F(ZoomTest, TheStoredZoomIsAppliedAtStartUpToBothWindows) {
   EXPECT_EQ(w.btnPlay->Bounds(), (ui::Rect{208, 64, 242, 40}));
   EXPECT_EQ(w.btnPlay->FontSize(), 20);
   EXPECT_EQ(w.FontSize(), 20);
-  EXPECT_EQ(w.Width(), 600);
-  EXPECT_EQ(w.Height(), 300);
+  EXPECT_EQ(w.Width(), 900);
+  EXPECT_EQ(w.Height(), 500);
   EXPECT_EQ(w.Btn_Resize->Tag(), 0);
 }
 

@@ -73,6 +73,10 @@ class ZoomX11Test : public zoomtest::ZoomFixture {
 
 TEST_F(ZoomX11Test, ThePlayerModesMeasureTheRealFrame) {
   TfmBytetune_01& w = StartFramed();
+  // The first show knows the frame before the window is mapped: mode 1 is the player's width.
+  EXPECT_EQ(w.ClientWidth(), 356);
+  EXPECT_EQ(w.Width(), w.FrameWidth() + 356);
+  EXPECT_EQ(w.Height(), 360);
   Shot("mode1-first-show");
   Click(w);  // 2
   EXPECT_EQ(w.Width(), 665);

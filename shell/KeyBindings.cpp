@@ -1,0 +1,16 @@
+// Keys for the main window's actions, made after the designed components so that the zoom's
+// indices of those stay as designed. Each key runs what clicking its button or entry runs.
+#include "shell/Bytetune_01.h"
+
+void TfmBytetune_01::CreateKeys() {
+  auto bind = [this](const char* name, std::initializer_list<std::string_view> keys, ui::NotifyEvent action) {
+    ui::ShortcutKey* key = Make<ui::ShortcutKey>(name, keys);
+    key->OnKey = std::move(action);
+    return key;
+  };
+  keyOpen = bind("keyOpen", {"Ctrl+O"}, [this](ui::Component*) { Btn_FileOpen->Click(); });
+  keyPlay = bind("keyPlay", {"Ctrl+P", "Media Play"}, [this](ui::Component*) { btnPlay->Click(); });
+  keyStop = bind("keyStop", {"Escape", "Media Stop"}, [this](ui::Component*) { btnStop->Click(); });
+  keyExit = bind("keyExit", {"Ctrl+Q"}, [this](ui::Component*) { mnExit1->Click(); });
+  keyUsage = bind("keyUsage", {"F1"}, [this](ui::Component*) { mnHelp_Usage->Click(); });
+}

@@ -1,0 +1,89 @@
+// The keys of the main window's actions, pressed as the keyboard presses them, and the Tab
+// order of the player's buttons.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "help/browse.h"
+#include "platform/ui/Testing.h"
+#include "tests/support/MainWindowFixture.h"
+
+namespace {
+
+class KeysTest : public testsupport::MainWindowFixture {
+ protected:
+  void TearDown() override {
+    if (Fm_Browse) ui::Application::FreeForm(Fm_Browse);
+    MainWindowFixture::TearDown();
+  }
+
+  // The main window with the browse window, a short text as the current file.
+  TfmBytetune_01& StartWithFile() {
+    TfmBytetune_01& w = Create();
+    ui::Application::CreateForm(Fm_Browse);
+    w.Show();
+    ui::Application::ProcessMessages();
+    GV.SetCurrentFile(text::FromUtf8(folder.Write("notes.txt", "Bytetune keys\r\n")));
+    return w;
+  }
+};
+
+TEST_F(KeysTest, PlayAndStopKeysDriveThePlayer) {
+  TfmBytetune_01& w = StartWithFile();
+  struct Step {
+    const char* keys;
+    media::Mode mode;
+  };
+  const Step steps[] = {
+      {"Ctrl+P", media::Mode::Playing}, {"Escape", media::Mode::NotReady},
+      {"Media Play", media::Mode::Playing}, {"Media Stop", media::Mode::NotReady},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.keys);
+    ui::testing::PressKey(w, s.keys);
+    EXPECT_EQ(w.MediaPlayer1->Mode(), s.mode);
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(KeysTest, OpenHelpAndExitKeys) {
+  TfmBytetune_01& w = StartWithFile();
+  int dialogs = 0;
+  ui::testing::SetOpenDialogHandler([&](const ui::testing::OpenDialogCall&) {
+    ++dialogs;
+    return std::optional<ui::testing::OpenDialogAnswer>();
+  });
+  ui::testing::PressKey(w, "Ctrl+O");
+  EXPECT_EQ(dialogs, 1) << "the open dialog of OPEN";
+
+  ui::testing::PressKey(w, "F1");
+  ASSERT_NE(Fm_Browse, nullptr);
+  EXPECT_TRUE(Fm_Browse->Showing()) << "the usage help";
+
+  w.BringToFront();
+  ui::Application::ProcessMessages();
+  ui::testing::PressKey(w, "Ctrl+Q");
+  ui::Application::ProcessMessages();
+  EXPECT_EQ(fmBytetune_01, nullptr) << "the program ended";
+}
+
+TEST_F(KeysTest, TabGoesFromOpenToPlayStopAndTheSizeModeButton) {
+  TfmBytetune_01& w = StartWithFile();
+  w.Btn_FileOpen->SetFocus();
+  ASSERT_EQ(ui::testing::FocusedControl(w), w.Btn_FileOpen);
+  for (ui::Control* next : {static_cast<ui::Control*>(w.btnPlay), static_cast<ui::Control*>(w.btnStop),
+                            static_cast<ui::Control*>(w.Btn_Resize)}) {
+    ui::testing::PressKey(w, "Tab");
+    EXPECT_EQ(ui::testing::FocusedControl(w), next) << next->Name();
+  }
+}
+
+// The keys come after the designed components, whose indices the zoom records.
+TEST_F(KeysTest, TheKeysFollowTheDesignedComponents) {
+  TfmBytetune_01& w = Create();
+  EXPECT_EQ(w.Component(59), w.OpenDialog1);
+  EXPECT_EQ(w.Component(60), w.keyOpen);
+  EXPECT_EQ(w.Component(64), w.keyUsage);
+}
+
+}  // namespace
