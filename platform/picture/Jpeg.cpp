@@ -6,7 +6,9 @@
 // "recovers" from a truncated or corrupt stream by inventing grey rows.
 #include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <jpeglib.h>
@@ -22,14 +24,22 @@ namespace {
 
 // Progressive files can hold any number of scans, each a pass over the whole picture.
 constexpr int kMaxScans = 100;
+// The entropy decoding of all scans together, in 8x8 blocks: each scan costs the blocks of the
+// components it codes. A ten-scan progressive photo of 100 million pixels needs about 13 Mi; a
+// file of a hundred near-empty scans over a large frame would otherwise take seconds.
+constexpr std::int64_t kMaxScanBlocks = 24LL * 1024 * 1024;
 // libjpeg's own working memory (a progressive picture keeps all its coefficients).
 constexpr long kMaxWorkingMemory = 768L * 1024 * 1024;
 constexpr int kRowsPerCall = 16;
 
+enum class Refusal { None, TooManyScans, TooMuchWork, DataEnds };
+
 struct ErrorManager {
   jpeg_error_mgr pub;
   std::jmp_buf jump;
-  bool tooManyScans;
+  Refusal refusal;
+  int chargedScan;  // the last scan whose blocks were counted
+  std::int64_t blocks;
 };
 
 struct Decoder {
@@ -55,12 +65,37 @@ void OnMessage(j_common_ptr info, int level) {
   // Trace messages are dropped: nothing is written to the terminal.
 }
 
+[[noreturn]] void Refuse(j_common_ptr info, Refusal why) {
+  reinterpret_cast<ErrorManager*>(info->err)->refusal = why;
+  info->err->error_exit(info);
+  std::abort();  // error_exit does not return
+}
+
+// The 8x8 blocks that the current scan codes.
+std::int64_t ScanBlocks(const jpeg_decompress_struct& d) {
+  std::int64_t blocks = 0;
+  for (int i = 0; i < d.comps_in_scan; ++i)
+    blocks += static_cast<std::int64_t>(d.cur_comp_info[i]->width_in_blocks) * d.cur_comp_info[i]->height_in_blocks;
+  return blocks;
+}
+
+// Called before each row of coded data is decoded, the first row of every scan included.
 void OnProgress(j_common_ptr info) {
   auto* d = reinterpret_cast<j_decompress_ptr>(info);
-  if (d->input_scan_number > kMaxScans) {
-    reinterpret_cast<ErrorManager*>(info->err)->tooManyScans = true;
-    info->err->error_exit(info);
+  auto* error = reinterpret_cast<ErrorManager*>(info->err);
+  if (d->input_scan_number > kMaxScans) Refuse(info, Refusal::TooManyScans);
+  if (d->input_scan_number != error->chargedScan) {
+    error->chargedScan = d->input_scan_number;
+    error->blocks += ScanBlocks(*d);
+    if (error->blocks > kMaxScanBlocks) Refuse(info, Refusal::TooMuchWork);
   }
+  // Arithmetic-coded data that reaches the next marker is continued with zero bits without a
+  // warning. Where that happens with whole rows of a scan that sets the block colours (the first
+  // pass over the DC coefficients, or a sequential scan) still to come, those rows are made up.
+  // The last row is allowed: an encoder drops the zero bytes at the end of its data.
+  const bool setsColours = d->Ss == 0 && d->Ah == 0;
+  if (d->arith_code && setsColours && d->unread_marker != 0 && d->input_iMCU_row + 1 < d->total_iMCU_rows)
+    Refuse(info, Refusal::DataEnds);
 }
 
 // Creates the decompressor over `data` and reads the header. False after an error.
@@ -118,9 +153,15 @@ bool ReadPixels(Decoder& d, unsigned char* bits, std::size_t stride) {
 }
 
 [[noreturn]] void Fail(Decoder& d) {
-  if (d.error.tooManyScans)
-    throw platform::PictureError("プログレッシブ JPEG のスキャンが多すぎます（読み込めるのは "_sj +
-                                 std::to_string(kMaxScans) + " 回までです）。"_sj);
+  switch (d.error.refusal) {
+    case Refusal::TooManyScans:
+      throw platform::PictureError("プログレッシブ JPEG のスキャンが多すぎます（読み込めるのは "_sj +
+                                   std::to_string(kMaxScans) + " 回までです）。"_sj);
+    case Refusal::TooMuchWork:
+      throw platform::PictureError("JPEG の展開に手間がかかりすぎます（スキャンの数と画素の数が多すぎます）。"_sj);
+    case Refusal::DataEnds: throw platform::PictureError("JPEG のデータが途中で終わっています。"_sj);
+    case Refusal::None: break;
+  }
   switch (d.error.pub.msg_code) {
     case JERR_NO_SOI: throw platform::PictureError("JPEG 形式のデータではありません。"_sj);
     case JWRN_JPEG_EOF: throw platform::PictureError("JPEG のデータが途中で終わっています。"_sj);

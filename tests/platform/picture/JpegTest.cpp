@@ -5,6 +5,7 @@
 
 #include "platform/error/Error.h"
 #include "tests/platform/picture/PictureTestSupport.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -46,6 +47,25 @@ TEST(JpegLoad, ColourSpacesAndCodings) {
   }
 }
 
+TEST(JpegLoad, ArithmeticCoding) {
+  for (const char* file : {"jpeg-arith.jpg", "jpeg-arith-progressive.jpg"}) {
+    SCOPED_TRACE(file);
+    const QImage image = Load(Fixture(file));
+    ASSERT_EQ(image.size(), QSize(64, 64));
+    for (int y : {8, 56})
+      for (int x : {8, 56}) ExpectNear(image.pixel(x, y), Quad(x, y, 64), 6);
+  }
+}
+
+void ExpectRefused(const std::string& path, const char* reason) {
+  try {
+    Load(path);
+    ADD_FAILURE() << path << " loaded";
+  } catch (const platform::PictureError& e) {
+    EXPECT_NE(e.Message().find(text::FromUtf8(reason)), std::string::npos) << text::ToUtf8(e.Message());
+  }
+}
+
 TEST(JpegLoad, StopsAfterAHundredScans) {
   try {
     Load(Fixture("jpeg-scans101.jpg"));
@@ -53,6 +73,35 @@ TEST(JpegLoad, StopsAfterAHundredScans) {
   } catch (const platform::PictureError& e) {
     EXPECT_NE(e.Message().find("スキャンが多すぎます"_sj), std::string::npos) << text::ToUtf8(e.Message());
   }
+}
+
+// A hundred near-empty arithmetic-coded scans over 16,384 x 4,096 pixels in 2 KB: within the
+// scan and size limits, but each scan is a pass over millions of blocks.
+TEST(JpegLoad, RefusesMoreDecodingWorkThanTheBudget) {
+  ExpectRefused(Fixture("jpeg-arith-scans100-large.jpg"), "手間がかかりすぎます");
+}
+
+// `jpeg` with its last scan's coded data cut in the middle and the end marker kept.
+std::string CutBeforeEndMarker(const std::string& jpeg) {
+  const std::size_t sos = jpeg.rfind("\xFF\xDA");
+  const std::size_t start = sos + 2 + (static_cast<unsigned char>(jpeg[sos + 2]) << 8 | static_cast<unsigned char>(jpeg[sos + 3]));
+  return jpeg.substr(0, (start + jpeg.size() - 2) / 2) + "\xFF\xD9";
+}
+
+// Arithmetic-coded data that stops early is continued with zero bits, without a warning from
+// the decoder: the rows after the cut would be made up.
+TEST(JpegLoad, RefusesArithmeticCodedDataThatEndsEarly) {
+  testsupport::TempDir dir;
+  const std::string arith = testsupport::ReadAll(Fixture("jpeg-arith.jpg"));
+  const std::string progressive = testsupport::ReadAll(Fixture("jpeg-arith-progressive.jpg"));
+  // The progressive file without its later scans keeps every row (only detail is lost) ...
+  const std::string firstScanOnly = progressive.substr(0, progressive.find("\xFF\xDA", progressive.find("\xFF\xDA") + 2));
+  ASSERT_NE(firstScanOnly.size(), progressive.size());
+  EXPECT_EQ(Load(dir.Write("first-scan.jpg", firstScanOnly + "\xFF\xD9")).size(), QSize(64, 64));
+  // ... but the first scan cut short loses rows, as does the sequential file.
+  const std::string cutFirstScan = CutBeforeEndMarker(firstScanOnly + "\xFF\xD9");
+  ExpectRefused(dir.Write("cut-first-scan.jpg", cutFirstScan), "途中で終わっています");
+  ExpectRefused(dir.Write("cut.jpg", CutBeforeEndMarker(arith)), "途中で終わっています");
 }
 
 }  // namespace
