@@ -2,8 +2,9 @@
 //
 // libjpeg reports errors through a callback that must not return. It jumps back with longjmp
 // into the small steps below, which hold no C++ objects, so no destructor is skipped; the
-// caller then destroys the decoder and raises the error. Warnings count as errors: libjpeg
-// "recovers" from a truncated or corrupt stream by inventing grey rows.
+// caller then destroys the decoder and raises the error. Most warnings count as errors: libjpeg
+// "recovers" from a truncated or corrupt stream by inventing grey rows. Only the warnings that
+// leave every row decoded are let through (see IsBenign).
 #include <algorithm>
 #include <csetjmp>
 #include <cstdint>
@@ -60,9 +61,22 @@ struct Decoder {
   std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
 }
 
+// The warnings after which every row still holds what the file coded:
+//   JWRN_EXTRANEOUS_DATA  stray bytes between the coded data and the next marker, skipped
+//   JWRN_NOT_SEQUENTIAL   odd spectral fields in a sequential scan, which ignores them
+//   JWRN_JFIF_MAJOR       a JFIF version number from the future
+//   JWRN_ADOBE_XFORM      an unknown colour transform code in an Adobe marker
+//   JWRN_BOGUS_ICC        a damaged colour profile marker, which is not read
+// All others (the data ending early, a bad code, a lost restart, an impossible progression)
+// leave rows undecoded or filled with made-up data.
+bool IsBenign(int code) {
+  return code == JWRN_EXTRANEOUS_DATA || code == JWRN_NOT_SEQUENTIAL || code == JWRN_JFIF_MAJOR ||
+         code == JWRN_ADOBE_XFORM || code == JWRN_BOGUS_ICC;
+}
+
 void OnMessage(j_common_ptr info, int level) {
-  if (level < 0) info->err->error_exit(info);  // a warning: the data is damaged
-  // Trace messages are dropped: nothing is written to the terminal.
+  if (level < 0 && !IsBenign(info->err->msg_code)) info->err->error_exit(info);
+  // Trace messages and benign warnings are dropped: nothing is written to the terminal.
 }
 
 [[noreturn]] void Refuse(j_common_ptr info, Refusal why) {

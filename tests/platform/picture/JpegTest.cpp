@@ -104,4 +104,28 @@ TEST(JpegLoad, RefusesArithmeticCodedDataThatEndsEarly) {
   ExpectRefused(dir.Write("cut.jpg", CutBeforeEndMarker(arith)), "途中で終わっています");
 }
 
+// Warnings after which every row is still decoded: the picture is shown as coded.
+TEST(JpegLoad, ShowsPicturesWithBenignWarnings) {
+  const std::string baseline = testsupport::ReadAll(Fixture("jpeg-baseline.jpg"));
+  std::string strayBytes = baseline;  // JWRN_EXTRANEOUS_DATA: two bytes before the scan's marker
+  strayBytes.insert(strayBytes.find("\xFF\xDA"), "\x12\x34");
+  std::string spectral = baseline;  // JWRN_NOT_SEQUENTIAL: a sequential scan claiming Se = 62
+  const std::size_t sos = spectral.find("\xFF\xDA");
+  const std::size_t se = sos + 4 + 1 + 2 * static_cast<unsigned char>(spectral[sos + 4]) + 1;
+  ASSERT_EQ(static_cast<unsigned char>(spectral[se]), 63);
+  spectral[se] = 62;
+  std::string jfif = baseline;  // JWRN_JFIF_MAJOR: JFIF version 2.01
+  const std::size_t app0 = jfif.find("JFIF");
+  ASSERT_NE(app0, std::string::npos);
+  jfif[app0 + 5] = 2;
+  testsupport::TempDir dir;
+  for (const auto& [name, bytes] : {std::pair{"stray.jpg", strayBytes}, {"spectral.jpg", spectral}, {"jfif.jpg", jfif}}) {
+    SCOPED_TRACE(name);
+    const QImage image = Load(dir.Write(name, bytes));
+    ASSERT_EQ(image.size(), QSize(16, 16));
+    for (int y : {4, 12})
+      for (int x : {4, 12}) ExpectNear(image.pixel(x, y), Quad(x, y, 16), 6);
+  }
+}
+
 }  // namespace
