@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <jpeglib.h>
@@ -18,6 +19,7 @@
 #include "platform/error/Error.h"
 #include "platform/picture/Decoders.h"
 #include "platform/picture/Limits.h"
+#include "platform/picture/Orientation.h"
 
 namespace picture::detail {
 
@@ -32,6 +34,8 @@ constexpr std::int64_t kMaxScanBlocks = 24LL * 1024 * 1024;
 // libjpeg's own working memory (a progressive picture keeps all its coefficients).
 constexpr long kMaxWorkingMemory = 768L * 1024 * 1024;
 constexpr int kRowsPerCall = 16;
+// The reductions that libjpeg's scaled inverse DCT offers, smallest first.
+constexpr unsigned kReductions[] = {1, 2, 4, 8};
 
 enum class Refusal { None, TooManyScans, TooMuchWork, DataEnds };
 
@@ -93,6 +97,14 @@ std::int64_t ScanBlocks(const jpeg_decompress_struct& d) {
   return blocks;
 }
 
+// The 8x8 blocks of all components: the work of one sequential scan.
+std::int64_t FrameBlocks(const jpeg_decompress_struct& d) {
+  std::int64_t blocks = 0;
+  for (int i = 0; i < d.num_components; ++i)
+    blocks += static_cast<std::int64_t>(d.comp_info[i].width_in_blocks) * d.comp_info[i].height_in_blocks;
+  return blocks;
+}
+
 // Called before each row of coded data is decoded, the first row of every scan included.
 void OnProgress(j_common_ptr info) {
   auto* d = reinterpret_cast<j_decompress_ptr>(info);
@@ -124,6 +136,7 @@ bool ReadHeader(Decoder& d, const unsigned char* data, std::size_t size) {
   d.info.mem->max_memory_to_use = kMaxWorkingMemory;
   d.info.progress = &d.progress;
   jpeg_mem_src(&d.info, data, static_cast<unsigned long>(size));
+  jpeg_save_markers(&d.info, JPEG_APP0 + 1, 0xFFFF);  // the Exif block, for the orientation
   jpeg_read_header(&d.info, TRUE);
   const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
   d.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
@@ -190,15 +203,43 @@ bool ReadPixels(Decoder& d, unsigned char* bits, std::size_t stride) {
   }
 }
 
+// The orientation that the file's Exif block records, 1 without one.
+int Orientation(const jpeg_decompress_struct& info) {
+  for (jpeg_saved_marker_ptr m = info.marker_list; m != nullptr; m = m->next)
+    if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0)
+      return ExifOrientation(m->data, m->data_length);
+  return 1;
+}
+
+// The smallest reduction at which the picture is within the area limit; the full size when no
+// reduction fits, for CheckSize to refuse.
+unsigned ReductionForLimit(std::int64_t width, std::int64_t height) {
+  for (const unsigned r : kReductions) {
+    const std::int64_t w = (width + r - 1) / r, h = (height + r - 1) / r;
+    if (w * h <= kMaxPixels) return r;
+  }
+  return 1;
+}
+
 }  // namespace
 
 QImage DecodeJpeg(Bytes file) {
   Decoder d;
   if (!ReadHeader(d, file.data(), file.size())) Fail(d);
-  CheckSize(d.info.image_width, d.info.image_height);
-  QImage image = NewImage(d.info.image_width, d.info.image_height, QImage::Format_RGB32);
+  // Pictures over the area limit are decoded at a reduced size by the scaled inverse DCT, which
+  // never holds the full-size pixels.
+  d.info.scale_num = 1;
+  d.info.scale_denom = ReductionForLimit(d.info.image_width, d.info.image_height);
+  jpeg_calc_output_dimensions(&d.info);
+  CheckSize(d.info.output_width, d.info.output_height);
+  if (FrameBlocks(d.info) > kMaxScanBlocks) {  // even a single scan would be too much
+    d.error.refusal = Refusal::TooMuchWork;
+    Fail(d);
+  }
+  const int orientation = Orientation(d.info);  // read before the saved markers are freed
+  QImage image = NewImage(d.info.output_width, d.info.output_height, QImage::Format_RGB32);
   if (!ReadPixels(d, image.bits(), static_cast<std::size_t>(image.bytesPerLine()))) Fail(d);
-  return image;
+  return Orient(std::move(image), orientation);
 }
 
 }  // namespace picture::detail

@@ -26,9 +26,10 @@ class Picture {
 };
 
 // Loads the picture by the file name's extension (ASCII letters folded): .bmp, .ico, .jpg,
-// .jpeg, .emf, .wmf. Damaged, foreign or over-large data (more than 16,384 pixels a side or
-// 64 Mi pixels in all) raises platform::PictureError naming the file; a file that cannot be
-// opened or read raises platform::FileOpenError / FileReadError.
+// .jpeg, .emf, .wmf. A JPEG is turned upright by its Exif orientation, and one of more than
+// 64 Mi pixels is decoded at 1/2, 1/4 or 1/8 of its size. Damaged, foreign or over-large data
+// (more than 65,535 pixels a side or 64 Mi pixels in all) raises platform::PictureError naming
+// the file; a file that cannot be opened or read raises platform::FileOpenError / FileReadError.
 Picture LoadFromFile(const text::String& path);
 
 // Saves the picture as a 24-bit Windows BMP file, replacing an earlier file only once the new

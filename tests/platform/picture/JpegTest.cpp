@@ -128,4 +128,28 @@ TEST(JpegLoad, ShowsPicturesWithBenignWarnings) {
   }
 }
 
+// Each of the eight orientations holds the 32x16 quads turned or mirrored; all show them upright.
+TEST(JpegLoad, TurnsThePictureUprightByItsExifOrientation) {
+  const auto wide = [](int x, int y) {
+    return y < 8 ? (x < 16 ? qRgb(200, 40, 40) : qRgb(40, 180, 60)) : (x < 16 ? qRgb(30, 60, 200) : qRgb(230, 220, 50));
+  };
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    SCOPED_TRACE(orientation);
+    const QImage image = Load(Fixture("jpeg-orientation" + std::to_string(orientation) + ".jpg"));
+    ASSERT_EQ(image.size(), QSize(32, 16));
+    for (int y : {3, 12})
+      for (int x : {4, 27}) ExpectNear(image.pixel(x, y), wide(x, y), 8);
+  }
+}
+
+// 9,000 x 8,000 pixels is over the area limit: decoded at half size, every row in its grey.
+TEST(JpegLoad, DecodesAPictureOverTheAreaLimitReduced) {
+  const QImage image = Load(Fixture("jpeg-72mp.jpg"));
+  ASSERT_EQ(image.size(), QSize(4500, 4000));
+  for (int y : {0, 7, 8, 1234, 3999}) {
+    const int level = (2 * y) / 16 % 200 + 20;
+    for (int x : {0, 2000, 4499}) ExpectNear(image.pixel(x, y), qRgb(level, level, level), 3);
+  }
+}
+
 }  // namespace
