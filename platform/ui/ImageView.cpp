@@ -1,5 +1,6 @@
 #include "platform/ui/ImageView.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -15,13 +16,16 @@ class ImageWidget : public QWidget {
   explicit ImageWidget(ImageView& view) : view_(view) { setFocusPolicy(Qt::NoFocus); }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
     const QImage& image = picture::ToQImage(view_.Picture());
-    if (image.isNull()) return;
+    if (image.isNull()) {
+      stretched_ = QImage();  // nothing of an earlier picture is kept
+      return;
+    }
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setClipRegion(event->region());
     if (view_.Stretch()) {
-      p.drawImage(rect(), image);
+      p.drawImage(0, 0, Stretched(image));
     } else if (view_.Center()) {
       p.drawImage((width() - image.width()) / 2, (height() - image.height()) / 2, image);
     } else {
@@ -30,7 +34,20 @@ class ImageWidget : public QWidget {
   }
 
  private:
+  // The picture smoothly scaled to the view's size, made once per picture and size: scaling a
+  // photo of millions of pixels on every paint would make each scroll or expose slow.
+  const QImage& Stretched(const QImage& image) {
+    if (stretchedFrom_ != image.cacheKey() || stretched_.size() != size()) {
+      stretched_ = image.size() == size() ? image
+                                          : image.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      stretchedFrom_ = image.cacheKey();
+    }
+    return stretched_;
+  }
+
   ImageView& view_;
+  QImage stretched_;
+  qint64 stretchedFrom_ = 0;
 };
 
 }  // namespace

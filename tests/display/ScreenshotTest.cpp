@@ -69,6 +69,17 @@ TEST_F(ScreenshotTest, APictureFittedAndAtItsOwnSize) {
   Save("picture-natural");
 }
 
+// The scaled picture is kept between paints; a new picture of the same size replaces it.
+TEST_F(ScreenshotTest, ANewPictureOfTheSameSizeIsScaledAfresh) {
+  W().LoadFile(text::FromUtf8(folder.Write("halves.bmp", Halves(800, 600))));
+  ui::testing::Wait(300);
+  const ui::ImageView& image = *W().Image1;
+  ASSERT_EQ(ScreenPixel(image, 2, 2), kRed);
+  W().LoadFile(text::FromUtf8(folder.Write("blue.bmp", displaytest::Bmp(800, 600, kBlue))));
+  ui::testing::Wait(300);
+  EXPECT_EQ(ScreenPixel(image, 2, 2), kBlue);
+}
+
 // A photo stored on its side with an Exif orientation of 6 (turn clockwise) shows upright: wide,
 // red at the top left, green at the top right, blue at the bottom left.
 TEST_F(ScreenshotTest, ATurnedPhotoShownUpright) {
