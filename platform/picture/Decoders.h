@@ -6,11 +6,18 @@
 
 #include "platform/picture/Dib.h"
 
+namespace files {
+class FileStream;
+}
+
 namespace picture::detail {
 
 QImage DecodeBmp(Bytes file);
 QImage DecodeIco(Bytes file);
 QImage DecodeJpeg(Bytes file);
+// The JPEG from the stream's position to its end, read in pieces. Raises the file layer's
+// errors as well.
+QImage DecodeJpeg(files::FileStream& file);
 QImage DecodePng(Bytes file);  // the large entries of icons
 
 }  // namespace picture::detail

@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include <jpeglib.h>
 #include <jerror.h>
 
 #include "platform/error/Error.h"
+#include "platform/files/FileStream.h"
 #include "platform/picture/Decoders.h"
 #include "platform/picture/Limits.h"
 #include "platform/picture/Orientation.h"
@@ -37,7 +39,7 @@ constexpr int kRowsPerCall = 16;
 // The reductions that libjpeg's scaled inverse DCT offers, smallest first.
 constexpr unsigned kReductions[] = {1, 2, 4, 8};
 
-enum class Refusal { None, TooManyScans, TooMuchWork, DataEnds };
+enum class Refusal { None, TooManyScans, TooMuchWork, DataEnds, ReadFailed };
 
 struct ErrorManager {
   jpeg_error_mgr pub;
@@ -47,10 +49,20 @@ struct ErrorManager {
   std::int64_t blocks;
 };
 
+// Reads the file in pieces as libjpeg asks for them, so that the coded data is never held twice.
+struct FileSource {
+  jpeg_source_mgr pub;
+  files::FileStream* file;
+  std::int64_t left;  // bytes of the file not yet read
+  std::exception_ptr failure;  // the file layer's error, raised once the decoder is left
+  unsigned char buffer[64 * 1024];
+};
+
 struct Decoder {
   jpeg_decompress_struct info{};
   ErrorManager error{};
   jpeg_progress_mgr progress{};
+  FileSource source{};
   bool created = false;
 
   Decoder() = default;
@@ -124,8 +136,53 @@ void OnProgress(j_common_ptr info) {
     Refuse(info, Refusal::DataEnds);
 }
 
-// Creates the decompressor over `data` and reads the header. False after an error.
-bool ReadHeader(Decoder& d, const unsigned char* data, std::size_t size) {
+void SourceStart(j_decompress_ptr) {}
+void SourceTerm(j_decompress_ptr) {}
+
+boolean SourceFill(j_decompress_ptr info) {
+  auto* src = reinterpret_cast<FileSource*>(info->src);
+  static const JOCTET kEnd[] = {0xFF, JPEG_EOI};
+  if (src->left <= 0) {
+    // As with data in memory: the end of the file is reported, then an end marker is supplied.
+    WARNMS(info, JWRN_JPEG_EOF);
+    src->pub.next_input_byte = kEnd;
+    src->pub.bytes_in_buffer = sizeof kEnd;
+    return TRUE;
+  }
+  const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(src->left, sizeof src->buffer));
+  try {
+    src->file->Read(src->buffer, count);
+  } catch (...) {  // no C++ exception may pass through libjpeg
+    src->failure = std::current_exception();
+  }
+  if (src->failure) Refuse(reinterpret_cast<j_common_ptr>(info), Refusal::ReadFailed);
+  src->left -= static_cast<std::int64_t>(count);
+  src->pub.next_input_byte = src->buffer;
+  src->pub.bytes_in_buffer = count;
+  return TRUE;
+}
+
+void SourceSkip(j_decompress_ptr info, long count) {
+  auto* src = reinterpret_cast<FileSource*>(info->src);
+  while (count > static_cast<long>(src->pub.bytes_in_buffer)) {
+    count -= static_cast<long>(src->pub.bytes_in_buffer);
+    SourceFill(info);
+  }
+  if (count > 0) {
+    src->pub.next_input_byte += count;
+    src->pub.bytes_in_buffer -= static_cast<std::size_t>(count);
+  }
+}
+
+// Where the decoder reads from: the whole file in memory, or an open file.
+struct Input {
+  const unsigned char* data = nullptr;
+  std::size_t size = 0;
+  files::FileStream* file = nullptr;
+};
+
+// Creates the decompressor over `input` and reads the header. False after an error.
+bool ReadHeader(Decoder& d, const Input& input) {
   d.info.err = jpeg_std_error(&d.error.pub);
   d.error.pub.error_exit = OnError;
   d.error.pub.emit_message = OnMessage;
@@ -135,7 +192,14 @@ bool ReadHeader(Decoder& d, const unsigned char* data, std::size_t size) {
   d.created = true;
   d.info.mem->max_memory_to_use = kMaxWorkingMemory;
   d.info.progress = &d.progress;
-  jpeg_mem_src(&d.info, data, static_cast<unsigned long>(size));
+  if (input.file) {
+    d.source.pub = {nullptr, 0, SourceStart, SourceFill, SourceSkip, jpeg_resync_to_restart, SourceTerm};
+    d.source.file = input.file;
+    d.source.left = input.file->Size() - input.file->Position();
+    d.info.src = &d.source.pub;
+  } else {
+    jpeg_mem_src(&d.info, input.data, static_cast<unsigned long>(input.size));
+  }
   jpeg_save_markers(&d.info, JPEG_APP0 + 1, 0xFFFF);  // the Exif block, for the orientation
   jpeg_read_header(&d.info, TRUE);
   const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
@@ -187,6 +251,7 @@ bool ReadPixels(Decoder& d, unsigned char* bits, std::size_t stride) {
     case Refusal::TooMuchWork:
       throw platform::PictureError("JPEG の展開に手間がかかりすぎます（スキャンの数と画素の数が多すぎます）。"_sj);
     case Refusal::DataEnds: throw platform::PictureError("JPEG のデータが途中で終わっています。"_sj);
+    case Refusal::ReadFailed: std::rethrow_exception(d.source.failure);
     case Refusal::None: break;
   }
   switch (d.error.pub.msg_code) {
@@ -221,11 +286,9 @@ unsigned ReductionForLimit(std::int64_t width, std::int64_t height) {
   return 1;
 }
 
-}  // namespace
-
-QImage DecodeJpeg(Bytes file) {
+QImage Decode(const Input& input) {
   Decoder d;
-  if (!ReadHeader(d, file.data(), file.size())) Fail(d);
+  if (!ReadHeader(d, input)) Fail(d);
   // Pictures over the area limit are decoded at a reduced size by the scaled inverse DCT, which
   // never holds the full-size pixels.
   d.info.scale_num = 1;
@@ -241,5 +304,11 @@ QImage DecodeJpeg(Bytes file) {
   if (!ReadPixels(d, image.bits(), static_cast<std::size_t>(image.bytesPerLine()))) Fail(d);
   return Orient(std::move(image), orientation);
 }
+
+}  // namespace
+
+QImage DecodeJpeg(Bytes file) { return Decode({file.data(), file.size(), nullptr}); }
+
+QImage DecodeJpeg(files::FileStream& file) { return Decode({nullptr, 0, &file}); }
 
 }  // namespace picture::detail

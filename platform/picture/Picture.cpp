@@ -57,6 +57,20 @@ QImage Decode(Format format, detail::Bytes bytes) {
   throw platform::PictureError("この種類のファイルは画像として読めません。"_sj);
 }
 
+// The whole file in memory, for the formats that are decoded from there.
+struct WholeFile {
+  std::unique_ptr<unsigned char[]> bytes;
+  std::size_t size;
+  operator detail::Bytes() const { return {bytes.get(), size}; }
+};
+
+WholeFile ReadWhole(files::FileStream& file, std::int64_t size) {
+  WholeFile whole{std::make_unique_for_overwrite<unsigned char[]>(static_cast<std::size_t>(size)),
+                  static_cast<std::size_t>(size)};
+  file.Read(whole.bytes.get(), whole.size);
+  return whole;
+}
+
 }  // namespace
 
 Picture LoadFromFile(const text::String& path) {
@@ -71,12 +85,9 @@ Picture LoadFromFile(const text::String& path) {
   const std::int64_t size = file.Size();
   if (size == 0) throw failed("ファイルが空です。"_sj);
   if (size > detail::kMaxFileBytes) throw failed("ファイルが大きすぎます。"_sj);
-  const auto bytes = std::make_unique_for_overwrite<unsigned char[]>(static_cast<std::size_t>(size));
-  file.Read(bytes.get(), static_cast<std::size_t>(size));
-  file.Close();
 
   try {
-    QImage image = Decode(format, {bytes.get(), static_cast<std::size_t>(size)});
+    QImage image = format == Format::Jpeg ? detail::DecodeJpeg(file) : Decode(format, ReadWhole(file, size));
     if (image.isNull()) throw platform::PictureError("画像が空です。"_sj);
     return FromQImage(std::move(image));
   } catch (const platform::PictureError& e) {

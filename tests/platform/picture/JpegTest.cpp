@@ -152,4 +152,19 @@ TEST(JpegLoad, DecodesAPictureOverTheAreaLimitReduced) {
   }
 }
 
+// Comment segments of 65,000 bytes each in front of the frame: the file is read in several
+// pieces, and segments are skipped across the pieces' ends.
+TEST(JpegLoad, ReadsAFileOfManyPieces) {
+  const std::string baseline = testsupport::ReadAll(Fixture("jpeg-baseline.jpg"));
+  std::string comment = "\xFF\xFE";
+  comment += static_cast<char>(65002 >> 8);
+  comment += static_cast<char>(65002 & 0xFF);
+  comment += std::string(65000, 'c');
+  testsupport::TempDir dir;
+  const QImage image = Load(dir.Write("comments.jpg", baseline.substr(0, 2) + comment + comment + comment + baseline.substr(2)));
+  ASSERT_EQ(image.size(), QSize(16, 16));
+  for (int y : {4, 12})
+    for (int x : {4, 12}) ExpectNear(image.pixel(x, y), Quad(x, y, 16), 6);
+}
+
 }  // namespace
