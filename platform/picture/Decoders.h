@@ -13,6 +13,8 @@ class FileStream;
 namespace picture::detail {
 
 QImage DecodeBmp(Bytes file);
+// The BMP file from its start, its pixel rows read straight into the image.
+QImage DecodeBmp(files::FileStream& file);
 QImage DecodeIco(Bytes file);
 QImage DecodeJpeg(Bytes file);
 // The JPEG from the stream's position to its end, read in pieces. Raises the file layer's

@@ -87,7 +87,9 @@ Picture LoadFromFile(const text::String& path) {
   if (size > detail::kMaxFileBytes) throw failed("ファイルが大きすぎます。"_sj);
 
   try {
-    QImage image = format == Format::Jpeg ? detail::DecodeJpeg(file) : Decode(format, ReadWhole(file, size));
+    QImage image = format == Format::Jpeg  ? detail::DecodeJpeg(file)
+                   : format == Format::Bmp ? detail::DecodeBmp(file)
+                                           : Decode(format, ReadWhole(file, size));
     if (image.isNull()) throw platform::PictureError("画像が空です。"_sj);
     return FromQImage(std::move(image));
   } catch (const platform::PictureError& e) {
