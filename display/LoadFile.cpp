@@ -53,7 +53,8 @@ void TfmBytetune_01::LoadFile(const text::String& path) {
     case display::FileView::Picture:
       try {
         Image1->Show();
-        Image1->SetPicture(picture::LoadFromFile(path));
+        const auto [boxWidth, boxHeight] = ImageFitBox();
+        Image1->SetPicture(picture::LoadForView(path, boxWidth, boxHeight));
         ImageShown = true;
         LayoutImage();
       } catch (const std::exception&) {

@@ -5,6 +5,7 @@
 // display/, the help handlers in help/.
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/text/Sjis.h"
 #include "platform/ui/Application.h"
@@ -162,6 +163,10 @@ class TfmBytetune_01 : public ui::Form {
   void Btn_FileOpenClick(ui::Component* Sender);
   text::String HexDump(const text::String& path);
   void LayoutImage();
+  // Whether LayoutImage fits the picture to the display area, and the box it fits it into
+  // (0 x 0 when it shows the picture at its own size).
+  bool FitsImage();
+  std::pair<int, int> ImageFitBox();
   void ScrollBox1Resize(ui::Component* Sender);
   void Btn_CaptureClick(ui::Component* Sender);
 

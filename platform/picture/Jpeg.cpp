@@ -6,6 +6,7 @@
 // "recovers" from a truncated or corrupt stream by inventing grey rows. Only the warnings that
 // leave every row decoded are let through (see IsBenign).
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -39,7 +40,7 @@ constexpr int kRowsPerCall = 16;
 // The reductions that libjpeg's scaled inverse DCT offers, smallest first.
 constexpr unsigned kReductions[] = {1, 2, 4, 8};
 
-enum class Refusal { None, TooManyScans, TooMuchWork, DataEnds, ReadFailed };
+enum class Refusal { None, TooManyScans, TooMuchWork, DataEnds, ReadFailed, Cancelled };
 
 struct ErrorManager {
   jpeg_error_mgr pub;
@@ -47,6 +48,7 @@ struct ErrorManager {
   Refusal refusal;
   int chargedScan;  // the last scan whose blocks were counted
   std::int64_t blocks;
+  const std::atomic<bool>* cancel;
 };
 
 // Reads the file in pieces as libjpeg asks for them, so that the coded data is never held twice.
@@ -121,6 +123,7 @@ std::int64_t FrameBlocks(const jpeg_decompress_struct& d) {
 void OnProgress(j_common_ptr info) {
   auto* d = reinterpret_cast<j_decompress_ptr>(info);
   auto* error = reinterpret_cast<ErrorManager*>(info->err);
+  if (error->cancel && error->cancel->load(std::memory_order_relaxed)) Refuse(info, Refusal::Cancelled);
   if (d->input_scan_number > kMaxScans) Refuse(info, Refusal::TooManyScans);
   if (d->input_scan_number != error->chargedScan) {
     error->chargedScan = d->input_scan_number;
@@ -252,6 +255,7 @@ bool ReadPixels(Decoder& d, unsigned char* bits, std::size_t stride) {
       throw platform::PictureError("JPEG の展開に手間がかかりすぎます（スキャンの数と画素の数が多すぎます）。"_sj);
     case Refusal::DataEnds: throw platform::PictureError("JPEG のデータが途中で終わっています。"_sj);
     case Refusal::ReadFailed: std::rethrow_exception(d.source.failure);
+    case Refusal::Cancelled: throw platform::PictureError("JPEG の展開を取りやめました。"_sj);
     case Refusal::None: break;
   }
   switch (d.error.pub.msg_code) {
@@ -286,20 +290,39 @@ unsigned ReductionForLimit(std::int64_t width, std::int64_t height) {
   return 1;
 }
 
-QImage Decode(const Input& input) {
+// The largest reduction from `least` on whose picture still covers the picture fitted into the
+// box; `least` without a box. Sizes are as shown, that is turned by the orientation.
+unsigned ReductionForBox(std::int64_t width, std::int64_t height, unsigned least, const JpegOptions& options) {
+  if (options.boxWidth <= 0 || options.boxHeight <= 0) return least;
+  const double s = std::min(static_cast<double>(options.boxWidth) / width, static_cast<double>(options.boxHeight) / height);
+  const auto fittedWidth = static_cast<std::int64_t>(width * s), fittedHeight = static_cast<std::int64_t>(height * s);
+  unsigned best = least;
+  for (const unsigned r : kReductions)
+    if (r > least && (width + r - 1) / r >= fittedWidth && (height + r - 1) / r >= fittedHeight) best = r;
+  return best;
+}
+
+QImage Decode(const Input& input, const JpegOptions& options, QSize* ownSize) {
   Decoder d;
+  d.error.cancel = options.cancel;
   if (!ReadHeader(d, input)) Fail(d);
+  const int orientation = Orientation(d.info);  // read before the saved markers are freed
+  const bool turned = orientation >= 5;
+  const std::int64_t shownWidth = turned ? d.info.image_height : d.info.image_width;
+  const std::int64_t shownHeight = turned ? d.info.image_width : d.info.image_height;
   // Pictures over the area limit are decoded at a reduced size by the scaled inverse DCT, which
-  // never holds the full-size pixels.
+  // never holds the full-size pixels; that size is the picture's own.
+  const unsigned own = ReductionForLimit(d.info.image_width, d.info.image_height);
+  if (ownSize)
+    *ownSize = QSize(static_cast<int>((shownWidth + own - 1) / own), static_cast<int>((shownHeight + own - 1) / own));
   d.info.scale_num = 1;
-  d.info.scale_denom = ReductionForLimit(d.info.image_width, d.info.image_height);
+  d.info.scale_denom = ReductionForBox(shownWidth, shownHeight, own, options);
   jpeg_calc_output_dimensions(&d.info);
   CheckSize(d.info.output_width, d.info.output_height);
   if (FrameBlocks(d.info) > kMaxScanBlocks) {  // even a single scan would be too much
     d.error.refusal = Refusal::TooMuchWork;
     Fail(d);
   }
-  const int orientation = Orientation(d.info);  // read before the saved markers are freed
   QImage image = NewImage(d.info.output_width, d.info.output_height, QImage::Format_RGB32);
   if (!ReadPixels(d, image.bits(), static_cast<std::size_t>(image.bytesPerLine()))) Fail(d);
   return Orient(std::move(image), orientation);
@@ -307,8 +330,10 @@ QImage Decode(const Input& input) {
 
 }  // namespace
 
-QImage DecodeJpeg(Bytes file) { return Decode({file.data(), file.size(), nullptr}); }
+QImage DecodeJpeg(Bytes file) { return Decode({file.data(), file.size(), nullptr}, {}, nullptr); }
 
-QImage DecodeJpeg(files::FileStream& file) { return Decode({nullptr, 0, &file}); }
+QImage DecodeJpeg(files::FileStream& file, const JpegOptions& options, QSize* ownSize) {
+  return Decode({nullptr, 0, &file}, options, ownSize);
+}
 
 }  // namespace picture::detail

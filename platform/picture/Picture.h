@@ -32,6 +32,12 @@ class Picture {
 // the file; a file that cannot be opened or read raises platform::FileOpenError / FileReadError.
 Picture LoadFromFile(const text::String& path);
 
+// As LoadFromFile, for a view that fits the picture into a box of boxWidth x boxHeight pixels
+// (0 x 0: shown at its own size). A JPEG larger than the fitted size is first decoded only as
+// far as it still covers it, and decoded at its own size on a worker thread, for a view that
+// shows it so; the size that the picture reports is always its own.
+Picture LoadForView(const text::String& path, int boxWidth, int boxHeight);
+
 // Saves the picture as a 24-bit Windows BMP file, replacing an earlier file only once the new
 // one is complete. Raises platform::FileOpenError / FileWriteError; an empty picture, or one
 // too large for the format, raises platform::PictureError.

@@ -17,16 +17,18 @@ class ImageWidget : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override {
-    const QImage& image = picture::ToQImage(view_.Picture());
-    if (image.isNull()) {
+    if (view_.Picture().Empty()) {
       stretched_ = QImage();  // nothing of an earlier picture is kept
       return;
     }
     QPainter p(this);
     p.setClipRegion(event->region());
     if (view_.Stretch()) {
-      p.drawImage(0, 0, Stretched(image));
-    } else if (view_.Center()) {
+      p.drawImage(0, 0, Stretched(picture::ShownImage(view_.Picture(), size())));
+      return;
+    }
+    const QImage& image = picture::ToQImage(view_.Picture());
+    if (view_.Center()) {
       p.drawImage((width() - image.width()) / 2, (height() - image.height()) / 2, image);
     } else {
       p.drawImage(0, 0, image);
@@ -82,8 +84,7 @@ void ImageView::SetCenter(bool center) {
 // Without a picture the view takes no room, so that an empty view shown by the layout never
 // makes its scroll box scroll.
 void ImageView::FitToPicture() {
-  const QImage& image = picture::ToQImage(picture_);
-  if (autoSize_) SetBounds(Left(), Top(), image.width(), image.height());
+  if (autoSize_) SetBounds(Left(), Top(), picture_.Width(), picture_.Height());
 }
 
 }  // namespace ui

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "platform/error/Error.h"
@@ -159,6 +161,42 @@ TEST(LoadFromFile, ShowsAPanorama) {
   ASSERT_EQ(image.size(), QSize(width, height));
   EXPECT_EQ(image.pixel(15999, 100), qRgb(0, 0, 0));
   EXPECT_EQ(image.pixel(16000, 100), qRgb(255, 255, 255));
+}
+
+// A view that fits the 9,000 x 8,000 JPEG into 400 x 300 pixels is first given a preview decoded
+// at 1/8, which still covers the fitted 337 x 300; the picture keeps its own size (4,500 x 4,000
+// after the area limit) and is decoded at that size on a worker. Both, scaled to the fitted
+// size, look the same.
+TEST(LoadForView, APreviewCoversTheFittedSizeAndLooksLikeTheFullPicture) {
+  const picture::Picture p = picture::LoadForView(text::FromUtf8(Fixture("jpeg-72mp.jpg")), 400, 300);
+  EXPECT_EQ(p.Width(), 4500);
+  EXPECT_EQ(p.Height(), 4000);
+  const QSize fitted(337, 300);
+  const QImage& preview = picture::ShownImage(p, fitted);
+  EXPECT_EQ(preview.size(), QSize(1125, 1000));
+  const QImage& full = picture::ToQImage(p);
+  ASSERT_EQ(full.size(), QSize(4500, 4000));
+  const QImage a = preview.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const QImage b = full.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  int worst = 0;
+  for (int y = 0; y < fitted.height(); ++y)
+    for (int x = 0; x < fitted.width(); ++x) worst = std::max(worst, std::abs(qGreen(a.pixel(x, y)) - qGreen(b.pixel(x, y))));
+  EXPECT_LE(worst, 4);
+  // A view larger than the preview is given the full picture.
+  EXPECT_EQ(picture::ShownImage(p, QSize(2000, 1800)).size(), QSize(4500, 4000));
+  // At its own size, or with a box that needs no reduction, the picture is decoded once.
+  EXPECT_EQ(picture::ShownImage(picture::LoadForView(text::FromUtf8(Fixture("jpeg-72mp.jpg")), 0, 0), fitted).size(),
+            QSize(4500, 4000));
+  EXPECT_EQ(picture::ShownImage(picture::LoadForView(text::FromUtf8(Fixture("jpeg-orientation6.jpg")), 400, 300), fitted).size(),
+            QSize(32, 16));
+}
+
+// Dropping a picture while its worker still decodes stops the worker.
+TEST(LoadForView, DroppingThePictureStopsItsWorker) {
+  for (int i = 0; i < 5; ++i) {
+    const picture::Picture p = picture::LoadForView(text::FromUtf8(Fixture("jpeg-72mp.jpg")), 100, 100);
+    EXPECT_EQ(p.Width(), 4500);
+  }
 }
 
 TEST(SaveBmp, RoundTripKeepsEveryPixelWithRowPadding) {
