@@ -32,17 +32,19 @@ QImage DecodeBmp(Bytes file) {
 
 QImage DecodeBmp(files::FileStream& file) {
   const std::int64_t size = file.Size();
-  // The headers and the colour table: the bytes before the pixels, or as many as the largest
-  // header with masks and a full table can take when the header places the pixels.
-  constexpr std::int64_t kHeadBytes = 4096;
-  unsigned char fileHeader[kFileHeader];
-  const std::size_t first = static_cast<std::size_t>(std::min<std::int64_t>(size, kFileHeader));
-  file.Read(fileHeader, first);
-  const std::uint32_t offBits = PixelStart({fileHeader, first});
-  const std::int64_t headSize = std::min<std::int64_t>(size, offBits == 0 ? kHeadBytes : offBits);
+  unsigned char start[kFileHeader + 4];  // the file header and the info header's size
+  const std::size_t first = static_cast<std::size_t>(std::min<std::int64_t>(size, sizeof start));
+  file.Read(start, first);
+  const std::uint32_t offBits = PixelStart({start, first});
+  // Everything that the headers may reach is read: up to the pixels, and at least the info
+  // header with bit masks and a full colour table after it.
+  constexpr std::int64_t kMasksAndTable = 4 * 4 + 256 * 4;
+  const std::int64_t headerSize = first == sizeof start ? ReadU32(start + kFileHeader) : 0;
+  const std::int64_t headSize =
+      std::min<std::int64_t>(size, std::max<std::int64_t>(offBits, kFileHeader + headerSize + kMasksAndTable));
   std::vector<unsigned char> head(static_cast<std::size_t>(headSize));
-  std::copy_n(fileHeader, kFileHeader, head.begin());
-  file.Read(head.data() + kFileHeader, head.size() - kFileHeader);
+  std::copy_n(start, first, head.begin());
+  file.Read(head.data() + first, head.size() - first);
   const FilePixels pixels{file, kFileHeader, size};
   return DecodeDib(Bytes(head).subspan(kFileHeader), offBits == 0 ? 0 : offBits - kFileHeader, false, &pixels);
 }

@@ -311,11 +311,11 @@ QImage DecodeDib(Bytes dib, std::size_t pixelOffset, bool icon, const FilePixels
       file->stream.Seek(pixelStart);
     }
     for (std::int64_t y = 0; y < h.height; ++y) {
-      const unsigned char* src = pixels.data() + stride * y;
-      if (file) {
+      const unsigned char* src = row.get();
+      if (file)
         file->stream.Read(row.get(), y + 1 < h.height ? stride : lastRow);  // the last row may lack its padding
-        src = row.get();
-      }
+      else
+        src = pixels.data() + stride * y;
       DecodeRow(f, src, reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(h.topDown ? y : h.height - 1 - y))),
                 h.width);
     }
