@@ -24,10 +24,11 @@ class ImageWidget : public QWidget {
     QPainter p(this);
     p.setClipRegion(event->region());
     if (view_.Stretch()) {
-      p.drawImage(0, 0, Stretched(picture::ShownImage(view_.Picture(), size())));
+      p.drawImage(0, 0, ScaledTo(picture::ShownImage(view_.Picture(), size()), size()));
       return;
     }
-    const QImage& image = picture::ToQImage(view_.Picture());
+    // At its own size; only the preview when the picture could not be decoded at that size.
+    const QImage& image = ScaledTo(picture::ToQImage(view_.Picture()), QSize(view_.Picture().Width(), view_.Picture().Height()));
     if (view_.Center()) {
       p.drawImage((width() - image.width()) / 2, (height() - image.height()) / 2, image);
     } else {
@@ -36,12 +37,12 @@ class ImageWidget : public QWidget {
   }
 
  private:
-  // The picture smoothly scaled to the view's size, made once per picture and size: scaling a
-  // photo of millions of pixels on every paint would make each scroll or expose slow.
-  const QImage& Stretched(const QImage& image) {
-    if (stretchedFrom_ != image.cacheKey() || stretched_.size() != size()) {
-      stretched_ = image.size() == size() ? image
-                                          : image.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  // The picture smoothly scaled to `target`, made once per picture and size: scaling a photo of
+  // millions of pixels on every paint would make each scroll or expose slow.
+  const QImage& ScaledTo(const QImage& image, QSize target) {
+    if (image.size() == target) return image;
+    if (stretchedFrom_ != image.cacheKey() || stretched_.size() != target) {
+      stretched_ = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
       stretchedFrom_ = image.cacheKey();
     }
     return stretched_;
