@@ -101,6 +101,20 @@ TEST_F(ScreenshotTest, ATurnedPhotoShownUpright) {
   Save("picture-turned");
 }
 
+// A 9,000 x 8,000 JPEG fitted from its reduced first decode: grey levels that rise by one every
+// 16 rows of the picture, from 20 at the top, so a quarter of the way down (row 2,000) is at 145.
+TEST_F(ScreenshotTest, ALargePhotoFittedFromItsPreview) {
+  W().LoadFile(text::FromUtf8(BYTETUNE_SOURCE_DIR "/tests/platform/picture/fixtures/jpeg-72mp.jpg"));
+  ui::testing::Wait(300);
+  const ui::ImageView& image = *W().Image1;
+  ASSERT_TRUE(image.Stretch());
+  EXPECT_EQ(image.Picture().Width(), 4500);
+  const std::uint32_t quarter = ScreenPixel(image, image.Width() / 2, image.Height() / 4);
+  EXPECT_NEAR(static_cast<int>(quarter & 0xFF), 145, 4);
+  EXPECT_EQ(quarter >> 16 & 0xFF, quarter & 0xFF) << "grey";
+  Save("picture-large-fitted");
+}
+
 TEST_F(ScreenshotTest, AJapaneseTextAndADumpInTheFixedPitchFont) {
   EXPECT_EQ(ui::testing::ResolvedFontFamily(*W().RichEdit1), "IPAGothic");
   W().Btn_Resize->Click();  // mode 2: room for the dump's lines
