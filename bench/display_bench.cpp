@@ -159,21 +159,28 @@ void ShowPhoto(benchmark::State& state, const std::string& name) {
   state.counters["peak_per_image"] = peak / imageBytes;
 }
 
-// The floor: libjpeg-turbo's own command-line decoder to /dev/null, process start included.
-void Djpeg(benchmark::State& state, const std::string& name) {
-  const std::string command = "djpeg " + Files().Path(name) + " >/dev/null";
+// The floor: libjpeg-turbo's own command-line decoder to /dev/null, process start included, at
+// full size and at 1/8 (the entropy decoding alone, nearly).
+void Djpeg(benchmark::State& state, const std::string& name, const std::string& options = "") {
+  const std::string command = "djpeg " + options + " " + Files().Path(name) + " >/dev/null";
   for (auto _ : state)
     if (std::system(command.c_str()) != 0) state.SkipWithError("djpeg failed");
 }
 
 void BM_Jpeg24Megapixels(benchmark::State& state) { ShowPhoto(state, "photo.jpg"); }
 void BM_Jpeg24MegapixelsFloor(benchmark::State& state) { Djpeg(state, "photo.jpg"); }
+void BM_Jpeg24MegapixelsFloorEighth(benchmark::State& state) { Djpeg(state, "photo.jpg", "-scale 1/8"); }
 void BM_Camera24Megapixels(benchmark::State& state) { ShowPhoto(state, "camera.jpg"); }
 void BM_Camera24MegapixelsFloor(benchmark::State& state) { Djpeg(state, "camera.jpg"); }
+void BM_Camera24MegapixelsFloorEighth(benchmark::State& state) { Djpeg(state, "camera.jpg", "-scale 1/8"); }
 void BM_Camera24MegapixelsProgressive(benchmark::State& state) { ShowPhoto(state, "camera-progressive.jpg"); }
 void BM_Camera24MegapixelsProgressiveFloor(benchmark::State& state) { Djpeg(state, "camera-progressive.jpg"); }
+void BM_Camera24MegapixelsProgressiveFloorEighth(benchmark::State& state) {
+  Djpeg(state, "camera-progressive.jpg", "-scale 1/8");
+}
 void BM_Camera72Megapixels(benchmark::State& state) { ShowPhoto(state, "camera72.jpg"); }
 void BM_Camera72MegapixelsFloor(benchmark::State& state) { Djpeg(state, "camera72.jpg"); }
+void BM_Camera72MegapixelsFloorEighth(benchmark::State& state) { Djpeg(state, "camera72.jpg", "-scale 1/8"); }
 
 void BM_DumpOf4GBSparseFile(benchmark::State& state) { ShowFile(state, "huge.bin"); }
 
@@ -181,12 +188,16 @@ BENCHMARK(BM_Text100MBShown)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 BENCHMARK(BM_Text100MBFullyRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_Jpeg24Megapixels)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_Jpeg24MegapixelsFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Jpeg24MegapixelsFloorEighth)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Camera24Megapixels)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_Camera24MegapixelsFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Camera24MegapixelsFloorEighth)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Camera24MegapixelsProgressive)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_Camera24MegapixelsProgressiveFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Camera24MegapixelsProgressiveFloorEighth)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Camera72Megapixels)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_Camera72MegapixelsFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Camera72MegapixelsFloorEighth)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DumpOf4GBSparseFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 }  // namespace
