@@ -1,5 +1,7 @@
-// Showing large files in the main window: a 100 MB text file, a 24-megapixel JPEG and the dump
-// of a 4 GB file, each from the call of LoadFile until the window has painted it. The window is
+// Showing large files in the main window: a 100 MB text file, 24-megapixel JPEGs (full colour
+// resolution, and as cameras store them, baseline and progressive), a 72-megapixel camera JPEG
+// and the dump of a 4 GB file, each from the call of LoadFile until the window has painted it;
+// each JPEG also decoded by djpeg in the same run, as the floor. The window is
 // a real one on Qt's offscreen platform in a program folder of its own; the files are made once
 // per run in a temporary folder and read from the page cache.
 #include <benchmark/benchmark.h>
@@ -24,12 +26,12 @@ double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Resident memory of the process, in bytes.
-double ResidentBytes() {
+// A field of /proc/self/status in bytes: VmRSS (resident now), VmHWM (the peak).
+double StatusBytes(const char* field) {
   std::ifstream status("/proc/self/status");
   std::string key;
   while (status >> key) {
-    if (key == "VmRSS:") {
+    if (key == field) {
       double kb = 0;
       status >> kb;
       return kb * 1024;
@@ -37,6 +39,11 @@ double ResidentBytes() {
   }
   return 0;
 }
+
+double ResidentBytes() { return StatusBytes("VmRSS:"); }
+
+// Lets VmHWM start again from the present resident size.
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 class BenchFiles {
  public:
@@ -54,6 +61,17 @@ class BenchFiles {
     }
     Run("convert -size 6000x4000 gradient:'#c04020'-'#2060e0' -attenuate 0.3 +noise Gaussian -quality 90 " +
         Path("photo.jpg"));
+    // As cameras store them: colour at half resolution both ways (4:2:0), baseline and
+    // progressive, and a 72-megapixel one (9000 x 8000, the 24-megapixel rows tiled, since
+    // ImageMagick's default limits refuse a picture that large), over the area limit.
+    Run("convert " + Path("photo.jpg") + " -quality 90 -sampling-factor 2x2 " + Path("camera.jpg"));
+    Run("convert " + Path("photo.jpg") + " -quality 90 -sampling-factor 2x2 -interlace Plane " + Path("camera-progressive.jpg"));
+    Run("djpeg " + Path("photo.jpg") + " >" + Path("photo.ppm"));
+    Run("python3 -c \"import sys; d = open(sys.argv[1], 'rb').read(); p = d[d.index(b'255\\\\n') + 4:]; "
+        "r = [p[i * 18000:(i + 1) * 18000] for i in range(4000)]; "
+        "sys.stdout.buffer.write(b'P6 9000 8000 255\\\\n' + b''.join(x + x[:9000] for x in r + r))\" " +
+        Path("photo.ppm") + " | cjpeg -quality 90 -sample 2x2 >" + Path("camera72.jpg"));
+    std::filesystem::remove(Path("photo.ppm"));
     const int fd = open(Path("huge.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0 || ftruncate(fd, 4LL << 30) != 0) throw std::runtime_error("no sparse file");
     close(fd);
@@ -117,13 +135,69 @@ void BM_Text100MBFullyRead(benchmark::State& state) {
   state.counters["kept_per_file_byte"] = extra / BenchFiles::kTextBytes;
 }
 
-void BM_Jpeg24Megapixels(benchmark::State& state) { ShowFile(state, "photo.jpg"); }
+// A photo shown fitted, until the window has painted it (LoadFile repaints before it returns),
+// with the peak of resident memory above what the window held before, per byte of the picture
+// at its own size (4 bytes a pixel), taken once the worker that decodes the picture at its own
+// size (for the natural-size mode) has finished too.
+void ShowPhoto(benchmark::State& state, const std::string& name) {
+  TfmBytetune_01& w = Window();
+  const text::String path = text::FromUtf8(Files().Path(name));
+  double peak = 0, imageBytes = 1;
+  for (auto _ : state) {
+    const double before = ResidentBytes();
+    ResetPeak();
+    const auto start = Clock::now();
+    w.LoadFile(path);
+    state.SetIterationTime(SecondsSince(start));
+    benchmark::DoNotOptimize(w.Image1->Picture().Pixel(0, 0));  // waits for the worker
+    peak = StatusBytes("VmHWM:") - before;
+    imageBytes = 4.0 * w.Image1->Picture().Width() * w.Image1->Picture().Height();
+    state.SetLabel(std::to_string(w.Image1->Picture().Width()) + "x" + std::to_string(w.Image1->Picture().Height()) +
+                   " in " + std::to_string(w.Image1->Width()) + "x" + std::to_string(w.Image1->Height()));
+    w.LoadFile({});
+  }
+  state.counters["peak_per_image"] = peak / imageBytes;
+}
+
+// The floor: libjpeg-turbo's own command-line decoder to /dev/null, process start included, at
+// full size and at 1/8 (the entropy decoding alone, nearly).
+void Djpeg(benchmark::State& state, const std::string& name, const std::string& options = "") {
+  const std::string command = "djpeg " + options + " " + Files().Path(name) + " >/dev/null";
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0) state.SkipWithError("djpeg failed");
+}
+
+void BM_Jpeg24Megapixels(benchmark::State& state) { ShowPhoto(state, "photo.jpg"); }
+void BM_Jpeg24MegapixelsFloor(benchmark::State& state) { Djpeg(state, "photo.jpg"); }
+void BM_Jpeg24MegapixelsFloorEighth(benchmark::State& state) { Djpeg(state, "photo.jpg", "-scale 1/8"); }
+void BM_Camera24Megapixels(benchmark::State& state) { ShowPhoto(state, "camera.jpg"); }
+void BM_Camera24MegapixelsFloor(benchmark::State& state) { Djpeg(state, "camera.jpg"); }
+void BM_Camera24MegapixelsFloorEighth(benchmark::State& state) { Djpeg(state, "camera.jpg", "-scale 1/8"); }
+void BM_Camera24MegapixelsProgressive(benchmark::State& state) { ShowPhoto(state, "camera-progressive.jpg"); }
+void BM_Camera24MegapixelsProgressiveFloor(benchmark::State& state) { Djpeg(state, "camera-progressive.jpg"); }
+void BM_Camera24MegapixelsProgressiveFloorEighth(benchmark::State& state) {
+  Djpeg(state, "camera-progressive.jpg", "-scale 1/8");
+}
+void BM_Camera72Megapixels(benchmark::State& state) { ShowPhoto(state, "camera72.jpg"); }
+void BM_Camera72MegapixelsFloor(benchmark::State& state) { Djpeg(state, "camera72.jpg"); }
+void BM_Camera72MegapixelsFloorEighth(benchmark::State& state) { Djpeg(state, "camera72.jpg", "-scale 1/8"); }
 
 void BM_DumpOf4GBSparseFile(benchmark::State& state) { ShowFile(state, "huge.bin"); }
 
 BENCHMARK(BM_Text100MBShown)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_Text100MBFullyRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_Jpeg24Megapixels)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_Jpeg24MegapixelsFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Jpeg24MegapixelsFloorEighth)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Camera24Megapixels)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_Camera24MegapixelsFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Camera24MegapixelsFloorEighth)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Camera24MegapixelsProgressive)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_Camera24MegapixelsProgressiveFloor)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Camera24MegapixelsProgressiveFloorEighth)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Camera72Megapixels)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_Camera72MegapixelsFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Camera72MegapixelsFloorEighth)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DumpOf4GBSparseFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 }  // namespace

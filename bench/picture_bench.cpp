@@ -1,9 +1,15 @@
 // Loading large pictures: a 24-megapixel (6000 x 4000) photo-like picture as baseline and
-// progressive JPEG and as a 24-bit BMP, made once per run with ImageMagick in a temporary folder.
+// progressive JPEG, each with full colour resolution (4:4:4) and as a camera stores it (colour
+// at half resolution both ways, 4:2:0), a 72-megapixel (9000 x 8000) camera JPEG, which is over
+// the area limit and loaded at half size, and a 24-bit BMP; made once per run with ImageMagick
+// in a temporary folder. Each JPEG is also decoded by djpeg to /dev/null in the same run, the
+// floor that a load is compared with. The peak counters give the highest resident memory during
+// a load above what the process held before it, in MB and per byte of the loaded image.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -19,12 +25,23 @@ class Pictures {
     if (!mkdtemp(pattern)) throw std::runtime_error("no temporary folder");
     dir_ = pattern;
     // A smooth gradient with grain: about as costly to decode as a photo.
+    const std::string grain = "-compose Multiply -composite -attenuate 0.3 +noise Gaussian -depth 8 ";
     Run("convert -size 6000x4000 gradient:'#c04020'-'#2060e0' \\( -size 6000x4000 "
-        "radial-gradient:white-black \\) -compose Multiply -composite -attenuate 0.3 +noise Gaussian "
-        "-depth 8 " + Path("source.ppm"));
-    Run("convert " + Path("source.ppm") + " -quality 90 " + Path("baseline.jpg"));
-    Run("convert " + Path("source.ppm") + " -quality 90 -interlace Plane " + Path("progressive.jpg"));
+        "radial-gradient:white-black \\) " + grain + Path("source.ppm"));
+    // 9000 x 8000, too large for ImageMagick's default limits: the 24-megapixel rows tiled.
+    Run("python3 -c \"import sys; d = open(sys.argv[1], 'rb').read(); p = d[d.index(b'255\\\\n') + 4:]; "
+        "r = [p[i * 18000:(i + 1) * 18000] for i in range(4000)]; "
+        "sys.stdout.buffer.write(b'P6 9000 8000 255\\\\n' + b''.join(x + x[:9000] for x in r + r))\" " +
+        Path("source.ppm") + " >" + Path("source72.ppm"));
+    const std::string q = " -quality 90 ";
+    Run("convert " + Path("source.ppm") + q + "-sampling-factor 1x1 " + Path("baseline444.jpg"));
+    Run("convert " + Path("source.ppm") + q + "-sampling-factor 1x1 -interlace Plane " + Path("progressive444.jpg"));
+    Run("convert " + Path("source.ppm") + q + "-sampling-factor 2x2 " + Path("baseline420.jpg"));
+    Run("convert " + Path("source.ppm") + q + "-sampling-factor 2x2 -interlace Plane " + Path("progressive420.jpg"));
+    Run("cjpeg -quality 90 -sample 2x2 " + Path("source72.ppm") + " >" + Path("camera72.jpg"));
     Run("convert " + Path("source.ppm") + " -type TrueColor bmp3:" + Path("picture.bmp"));
+    std::filesystem::remove(Path("source.ppm"));
+    std::filesystem::remove(Path("source72.ppm"));
   }
   ~Pictures() { std::filesystem::remove_all(dir_); }
 
@@ -42,17 +59,56 @@ const Pictures& Shared() {
   return pictures;
 }
 
-void Load(benchmark::State& state, const char* name) {
-  const text::String path = text::FromUtf8(Shared().Path(name));
-  for (auto _ : state) {
-    picture::Picture p = picture::LoadFromFile(path);
-    benchmark::DoNotOptimize(p);
+// A field of /proc/self/status in bytes (VmRSS, VmHWM).
+double StatusBytes(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == field) {
+      double kb = 0;
+      status >> kb;
+      return kb * 1024;
+    }
   }
-  state.SetLabel("6000x4000");
+  return 0;
 }
 
-BENCHMARK_CAPTURE(Load, BaselineJpeg, "baseline.jpg")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Load, ProgressiveJpeg, "progressive.jpg")->Unit(benchmark::kMillisecond);
+// Lets VmHWM start again from the present resident size.
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+void Load(benchmark::State& state, const char* name) {
+  const text::String path = text::FromUtf8(Shared().Path(name));
+  double peak = 0, imageBytes = 0;
+  for (auto _ : state) {
+    const double before = StatusBytes("VmRSS:");
+    ResetPeak();
+    picture::Picture p = picture::LoadFromFile(path);
+    benchmark::DoNotOptimize(p);
+    peak = StatusBytes("VmHWM:") - before;
+    imageBytes = 4.0 * p.Width() * p.Height();
+    state.SetLabel(std::to_string(p.Width()) + "x" + std::to_string(p.Height()));
+  }
+  state.counters["peak_MB"] = peak / (1 << 20);
+  state.counters["peak_per_image"] = peak / imageBytes;
+}
+
+// The floor: libjpeg-turbo's own command-line decoder, process start included.
+void Djpeg(benchmark::State& state, const char* name, const char* options) {
+  const std::string command = std::string("djpeg ") + options + " " + Shared().Path(name) + " >/dev/null";
+  for (auto _ : state)
+    if (std::system(command.c_str()) != 0) state.SkipWithError("djpeg failed");
+}
+
+BENCHMARK_CAPTURE(Load, BaselineJpeg444, "baseline444.jpg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Djpeg, BaselineJpeg444, "baseline444.jpg", "")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Load, ProgressiveJpeg444, "progressive444.jpg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Djpeg, ProgressiveJpeg444, "progressive444.jpg", "")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Load, BaselineJpeg420, "baseline420.jpg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Djpeg, BaselineJpeg420, "baseline420.jpg", "")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Load, ProgressiveJpeg420, "progressive420.jpg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Djpeg, ProgressiveJpeg420, "progressive420.jpg", "")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Load, Camera72MpJpegAtHalfSize, "camera72.jpg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Djpeg, Camera72MpJpegAtHalfSize, "camera72.jpg", "-scale 1/2")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Load, Bmp24, "picture.bmp")->Unit(benchmark::kMillisecond);
 
 }  // namespace

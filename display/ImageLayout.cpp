@@ -3,15 +3,21 @@
 #include "platform/ui/Screen.h"
 #include "shell/Bytetune_01.h"
 
+// From nine tenths of the screen's width on, a fitted picture would be larger than its own size
+// on most screens, so it is shown at that size.
+bool TfmBytetune_01::FitsImage() { return Width() < static_cast<int>(ui::Screen::Width() * 0.9) && FitImage; }
+
+std::pair<int, int> TfmBytetune_01::ImageFitBox() {
+  if (!Showing() || !FitsImage()) return {0, 0};
+  return {ScrollBox1->Width(), ScrollBox1->Height()};
+}
+
 void TfmBytetune_01::LayoutImage() {
   // Before the first show (the file reopened at start-up) and while hidden for a zoom, the
   // picture keeps its settings; the first resize while showing lays it out.
   if (!Showing()) return;
   Image1->Hide();
-  // From nine tenths of the screen's width on, a fitted picture would be larger than its own
-  // size on most screens, so it is shown at that size.
-  const int threshold = static_cast<int>(ui::Screen::Width() * 0.9);
-  if (Width() < threshold && FitImage) {
+  if (FitsImage()) {
     Image1->SetStretch(false);
     Image1->SetAutoSize(true);
     const int w = Image1->Picture().Width();

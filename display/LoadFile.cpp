@@ -57,7 +57,8 @@ void TfmBytetune_01::LoadFile(const std::string& path) {
     case display::FileView::Picture:
       try {
         Image1->Show();
-        Image1->SetPicture(picture::LoadFromFile(path));
+        const auto [boxWidth, boxHeight] = ImageFitBox();
+        Image1->SetPicture(picture::LoadForView(path, boxWidth, boxHeight));
         NamePicture(path);
         ImageShown = true;
         LayoutImage();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/mpris/MediaControls.h"
 #include "platform/text/Sjis.h"
@@ -192,6 +193,10 @@ class TfmBytetune_01 : public ui::Form {
   void Btn_FileOpenClick(ui::Component* Sender);
   text::String HexDump(const std::string& path);
   void LayoutImage();
+  // Whether LayoutImage fits the picture to the display area, and the box it fits it into
+  // (0 x 0 when it shows the picture at its own size).
+  bool FitsImage();
+  std::pair<int, int> ImageFitBox();
   void ScrollBox1Resize(ui::Component* Sender);
   void Btn_CaptureClick(ui::Component* Sender);
 

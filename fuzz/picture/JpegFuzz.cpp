@@ -2,6 +2,8 @@
 #include "fuzz/picture/PictureFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzpicture::Check(data, size, picture::detail::DecodeJpeg);
+  const auto fromBytes = [](picture::detail::Bytes bytes) { return picture::detail::DecodeJpeg(bytes); };
+  fuzzpicture::Check(data, size, fromBytes);
+  fuzzpicture::CheckFileAgrees(data, size, fromBytes, [](files::FileStream& file) { return picture::detail::DecodeJpeg(file); });
   return 0;
 }

@@ -11,7 +11,11 @@
 #include <optional>
 #include <string>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "fuzz/support/HeapFill.h"
+#include "platform/files/FileStream.h"
 #include "platform/error/Error.h"
 #include "platform/picture/Decoders.h"
 #include "platform/picture/Limits.h"
@@ -72,6 +76,33 @@ void Check(const std::uint8_t* data, std::size_t size, Decoder decode) {
   if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
     Fail("a picture in a format the views do not expect");
   if (!SamePixels(image, *second.image)) Fail("pixels that depend on uninitialised memory");
+}
+
+// The same bytes read by `decodeFile` from a file (an anonymous one in memory) must give the
+// same outcome as `decodeBytes` from memory: the same picture, or the same reason.
+template <class BytesDecoder, class FileDecoder>
+void CheckFileAgrees(const std::uint8_t* data, std::size_t size, BytesDecoder decodeBytes, FileDecoder decodeFile) {
+  if (size == 0) return;  // the loader refuses an empty file before any decoder
+  const int fd = memfd_create("fuzz-picture", 0);
+  if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size)) Fail("no file for the input");
+  Outcome fromFile;
+  try {
+    files::FileStream file(text::FromUtf8("/proc/self/fd/" + std::to_string(fd)), files::FileStream::Mode::Read);
+    fromFile.image = decodeFile(file);
+  } catch (const platform::PictureError& e) {
+    fromFile.reason = e.Message();
+  }
+  close(fd);
+  Outcome fromBytes;
+  try {
+    fromBytes.image = decodeBytes(picture::detail::Bytes(data, size));
+  } catch (const platform::PictureError& e) {
+    fromBytes.reason = e.Message();
+  }
+  if (fromFile.image.has_value() != fromBytes.image.has_value() || fromFile.reason != fromBytes.reason)
+    Fail("a file and the same bytes in memory decode differently");
+  if (fromFile.image && !SamePixels(*fromFile.image, *fromBytes.image))
+    Fail("a file and the same bytes in memory give different pixels");
 }
 
 }  // namespace fuzzpicture

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <memory>
 #include <string>
 
 #include "platform/error/Error.h"
+#include "platform/files/FileStream.h"
 #include "platform/picture/LittleEndian.h"
 #include "platform/picture/Limits.h"
 
@@ -249,7 +251,7 @@ DibHeader ReadDibHeader(Bytes dib, bool icon) {
   return h;
 }
 
-QImage DecodeDib(Bytes dib, std::size_t pixelOffset, bool icon) {
+QImage DecodeDib(Bytes dib, std::size_t pixelOffset, bool icon, const FilePixels* file) {
   const DibHeader h = ReadDibHeader(dib, icon);
   const std::size_t paletteEnd = h.paletteOffset + h.paletteCount * h.paletteEntrySize;
   if (pixelOffset == 0) pixelOffset = paletteEnd;
@@ -279,23 +281,44 @@ QImage DecodeDib(Bytes dib, std::size_t pixelOffset, bool icon) {
     }
   }
 
-  const Bytes pixels = dib.subspan(pixelOffset);
   const QImage::Format format = icon || f.alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
   QImage image;
   std::size_t pixelBytes = 0;
+  Bytes pixels = file ? Bytes{} : dib.subspan(pixelOffset);
+  std::unique_ptr<unsigned char[]> compressed;  // the runs of a bitmap read from a file
+  const std::int64_t pixelStart = file ? file->dibStart + static_cast<std::int64_t>(pixelOffset) : 0;
+  const std::int64_t available = file ? std::max<std::int64_t>(0, file->fileSize - pixelStart)
+                                      : static_cast<std::int64_t>(pixels.size());
   if (h.compression == kRle4 || h.compression == kRle8) {
+    if (file) {
+      compressed = std::make_unique_for_overwrite<unsigned char[]>(static_cast<std::size_t>(available));
+      file->stream.Seek(pixelStart);
+      file->stream.Read(compressed.get(), static_cast<std::size_t>(available));
+      pixels = {compressed.get(), static_cast<std::size_t>(available)};
+    }
     image = NewImage(h.width, h.height, format);
     DecodeRle(f, pixels, h, image);
   } else {
     const std::size_t stride = static_cast<std::size_t>((h.width * h.bitCount + 31) / 32 * 4);
     const std::size_t lastRow = static_cast<std::size_t>((h.width * h.bitCount + 7) / 8);
-    if (pixels.size() < lastRow || (pixels.size() - lastRow) / stride < static_cast<std::size_t>(h.height - 1))
-      Truncated();
+    const auto size = static_cast<std::size_t>(available);
+    if (size < lastRow || (size - lastRow) / stride < static_cast<std::size_t>(h.height - 1)) Truncated();
     image = NewImage(h.width, h.height, format);
-    for (std::int64_t y = 0; y < h.height; ++y)
-      DecodeRow(f, pixels.data() + stride * y,
-                reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(h.topDown ? y : h.height - 1 - y))),
+    // From a file, each stored row is read into one row's buffer and decoded from there.
+    std::unique_ptr<unsigned char[]> row;
+    if (file) {
+      row = std::make_unique_for_overwrite<unsigned char[]>(stride);
+      file->stream.Seek(pixelStart);
+    }
+    for (std::int64_t y = 0; y < h.height; ++y) {
+      const unsigned char* src = row.get();
+      if (file)
+        file->stream.Read(row.get(), y + 1 < h.height ? stride : lastRow);  // the last row may lack its padding
+      else
+        src = pixels.data() + stride * y;
+      DecodeRow(f, src, reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(h.topDown ? y : h.height - 1 - y))),
                 h.width);
+    }
     pixelBytes = stride * h.height;
   }
 

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <span>
 
+namespace files {
+class FileStream;
+}
+
 namespace picture::detail {
 
 using Bytes = std::span<const unsigned char>;
@@ -30,10 +34,19 @@ struct DibHeader {
 // Raises platform::PictureError.
 DibHeader ReadDibHeader(Bytes dib, bool icon);
 
+// The pixel rows of a bitmap left in its file: `dibStart` is where the bitmap starts in the file.
+struct FilePixels {
+  files::FileStream& stream;
+  std::int64_t dibStart;
+  std::int64_t fileSize;
+};
+
 // Decodes the bitmap in `dib` (borrowed). `pixelOffset` is where the pixel rows start within
 // `dib`, 0 for right after the colour table. An icon's AND mask, which follows its pixels, makes
 // pixels transparent unless the icon has an alpha channel of its own. The result is RGB32, or
-// ARGB32 for icons and bitmaps with an alpha channel. Raises platform::PictureError.
-QImage DecodeDib(Bytes dib, std::size_t pixelOffset, bool icon);
+// ARGB32 for icons and bitmaps with an alpha channel. With `file`, `dib` holds the bitmap up to
+// its pixels and the pixels are read from the file, row by row into the image. Raises
+// platform::PictureError, and the file layer's errors.
+QImage DecodeDib(Bytes dib, std::size_t pixelOffset, bool icon, const FilePixels* file = nullptr);
 
 }  // namespace picture::detail

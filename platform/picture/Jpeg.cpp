@@ -2,19 +2,27 @@
 //
 // libjpeg reports errors through a callback that must not return. It jumps back with longjmp
 // into the small steps below, which hold no C++ objects, so no destructor is skipped; the
-// caller then destroys the decoder and raises the error. Warnings count as errors: libjpeg
-// "recovers" from a truncated or corrupt stream by inventing grey rows.
+// caller then destroys the decoder and raises the error. Most warnings count as errors: libjpeg
+// "recovers" from a truncated or corrupt stream by inventing grey rows. Only the warnings that
+// leave every row decoded are let through (see IsBenign).
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <string>
 
 #include <jpeglib.h>
 #include <jerror.h>
 
 #include "platform/error/Error.h"
+#include "platform/files/FileStream.h"
 #include "platform/picture/Decoders.h"
 #include "platform/picture/Limits.h"
+#include "platform/picture/Orientation.h"
 
 namespace picture::detail {
 
@@ -22,20 +30,41 @@ namespace {
 
 // Progressive files can hold any number of scans, each a pass over the whole picture.
 constexpr int kMaxScans = 100;
+// The entropy decoding of all scans together, in 8x8 blocks: each scan costs the blocks of the
+// components it codes. A ten-scan progressive photo of 100 million pixels needs about 13 Mi; a
+// file of a hundred near-empty scans over a large frame would otherwise take seconds.
+constexpr std::int64_t kMaxScanBlocks = 24LL * 1024 * 1024;
 // libjpeg's own working memory (a progressive picture keeps all its coefficients).
 constexpr long kMaxWorkingMemory = 768L * 1024 * 1024;
 constexpr int kRowsPerCall = 16;
+// The reductions that libjpeg's scaled inverse DCT offers, smallest first.
+constexpr unsigned kReductions[] = {1, 2, 4, 8};
+
+enum class Refusal { None, TooManyScans, TooMuchWork, DataEnds, ReadFailed, Cancelled };
 
 struct ErrorManager {
   jpeg_error_mgr pub;
   std::jmp_buf jump;
-  bool tooManyScans;
+  Refusal refusal;
+  int chargedScan;  // the last scan whose blocks were counted
+  std::int64_t blocks;
+  const std::atomic<bool>* cancel;
+};
+
+// Reads the file in pieces as libjpeg asks for them, so that the coded data is never held twice.
+struct FileSource {
+  jpeg_source_mgr pub;
+  files::FileStream* file;
+  std::int64_t left;  // bytes of the file not yet read
+  std::exception_ptr failure;  // the file layer's error, raised once the decoder is left
+  unsigned char buffer[64 * 1024];
 };
 
 struct Decoder {
   jpeg_decompress_struct info{};
   ErrorManager error{};
   jpeg_progress_mgr progress{};
+  FileSource source{};
   bool created = false;
 
   Decoder() = default;
@@ -50,21 +79,113 @@ struct Decoder {
   std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
 }
 
-void OnMessage(j_common_ptr info, int level) {
-  if (level < 0) info->err->error_exit(info);  // a warning: the data is damaged
-  // Trace messages are dropped: nothing is written to the terminal.
+// The warnings after which every row still holds what the file coded:
+//   JWRN_EXTRANEOUS_DATA  stray bytes between the coded data and the next marker, skipped
+//   JWRN_NOT_SEQUENTIAL   odd spectral fields in a sequential scan, which ignores them
+//   JWRN_JFIF_MAJOR       a JFIF version number from the future
+//   JWRN_ADOBE_XFORM      an unknown colour transform code in an Adobe marker
+//   JWRN_BOGUS_ICC        a damaged colour profile marker, which is not read
+// All others (the data ending early, a bad code, a lost restart, an impossible progression)
+// leave rows undecoded or filled with made-up data.
+bool IsBenign(int code) {
+  return code == JWRN_EXTRANEOUS_DATA || code == JWRN_NOT_SEQUENTIAL || code == JWRN_JFIF_MAJOR ||
+         code == JWRN_ADOBE_XFORM || code == JWRN_BOGUS_ICC;
 }
 
+void OnMessage(j_common_ptr info, int level) {
+  if (level < 0 && !IsBenign(info->err->msg_code)) info->err->error_exit(info);
+  // Trace messages and benign warnings are dropped: nothing is written to the terminal.
+}
+
+[[noreturn]] void Refuse(j_common_ptr info, Refusal why) {
+  reinterpret_cast<ErrorManager*>(info->err)->refusal = why;
+  info->err->error_exit(info);
+  std::abort();  // error_exit does not return
+}
+
+// The 8x8 blocks that the current scan codes.
+std::int64_t ScanBlocks(const jpeg_decompress_struct& d) {
+  std::int64_t blocks = 0;
+  for (int i = 0; i < d.comps_in_scan; ++i)
+    blocks += static_cast<std::int64_t>(d.cur_comp_info[i]->width_in_blocks) * d.cur_comp_info[i]->height_in_blocks;
+  return blocks;
+}
+
+// The 8x8 blocks of all components: the work of one sequential scan.
+std::int64_t FrameBlocks(const jpeg_decompress_struct& d) {
+  std::int64_t blocks = 0;
+  for (int i = 0; i < d.num_components; ++i)
+    blocks += static_cast<std::int64_t>(d.comp_info[i].width_in_blocks) * d.comp_info[i].height_in_blocks;
+  return blocks;
+}
+
+// Called before each row of coded data is decoded, the first row of every scan included.
 void OnProgress(j_common_ptr info) {
   auto* d = reinterpret_cast<j_decompress_ptr>(info);
-  if (d->input_scan_number > kMaxScans) {
-    reinterpret_cast<ErrorManager*>(info->err)->tooManyScans = true;
-    info->err->error_exit(info);
+  auto* error = reinterpret_cast<ErrorManager*>(info->err);
+  if (error->cancel && error->cancel->load(std::memory_order_relaxed)) Refuse(info, Refusal::Cancelled);
+  if (d->input_scan_number > kMaxScans) Refuse(info, Refusal::TooManyScans);
+  if (d->input_scan_number != error->chargedScan) {
+    error->chargedScan = d->input_scan_number;
+    error->blocks += ScanBlocks(*d);
+    if (error->blocks > kMaxScanBlocks) Refuse(info, Refusal::TooMuchWork);
+  }
+  // Arithmetic-coded data that reaches the next marker is continued with zero bits without a
+  // warning. Where that happens with whole rows of a scan that sets the block colours (the first
+  // pass over the DC coefficients, or a sequential scan) still to come, those rows are made up.
+  // The last row is allowed: an encoder drops the zero bytes at the end of its data.
+  const bool setsColours = d->Ss == 0 && d->Ah == 0;
+  if (d->arith_code && setsColours && d->unread_marker != 0 && d->input_iMCU_row + 1 < d->total_iMCU_rows)
+    Refuse(info, Refusal::DataEnds);
+}
+
+void SourceStart(j_decompress_ptr) {}
+void SourceTerm(j_decompress_ptr) {}
+
+boolean SourceFill(j_decompress_ptr info) {
+  auto* src = reinterpret_cast<FileSource*>(info->src);
+  static const JOCTET kEnd[] = {0xFF, JPEG_EOI};
+  if (src->left <= 0) {
+    // As with data in memory: the end of the file is reported, then an end marker is supplied.
+    WARNMS(info, JWRN_JPEG_EOF);
+    src->pub.next_input_byte = kEnd;
+    src->pub.bytes_in_buffer = sizeof kEnd;
+    return TRUE;
+  }
+  const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(src->left, sizeof src->buffer));
+  try {
+    src->file->Read(src->buffer, count);
+  } catch (...) {  // no C++ exception may pass through libjpeg
+    src->failure = std::current_exception();
+  }
+  if (src->failure) Refuse(reinterpret_cast<j_common_ptr>(info), Refusal::ReadFailed);
+  src->left -= static_cast<std::int64_t>(count);
+  src->pub.next_input_byte = src->buffer;
+  src->pub.bytes_in_buffer = count;
+  return TRUE;
+}
+
+void SourceSkip(j_decompress_ptr info, long count) {
+  auto* src = reinterpret_cast<FileSource*>(info->src);
+  while (count > static_cast<long>(src->pub.bytes_in_buffer)) {
+    count -= static_cast<long>(src->pub.bytes_in_buffer);
+    SourceFill(info);
+  }
+  if (count > 0) {
+    src->pub.next_input_byte += count;
+    src->pub.bytes_in_buffer -= static_cast<std::size_t>(count);
   }
 }
 
-// Creates the decompressor over `data` and reads the header. False after an error.
-bool ReadHeader(Decoder& d, const unsigned char* data, std::size_t size) {
+// Where the decoder reads from: the whole file in memory, or an open file.
+struct Input {
+  const unsigned char* data = nullptr;
+  std::size_t size = 0;
+  files::FileStream* file = nullptr;
+};
+
+// Creates the decompressor over `input` and reads the header. False after an error.
+bool ReadHeader(Decoder& d, const Input& input) {
   d.info.err = jpeg_std_error(&d.error.pub);
   d.error.pub.error_exit = OnError;
   d.error.pub.emit_message = OnMessage;
@@ -74,7 +195,15 @@ bool ReadHeader(Decoder& d, const unsigned char* data, std::size_t size) {
   d.created = true;
   d.info.mem->max_memory_to_use = kMaxWorkingMemory;
   d.info.progress = &d.progress;
-  jpeg_mem_src(&d.info, data, static_cast<unsigned long>(size));
+  if (input.file) {
+    d.source.pub = {nullptr, 0, SourceStart, SourceFill, SourceSkip, jpeg_resync_to_restart, SourceTerm};
+    d.source.file = input.file;
+    d.source.left = input.file->Size() - input.file->Position();
+    d.info.src = &d.source.pub;
+  } else {
+    jpeg_mem_src(&d.info, input.data, static_cast<unsigned long>(input.size));
+  }
+  jpeg_save_markers(&d.info, JPEG_APP0 + 1, 0xFFFF);  // the Exif block, for the orientation
   jpeg_read_header(&d.info, TRUE);
   const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
   d.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
@@ -118,9 +247,17 @@ bool ReadPixels(Decoder& d, unsigned char* bits, std::size_t stride) {
 }
 
 [[noreturn]] void Fail(Decoder& d) {
-  if (d.error.tooManyScans)
-    throw platform::PictureError("プログレッシブ JPEG のスキャンが多すぎます（読み込めるのは "_sj +
-                                 std::to_string(kMaxScans) + " 回までです）。"_sj);
+  switch (d.error.refusal) {
+    case Refusal::TooManyScans:
+      throw platform::PictureError("プログレッシブ JPEG のスキャンが多すぎます（読み込めるのは "_sj +
+                                   std::to_string(kMaxScans) + " 回までです）。"_sj);
+    case Refusal::TooMuchWork:
+      throw platform::PictureError("JPEG の展開に手間がかかりすぎます（スキャンの数と画素の数が多すぎます）。"_sj);
+    case Refusal::DataEnds: throw platform::PictureError("JPEG のデータが途中で終わっています。"_sj);
+    case Refusal::ReadFailed: std::rethrow_exception(d.source.failure);
+    case Refusal::Cancelled: throw platform::PictureError("JPEG の展開を取りやめました。"_sj);
+    case Refusal::None: break;
+  }
   switch (d.error.pub.msg_code) {
     case JERR_NO_SOI: throw platform::PictureError("JPEG 形式のデータではありません。"_sj);
     case JWRN_JPEG_EOF: throw platform::PictureError("JPEG のデータが途中で終わっています。"_sj);
@@ -135,15 +272,68 @@ bool ReadPixels(Decoder& d, unsigned char* bits, std::size_t stride) {
   }
 }
 
+// The orientation that the file's Exif block records, 1 without one.
+int Orientation(const jpeg_decompress_struct& info) {
+  for (jpeg_saved_marker_ptr m = info.marker_list; m != nullptr; m = m->next)
+    if (m->marker == JPEG_APP0 + 1 && m->data_length >= 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0)
+      return ExifOrientation(m->data, m->data_length);
+  return 1;
+}
+
+// The smallest reduction at which the picture is within the area limit; the full size when no
+// reduction fits, for CheckSize to refuse.
+unsigned ReductionForLimit(std::int64_t width, std::int64_t height) {
+  for (const unsigned r : kReductions) {
+    const std::int64_t w = (width + r - 1) / r, h = (height + r - 1) / r;
+    if (w * h <= kMaxPixels) return r;
+  }
+  return 1;
+}
+
+// The largest reduction from `least` on whose picture still covers the picture fitted into the
+// box; `least` without a box. Sizes are as shown, that is turned by the orientation.
+unsigned ReductionForBox(std::int64_t width, std::int64_t height, unsigned least, const JpegOptions& options) {
+  if (options.boxWidth <= 0 || options.boxHeight <= 0) return least;
+  const double s = std::min(static_cast<double>(options.boxWidth) / width, static_cast<double>(options.boxHeight) / height);
+  const auto fittedWidth = static_cast<std::int64_t>(width * s), fittedHeight = static_cast<std::int64_t>(height * s);
+  unsigned best = least;
+  for (const unsigned r : kReductions)
+    if (r > least && (width + r - 1) / r >= fittedWidth && (height + r - 1) / r >= fittedHeight) best = r;
+  return best;
+}
+
+QImage Decode(const Input& input, const JpegOptions& options, QSize* ownSize) {
+  Decoder d;
+  d.error.cancel = options.cancel;
+  if (!ReadHeader(d, input)) Fail(d);
+  const int orientation = Orientation(d.info);  // read before the saved markers are freed
+  const bool turned = orientation >= 5;
+  const std::int64_t shownWidth = turned ? d.info.image_height : d.info.image_width;
+  const std::int64_t shownHeight = turned ? d.info.image_width : d.info.image_height;
+  // Pictures over the area limit are decoded at a reduced size by the scaled inverse DCT, which
+  // never holds the full-size pixels; that size is the picture's own.
+  const unsigned own = ReductionForLimit(d.info.image_width, d.info.image_height);
+  if (ownSize)
+    *ownSize = QSize(static_cast<int>((shownWidth + own - 1) / own), static_cast<int>((shownHeight + own - 1) / own));
+  d.info.scale_num = 1;
+  d.info.scale_denom = ReductionForBox(shownWidth, shownHeight, own, options);
+  jpeg_calc_output_dimensions(&d.info);
+  CheckSize(d.info.output_width, d.info.output_height);
+  if (FrameBlocks(d.info) > kMaxScanBlocks) {  // even a single scan would be too much
+    d.error.refusal = Refusal::TooMuchWork;
+    Fail(d);
+  }
+  QImage image = NewImage(d.info.output_width, d.info.output_height, QImage::Format_RGB32);
+  if (!ReadPixels(d, image.bits(), static_cast<std::size_t>(image.bytesPerLine()))) Fail(d);
+  return Orient(std::move(image), orientation);
+}
+
 }  // namespace
 
-QImage DecodeJpeg(Bytes file) {
-  Decoder d;
-  if (!ReadHeader(d, file.data(), file.size())) Fail(d);
-  CheckSize(d.info.image_width, d.info.image_height);
-  QImage image = NewImage(d.info.image_width, d.info.image_height, QImage::Format_RGB32);
-  if (!ReadPixels(d, image.bits(), static_cast<std::size_t>(image.bytesPerLine()))) Fail(d);
-  return image;
+QImage DecodeJpeg(Bytes file) { return Decode({file.data(), file.size(), nullptr}, {}, nullptr); }
+
+QImage DecodeJpeg(files::FileStream& file, const JpegOptions& options, QSize* ownSize) {
+  return Decode({nullptr, 0, &file}, options, ownSize);
 }
 
 }  // namespace picture::detail

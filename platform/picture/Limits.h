@@ -7,7 +7,7 @@
 
 namespace picture::detail {
 
-inline constexpr std::int64_t kMaxSide = 16384;                 // pixels, either side
+inline constexpr std::int64_t kMaxSide = 65535;                  // pixels, either side
 inline constexpr std::int64_t kMaxPixels = 64LL * 1024 * 1024;  // width times height
 inline constexpr std::int64_t kMaxFileBytes = 512LL * 1024 * 1024;
 

@@ -15,12 +15,32 @@ namespace picture {
 
 Picture::Picture() = default;
 Picture::Picture(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
-int Picture::Width() const { return ToQImage(*this).width(); }
-int Picture::Height() const { return ToQImage(*this).height(); }
-bool Picture::Empty() const { return ToQImage(*this).isNull(); }
+int Picture::Width() const { return impl_ ? impl_->size.width() : 0; }
+int Picture::Height() const { return impl_ ? impl_->size.height() : 0; }
+bool Picture::Empty() const { return !impl_ || impl_->size.isEmpty(); }
 std::uint32_t Picture::Pixel(int x, int y) const {
   const QImage& image = ToQImage(*this);
   return image.valid(x, y) ? image.pixel(x, y) & 0xFFFFFFu : 0u;
+}
+
+FullDecode::FullDecode(const text::String& path)
+    : result_(std::async(std::launch::async, [this, path] {
+        try {
+          files::FileStream file(path, files::FileStream::Mode::Read);
+          return detail::DecodeJpeg(file, {0, 0, &cancel_});
+        } catch (...) {  // stopped, or the file changed since: the preview stays
+          return QImage();
+        }
+      })) {}
+
+FullDecode::~FullDecode() {
+  cancel_ = true;
+  if (result_.valid()) result_.wait();  // not yet taken by Get
+}
+
+const QImage& FullDecode::Get() const {
+  std::call_once(once_, [this] { image_ = const_cast<std::future<QImage>&>(result_).get(); });
+  return image_;
 }
 
 namespace {
@@ -57,9 +77,25 @@ QImage Decode(Format format, detail::Bytes bytes) {
   throw platform::PictureError("この種類のファイルは画像として読めません。"_sj);
 }
 
+// The whole file in memory, for the formats that are decoded from there.
+struct WholeFile {
+  std::unique_ptr<unsigned char[]> bytes;
+  std::size_t size;
+  operator detail::Bytes() const { return {bytes.get(), size}; }
+};
+
+WholeFile ReadWhole(files::FileStream& file, std::int64_t size) {
+  WholeFile whole{std::make_unique_for_overwrite<unsigned char[]>(static_cast<std::size_t>(size)),
+                  static_cast<std::size_t>(size)};
+  file.Read(whole.bytes.get(), whole.size);
+  return whole;
+}
+
 }  // namespace
 
-Picture LoadFromFile(const text::String& path) {
+Picture LoadFromFile(const text::String& path) { return LoadForView(path, 0, 0); }
+
+Picture LoadForView(const text::String& path, int boxWidth, int boxHeight) {
   const Format format = FormatOf(path);
   // Reasons raised below name no file; the message that leaves here does.
   auto failed = [&](const text::String& reason) {
@@ -71,12 +107,19 @@ Picture LoadFromFile(const text::String& path) {
   const std::int64_t size = file.Size();
   if (size == 0) throw failed("ファイルが空です。"_sj);
   if (size > detail::kMaxFileBytes) throw failed("ファイルが大きすぎます。"_sj);
-  const auto bytes = std::make_unique_for_overwrite<unsigned char[]>(static_cast<std::size_t>(size));
-  file.Read(bytes.get(), static_cast<std::size_t>(size));
-  file.Close();
 
   try {
-    QImage image = Decode(format, {bytes.get(), static_cast<std::size_t>(size)});
+    if (format == Format::Jpeg) {
+      // The preview decode reads every coded byte, so a damaged file fails here as it would at
+      // its own size.
+      QSize own;
+      QImage image = detail::DecodeJpeg(file, {boxWidth, boxHeight, nullptr}, &own);
+      file.Close();
+      if (image.size() == own) return FromQImage(std::move(image));
+      return Picture(std::make_shared<const Picture::Impl>(
+          Picture::Impl{QImage(), std::move(image), own, std::make_shared<FullDecode>(path)}));
+    }
+    QImage image = format == Format::Bmp ? detail::DecodeBmp(file) : Decode(format, ReadWhole(file, size));
     if (image.isNull()) throw platform::PictureError("画像が空です。"_sj);
     return FromQImage(std::move(image));
   } catch (const platform::PictureError& e) {

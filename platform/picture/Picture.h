@@ -26,10 +26,17 @@ class Picture {
 };
 
 // Loads the picture by the file name's extension (ASCII letters folded): .bmp, .ico, .jpg,
-// .jpeg, .emf, .wmf. Damaged, foreign or over-large data (more than 16,384 pixels a side or
-// 64 Mi pixels in all) raises platform::PictureError naming the file; a file that cannot be
-// opened or read raises platform::FileOpenError / FileReadError.
+// .jpeg, .emf, .wmf. A JPEG is turned upright by its Exif orientation, and one of more than
+// 64 Mi pixels is decoded at 1/2, 1/4 or 1/8 of its size. Damaged, foreign or over-large data
+// (more than 65,535 pixels a side or 64 Mi pixels in all) raises platform::PictureError naming
+// the file; a file that cannot be opened or read raises platform::FileOpenError / FileReadError.
 Picture LoadFromFile(const text::String& path);
+
+// As LoadFromFile, for a view that fits the picture into a box of boxWidth x boxHeight pixels
+// (0 x 0: shown at its own size). A JPEG larger than the fitted size is first decoded only as
+// far as it still covers it, and decoded at its own size on a worker thread, for a view that
+// shows it so; the size that the picture reports is always its own.
+Picture LoadForView(const text::String& path, int boxWidth, int boxHeight);
 
 // Saves the picture as a 24-bit Windows BMP file, replacing an earlier file only once the new
 // one is complete. Raises platform::FileOpenError / FileWriteError; an empty picture, or one

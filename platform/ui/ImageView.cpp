@@ -1,5 +1,6 @@
 #include "platform/ui/ImageView.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -15,14 +16,20 @@ class ImageWidget : public QWidget {
   explicit ImageWidget(ImageView& view) : view_(view) { setFocusPolicy(Qt::NoFocus); }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    const QImage& image = picture::ToQImage(view_.Picture());
-    if (image.isNull()) return;
+  void paintEvent(QPaintEvent* event) override {
+    if (view_.Picture().Empty()) {
+      stretched_ = QImage();  // nothing of an earlier picture is kept
+      return;
+    }
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setClipRegion(event->region());
     if (view_.Stretch()) {
-      p.drawImage(rect(), image);
-    } else if (view_.Center()) {
+      p.drawImage(0, 0, ScaledTo(picture::ShownImage(view_.Picture(), size()), size()));
+      return;
+    }
+    // At its own size; only the preview when the picture could not be decoded at that size.
+    const QImage& image = ScaledTo(picture::ToQImage(view_.Picture()), QSize(view_.Picture().Width(), view_.Picture().Height()));
+    if (view_.Center()) {
       p.drawImage((width() - image.width()) / 2, (height() - image.height()) / 2, image);
     } else {
       p.drawImage(0, 0, image);
@@ -30,7 +37,20 @@ class ImageWidget : public QWidget {
   }
 
  private:
+  // The picture smoothly scaled to `target`, made once per picture and size: scaling a photo of
+  // millions of pixels on every paint would make each scroll or expose slow.
+  const QImage& ScaledTo(const QImage& image, QSize target) {
+    if (image.size() == target) return image;
+    if (stretchedFrom_ != image.cacheKey() || stretched_.size() != target) {
+      stretched_ = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      stretchedFrom_ = image.cacheKey();
+    }
+    return stretched_;
+  }
+
   ImageView& view_;
+  QImage stretched_;
+  qint64 stretchedFrom_ = 0;
 };
 
 }  // namespace
@@ -65,8 +85,7 @@ void ImageView::SetCenter(bool center) {
 // Without a picture the view takes no room, so that an empty view shown by the layout never
 // makes its scroll box scroll.
 void ImageView::FitToPicture() {
-  const QImage& image = picture::ToQImage(picture_);
-  if (autoSize_) SetBounds(Left(), Top(), image.width(), image.height());
+  if (autoSize_) SetBounds(Left(), Top(), picture_.Width(), picture_.Height());
 }
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include "platform/ui/Testing.h"
 #include "tests/display/TestFiles.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -66,6 +67,52 @@ TEST_F(ScreenshotTest, APictureFittedAndAtItsOwnSize) {
   EXPECT_EQ(ScreenPixel(image, 399, 2), kRed) << "no scaling: the halves meet at 400";
   EXPECT_EQ(ScreenPixel(image, 400, 2), kBlue);
   Save("picture-natural");
+}
+
+// The scaled picture is kept between paints; a new picture of the same size replaces it.
+TEST_F(ScreenshotTest, ANewPictureOfTheSameSizeIsScaledAfresh) {
+  W().LoadFile(text::FromUtf8(folder.Write("halves.bmp", Halves(800, 600))));
+  ui::testing::Wait(300);
+  const ui::ImageView& image = *W().Image1;
+  ASSERT_EQ(ScreenPixel(image, 2, 2), kRed);
+  W().LoadFile(text::FromUtf8(folder.Write("blue.bmp", displaytest::Bmp(800, 600, kBlue))));
+  ui::testing::Wait(300);
+  EXPECT_EQ(ScreenPixel(image, 2, 2), kBlue);
+}
+
+// A photo stored on its side with an Exif orientation of 6 (turn clockwise) shows upright: wide,
+// red at the top left, green at the top right, blue at the bottom left.
+TEST_F(ScreenshotTest, ATurnedPhotoShownUpright) {
+  const std::string photo = testsupport::ReadAll(BYTETUNE_SOURCE_DIR "/tests/platform/picture/fixtures/jpeg-orientation6.jpg");
+  W().LoadFile(text::FromUtf8(folder.Write("turned.jpg", photo)));
+  ui::testing::Wait(300);
+  const ui::ImageView& image = *W().Image1;
+  ASSERT_EQ(image.Picture().Width(), 32);
+  ASSERT_EQ(image.Picture().Height(), 16);
+  EXPECT_NEAR(image.Height(), image.Width() / 2.0, 1.0);
+  const auto dominant = [](std::uint32_t c) {  // the strongest channel: 0 red, 1 green, 2 blue
+    const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+    return r > g && r > b ? 0 : g > b ? 1 : 2;
+  };
+  const int w = image.Width(), h = image.Height();
+  EXPECT_EQ(dominant(ScreenPixel(image, w / 4, h / 4)), 0);
+  EXPECT_EQ(dominant(ScreenPixel(image, 3 * w / 4, h / 4)), 1);
+  EXPECT_EQ(dominant(ScreenPixel(image, w / 4, 3 * h / 4)), 2);
+  Save("picture-turned");
+}
+
+// A 9,000 x 8,000 JPEG fitted from its reduced first decode: grey levels that rise by one every
+// 16 rows of the picture, from 20 at the top, so a quarter of the way down (row 2,000) is at 145.
+TEST_F(ScreenshotTest, ALargePhotoFittedFromItsPreview) {
+  W().LoadFile(text::FromUtf8(BYTETUNE_SOURCE_DIR "/tests/platform/picture/fixtures/jpeg-72mp.jpg"));
+  ui::testing::Wait(300);
+  const ui::ImageView& image = *W().Image1;
+  ASSERT_TRUE(image.Stretch());
+  EXPECT_EQ(image.Picture().Width(), 4500);
+  const std::uint32_t quarter = ScreenPixel(image, image.Width() / 2, image.Height() / 4);
+  EXPECT_NEAR(static_cast<int>(quarter & 0xFF), 145, 4);
+  EXPECT_EQ(quarter >> 16 & 0xFF, quarter & 0xFF) << "grey";
+  Save("picture-large-fitted");
 }
 
 TEST_F(ScreenshotTest, AJapaneseTextAndADumpInTheFixedPitchFont) {

@@ -221,6 +221,12 @@ TEST_F(FaultTableTest, DamagedPictures) {
     }
   }
   damaged.emplace_back("jpeg-scans101.jpg", testsupport::ReadAll(kFixtures + "jpeg-scans101.jpg"));
+  // A hundred arithmetic-coded scans over 16,384 x 4,096 pixels in 3 KB: more decoding than
+  // the budget; and arithmetic-coded data cut in the middle with its end marker kept, which the
+  // decoder would continue with made-up rows.
+  damaged.emplace_back("jpeg-arith-scans100-large.jpg", testsupport::ReadAll(kFixtures + "jpeg-arith-scans100-large.jpg"));
+  const std::string arith = testsupport::ReadAll(kFixtures + "jpeg-arith.jpg");
+  damaged.emplace_back("cut-before-end-arith.jpg", arith.substr(0, arith.size() * 3 / 4) + "\xFF\xD9");
   // 70 bytes that claim 8,000 by 8,000 pixels, and a top-down bitmap past 16,384 rows.
   const std::string claims = std::string("BM") + std::string("\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0", 16) +
                              std::string("\x40\x1f\0\0\x40\x1f\0\0\x01\0\x18\0", 12) + std::string(40, '\0');

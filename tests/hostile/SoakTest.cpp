@@ -158,11 +158,12 @@ TEST_F(SoakTest, LoadFile) {
   const std::string broken = elsewhere.Write("broken.jpg", "not a picture");
   files.push_back(broken);
   const std::string tooManyScans = BYTETUNE_SOURCE_DIR "/tests/platform/picture/fixtures/jpeg-scans101.jpg";
+  const std::string tooMuchWork = BYTETUNE_SOURCE_DIR "/tests/platform/picture/fixtures/jpeg-arith-scans100-large.jpg";
   Soak([&](int i) {
     const std::string& path = files[static_cast<std::size_t>(i) % files.size()];
     w.LoadFile(path);
     ui::Application::ProcessMessages();
-    const bool refused = path == broken || path == tooManyScans;
+    const bool refused = path == broken || path == tooManyScans || path == tooMuchWork;
     ASSERT_EQ(boxes.size(), refused ? 1u : 0u) << "cycle " << i << ": " << path;
     boxes.clear();
     ASSERT_TRUE(refused || w.ImageShown || w.RichEdit1->Visible()) << path;

@@ -5,6 +5,7 @@
 
 #include "platform/error/Error.h"
 #include "tests/platform/picture/PictureTestSupport.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -46,6 +47,25 @@ TEST(JpegLoad, ColourSpacesAndCodings) {
   }
 }
 
+TEST(JpegLoad, ArithmeticCoding) {
+  for (const char* file : {"jpeg-arith.jpg", "jpeg-arith-progressive.jpg"}) {
+    SCOPED_TRACE(file);
+    const QImage image = Load(Fixture(file));
+    ASSERT_EQ(image.size(), QSize(64, 64));
+    for (int y : {8, 56})
+      for (int x : {8, 56}) ExpectNear(image.pixel(x, y), Quad(x, y, 64), 6);
+  }
+}
+
+void ExpectRefused(const std::string& path, const char* reason) {
+  try {
+    Load(path);
+    ADD_FAILURE() << path << " loaded";
+  } catch (const platform::PictureError& e) {
+    EXPECT_NE(e.Message().find(text::FromUtf8(reason)), std::string::npos) << text::ToUtf8(e.Message());
+  }
+}
+
 TEST(JpegLoad, StopsAfterAHundredScans) {
   try {
     Load(Fixture("jpeg-scans101.jpg"));
@@ -53,6 +73,98 @@ TEST(JpegLoad, StopsAfterAHundredScans) {
   } catch (const platform::PictureError& e) {
     EXPECT_NE(e.Message().find("スキャンが多すぎます"_sj), std::string::npos) << text::ToUtf8(e.Message());
   }
+}
+
+// A hundred near-empty arithmetic-coded scans over 16,384 x 4,096 pixels in 2 KB: within the
+// scan and size limits, but each scan is a pass over millions of blocks.
+TEST(JpegLoad, RefusesMoreDecodingWorkThanTheBudget) {
+  ExpectRefused(Fixture("jpeg-arith-scans100-large.jpg"), "手間がかかりすぎます");
+}
+
+// `jpeg` with its last scan's coded data cut in the middle and the end marker kept.
+std::string CutBeforeEndMarker(const std::string& jpeg) {
+  const std::size_t sos = jpeg.rfind("\xFF\xDA");
+  const std::size_t start = sos + 2 + (static_cast<unsigned char>(jpeg[sos + 2]) << 8 | static_cast<unsigned char>(jpeg[sos + 3]));
+  return jpeg.substr(0, (start + jpeg.size() - 2) / 2) + "\xFF\xD9";
+}
+
+// Arithmetic-coded data that stops early is continued with zero bits, without a warning from
+// the decoder: the rows after the cut would be made up.
+TEST(JpegLoad, RefusesArithmeticCodedDataThatEndsEarly) {
+  testsupport::TempDir dir;
+  const std::string arith = testsupport::ReadAll(Fixture("jpeg-arith.jpg"));
+  const std::string progressive = testsupport::ReadAll(Fixture("jpeg-arith-progressive.jpg"));
+  // The progressive file without its later scans keeps every row (only detail is lost) ...
+  const std::string firstScanOnly = progressive.substr(0, progressive.find("\xFF\xDA", progressive.find("\xFF\xDA") + 2));
+  ASSERT_NE(firstScanOnly.size(), progressive.size());
+  EXPECT_EQ(Load(dir.Write("first-scan.jpg", firstScanOnly + "\xFF\xD9")).size(), QSize(64, 64));
+  // ... but the first scan cut short loses rows, as does the sequential file.
+  const std::string cutFirstScan = CutBeforeEndMarker(firstScanOnly + "\xFF\xD9");
+  ExpectRefused(dir.Write("cut-first-scan.jpg", cutFirstScan), "途中で終わっています");
+  ExpectRefused(dir.Write("cut.jpg", CutBeforeEndMarker(arith)), "途中で終わっています");
+}
+
+// Warnings after which every row is still decoded: the picture is shown as coded.
+TEST(JpegLoad, ShowsPicturesWithBenignWarnings) {
+  const std::string baseline = testsupport::ReadAll(Fixture("jpeg-baseline.jpg"));
+  std::string strayBytes = baseline;  // JWRN_EXTRANEOUS_DATA: two bytes before the scan's marker
+  strayBytes.insert(strayBytes.find("\xFF\xDA"), "\x12\x34");
+  std::string spectral = baseline;  // JWRN_NOT_SEQUENTIAL: a sequential scan claiming Se = 62
+  const std::size_t sos = spectral.find("\xFF\xDA");
+  const std::size_t se = sos + 4 + 1 + 2 * static_cast<unsigned char>(spectral[sos + 4]) + 1;
+  ASSERT_EQ(static_cast<unsigned char>(spectral[se]), 63);
+  spectral[se] = 62;
+  std::string jfif = baseline;  // JWRN_JFIF_MAJOR: JFIF version 2.01
+  const std::size_t app0 = jfif.find("JFIF");
+  ASSERT_NE(app0, std::string::npos);
+  jfif[app0 + 5] = 2;
+  testsupport::TempDir dir;
+  for (const auto& [name, bytes] : {std::pair{"stray.jpg", strayBytes}, {"spectral.jpg", spectral}, {"jfif.jpg", jfif}}) {
+    SCOPED_TRACE(name);
+    const QImage image = Load(dir.Write(name, bytes));
+    ASSERT_EQ(image.size(), QSize(16, 16));
+    for (int y : {4, 12})
+      for (int x : {4, 12}) ExpectNear(image.pixel(x, y), Quad(x, y, 16), 6);
+  }
+}
+
+// Each of the eight orientations holds the 32x16 quads turned or mirrored; all show them upright.
+TEST(JpegLoad, TurnsThePictureUprightByItsExifOrientation) {
+  const auto wide = [](int x, int y) {
+    return y < 8 ? (x < 16 ? qRgb(200, 40, 40) : qRgb(40, 180, 60)) : (x < 16 ? qRgb(30, 60, 200) : qRgb(230, 220, 50));
+  };
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    SCOPED_TRACE(orientation);
+    const QImage image = Load(Fixture("jpeg-orientation" + std::to_string(orientation) + ".jpg"));
+    ASSERT_EQ(image.size(), QSize(32, 16));
+    for (int y : {3, 12})
+      for (int x : {4, 27}) ExpectNear(image.pixel(x, y), wide(x, y), 8);
+  }
+}
+
+// 9,000 x 8,000 pixels is over the area limit: decoded at half size, every row in its grey.
+TEST(JpegLoad, DecodesAPictureOverTheAreaLimitReduced) {
+  const QImage image = Load(Fixture("jpeg-72mp.jpg"));
+  ASSERT_EQ(image.size(), QSize(4500, 4000));
+  for (int y : {0, 7, 8, 1234, 3999}) {
+    const int level = (2 * y) / 16 % 200 + 20;
+    for (int x : {0, 2000, 4499}) ExpectNear(image.pixel(x, y), qRgb(level, level, level), 3);
+  }
+}
+
+// Comment segments of 65,000 bytes each in front of the frame: the file is read in several
+// pieces, and segments are skipped across the pieces' ends.
+TEST(JpegLoad, ReadsAFileOfManyPieces) {
+  const std::string baseline = testsupport::ReadAll(Fixture("jpeg-baseline.jpg"));
+  std::string comment = "\xFF\xFE";
+  comment += static_cast<char>(65002 >> 8);
+  comment += static_cast<char>(65002 & 0xFF);
+  comment += std::string(65000, 'c');
+  testsupport::TempDir dir;
+  const QImage image = Load(dir.Write("comments.jpg", baseline.substr(0, 2) + comment + comment + comment + baseline.substr(2)));
+  ASSERT_EQ(image.size(), QSize(16, 16));
+  for (int y : {4, 12})
+    for (int x : {4, 12}) ExpectNear(image.pixel(x, y), Quad(x, y, 16), 6);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -106,13 +108,13 @@ TEST(LoadFromFile, BrokenFilesRaiseAPictureErrorWithTheReason) {
       {"truncated.jpg", CutInLastScan("jpeg-baseline.jpg"), "途中で終わっています"},
       {"no-end-marker.jpg", WithoutLast("jpeg-baseline.jpg", 2), "途中で終わっています"},
       {"truncated-progressive.jpg", CutInLastScan("jpeg-progressive.jpg"), "途中で終わっています"},
-      {"huge.jpg", JpegClaiming(20000, 20000), "大きすぎます"},
+      {"huge.jpg", JpegClaiming(65500, 65500), "手間がかかりすぎます"},
       {"garbage.jpg", garbage, "JPEG 形式のデータではありません"},
       {"jpeg-inside.bmp", ReadAll(Fixture("jpeg-baseline.jpg")), "BMP) 形式のデータではありません"},
       {"garbage.bmp", garbage, "BMP) 形式のデータではありません"},
       // 70 bytes claiming 8000 x 8000 at 24 bits: refused for the missing pixel data.
       {"claims-8000.bmp", BmpFile(InfoHeader(8000, 8000, 24, 0), std::string(16, '\0')), "途中で終わっています"},
-      {"too-wide.bmp", BmpFile(InfoHeader(16385, 1, 24, 0), std::string(16, '\0')), "大きすぎます"},
+      {"too-wide.bmp", BmpFile(InfoHeader(65536, 1, 24, 0), std::string(16, '\0')), "大きすぎます"},
       {"too-many-pixels.bmp", BmpFile(InfoHeader(9000, -9000, 8, 1), std::string(4, '\0')), "大きすぎます"},
       {"zero-width.bmp", BmpFile(InfoHeader(0, 4, 24, 0), ""), "0 以下"},
       {"truncated-rows.bmp", CutInPixels("bmp-rgb24.bmp"), "途中で終わっています"},
@@ -143,6 +145,59 @@ TEST(LoadFromFile, BrokenFilesRaiseAPictureErrorWithTheReason) {
       EXPECT_NE(message.find(path), std::string::npos) << message;
       EXPECT_NE(message.find(c.reason), std::string::npos) << message;
     }
+  }
+}
+
+// A side longer than 16,384 pixels is shown when the area is within the limit.
+TEST(LoadFromFile, ShowsAPanorama) {
+  TempDir dir;
+  const int width = 17000, height = 200;
+  const std::string palette = U32(0x000000) + U32(0xFFFFFF);
+  std::string rows;
+  for (int y = 0; y < height; ++y) {  // stored bottom-up; white from x = 16,000 on
+    std::string row(static_cast<std::size_t>((width + 31) / 32 * 4), '\0');
+    for (int x = 16000; x < width; ++x) row[static_cast<std::size_t>(x / 8)] |= static_cast<char>(0x80 >> (x % 8));
+    rows += row;
+  }
+  const QImage image = Load(dir.Write("panorama.bmp", BmpFile(InfoHeader(width, height, 1, 0) + palette, rows)));
+  ASSERT_EQ(image.size(), QSize(width, height));
+  EXPECT_EQ(image.pixel(15999, 100), qRgb(0, 0, 0));
+  EXPECT_EQ(image.pixel(16000, 100), qRgb(255, 255, 255));
+}
+
+// A view that fits the 9,000 x 8,000 JPEG into 400 x 300 pixels is first given a preview decoded
+// at 1/8, which still covers the fitted 337 x 300; the picture keeps its own size (4,500 x 4,000
+// after the area limit) and is decoded at that size on a worker. Both, scaled to the fitted
+// size, look the same.
+TEST(LoadForView, APreviewCoversTheFittedSizeAndLooksLikeTheFullPicture) {
+  const picture::Picture p = picture::LoadForView(text::FromUtf8(Fixture("jpeg-72mp.jpg")), 400, 300);
+  EXPECT_EQ(p.Width(), 4500);
+  EXPECT_EQ(p.Height(), 4000);
+  const QSize fitted(337, 300);
+  const QImage& preview = picture::ShownImage(p, fitted);
+  EXPECT_EQ(preview.size(), QSize(1125, 1000));
+  const QImage& full = picture::ToQImage(p);
+  ASSERT_EQ(full.size(), QSize(4500, 4000));
+  const QImage a = preview.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const QImage b = full.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  int worst = 0;
+  for (int y = 0; y < fitted.height(); ++y)
+    for (int x = 0; x < fitted.width(); ++x) worst = std::max(worst, std::abs(qGreen(a.pixel(x, y)) - qGreen(b.pixel(x, y))));
+  EXPECT_LE(worst, 4);
+  // A view larger than the preview is given the full picture.
+  EXPECT_EQ(picture::ShownImage(p, QSize(2000, 1800)).size(), QSize(4500, 4000));
+  // At its own size, or with a box that needs no reduction, the picture is decoded once.
+  EXPECT_EQ(picture::ShownImage(picture::LoadForView(text::FromUtf8(Fixture("jpeg-72mp.jpg")), 0, 0), fitted).size(),
+            QSize(4500, 4000));
+  EXPECT_EQ(picture::ShownImage(picture::LoadForView(text::FromUtf8(Fixture("jpeg-orientation6.jpg")), 400, 300), fitted).size(),
+            QSize(32, 16));
+}
+
+// Dropping a picture while its worker still decodes stops the worker.
+TEST(LoadForView, DroppingThePictureStopsItsWorker) {
+  for (int i = 0; i < 5; ++i) {
+    const picture::Picture p = picture::LoadForView(text::FromUtf8(Fixture("jpeg-72mp.jpg")), 100, 100);
+    EXPECT_EQ(p.Width(), 4500);
   }
 }
 
