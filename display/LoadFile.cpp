@@ -42,6 +42,7 @@ void TfmBytetune_01::LoadFile(const text::String& path) {
         ReportNotShown(path);
       };
       try {
+        RichEdit1->SetByteColumns(false);
         RichEdit1->LoadFromFile(path);
         RichEdit1->Show();
       } catch (const std::exception&) {
@@ -66,6 +67,8 @@ void TfmBytetune_01::LoadFile(const text::String& path) {
     case display::FileView::Dump:
       // Not handled here: a file that cannot be read ends the caller's action with the error.
       RichEdit1->Show();
+      // Every byte of the character part keeps one column, so that all the lines are as wide.
+      RichEdit1->SetByteColumns(true);
       RichEdit1->SetText(HexDump(path));
       break;
   }
