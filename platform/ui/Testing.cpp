@@ -128,5 +128,26 @@ void SetVerticalScrollPosition(Control& control, int position) {
   if (QAbstractScrollArea* area = ScrollArea(control)) area->verticalScrollBar()->setValue(position);
 }
 
+int HorizontalScrollPosition(const Control& control) {
+  QAbstractScrollArea* area = ScrollArea(control);
+  return area ? area->horizontalScrollBar()->value() : 0;
+}
+
+int HorizontalScrollMaximum(const Control& control) {
+  QAbstractScrollArea* area = ScrollArea(control);
+  return area ? area->horizontalScrollBar()->maximum() : 0;
+}
+
+void PressMoveKey(Control& control, MoveKey key) {
+  QAbstractScrollArea* area = ScrollArea(control);
+  if (!area) return;
+  const int code = Qt::Key_End;
+  const Qt::KeyboardModifiers modifiers = key == MoveKey::EndOfText ? Qt::ControlModifier : Qt::NoModifier;
+  QKeyEvent press(QEvent::KeyPress, code, modifiers);
+  QApplication::sendEvent(area, &press);
+  QKeyEvent release(QEvent::KeyRelease, code, modifiers);
+  QApplication::sendEvent(area, &release);
+}
+
 }  // namespace testing
 }  // namespace ui

@@ -29,6 +29,25 @@ std::uint64_t Mask64(const unsigned char* p, unsigned char c) {
 #endif
 }
 
+// The set bits of `x`, without the library call that a processor without POPCNT gets.
+int Popcount(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+}
+
+// Whether `mask` holds a run of at least `n` set bits.
+bool HasRun(std::uint64_t mask, std::uint64_t n) {
+  if (n > 64) return false;
+  for (std::uint64_t k = 1; k < n && mask != 0;) {
+    const std::uint64_t step = std::min(k, n - k);
+    mask &= mask >> step;
+    k += step;
+  }
+  return mask != 0;
+}
+
 }  // namespace
 
 std::vector<LinePoint> LineScanner::TakePoints() {
@@ -47,37 +66,53 @@ void LineScanner::EndLine(std::uint64_t end, std::uint64_t breakBytes) {
   }
 }
 
-// The line breaks of 64 bytes at offset `base`, all at once where no point or longest line can
-// fall among them.
-void LineScanner::FeedChunk64(const unsigned char* p, std::uint64_t base, bool nextIsLf) {
-  const std::uint64_t lf = Mask64(p, '\n');
-  const std::uint64_t cr = Mask64(p, '\r');
-  // A break ends at an LF, or at a CR that no LF follows.
-  const std::uint64_t ends = lf | (cr & ~((lf >> 1) | (static_cast<std::uint64_t>(nextIsLf) << 63)));
-  // An LF whose CR is the byte before this chunk: that CR was no break of its own.
-  const bool firstAfterCr = prevCr_ && (lf & 1);
-  prevCr_ = (cr >> 63) & 1;
-  if (ends == 0) return;
-  const int count = std::popcount(ends);
-  const std::uint64_t first = base + static_cast<std::uint64_t>(std::countr_zero(ends));
-  const std::uint64_t last = base + 63 - static_cast<std::uint64_t>(std::countl_zero(ends));
-  const bool quiet = breaks_ + static_cast<std::uint64_t>(count) < lastPoint_.line + kLinesPerPoint &&
-                     base + 64 < lastPoint_.offset + kBytesPerPoint;
-  // Lines between two breaks of the chunk are shorter than 64 bytes: only the first can be the
-  // longest, unless no line of 64 bytes has been seen yet.
-  if (quiet && (count == 1 || longest_ >= 64)) {
-    const std::uint64_t i = first - base;
-    const bool crBefore = i > 0 ? (cr >> (i - 1)) & 1 : firstAfterCr;
-    longest_ = std::max(longest_, first + 1 - ((lf >> i) & 1 && crBefore ? 2 : 1) - lineStart_);
-    breaks_ += static_cast<std::uint64_t>(count);
-    lineStart_ = last + 1;
-    return;
+// The line breaks of the 64-byte chunks of `p`, as long as the byte after a chunk is in sight;
+// returns the bytes done. Chunks where no point or longest line can fall are counted at once,
+// with the scanner's state in locals (the bytes could alias the members otherwise).
+std::size_t LineScanner::FeedChunks(const unsigned char* p, std::size_t size) {
+  std::uint64_t breaks = breaks_, lineStart = lineStart_, longest = longest_;
+  bool prevCr = prevCr_;
+  std::uint64_t pointLine = lastPoint_.line + kLinesPerPoint, pointOffset = lastPoint_.offset + kBytesPerPoint;
+  std::size_t i = 0;
+  for (; i + 65 <= size; i += 64) {
+    const unsigned char* chunk = p + i;
+    const std::uint64_t base = scanned_ + i;
+    const std::uint64_t lf = Mask64(chunk, '\n');
+    const std::uint64_t cr = Mask64(chunk, '\r');
+    // A break ends at an LF, or at a CR that no LF follows.
+    const std::uint64_t nextIsLf = chunk[64] == '\n';
+    const std::uint64_t ends = lf | (cr & ~((lf >> 1) | (nextIsLf << 63)));
+    // An LF whose CR is the byte before this chunk: that CR was no break of its own.
+    const bool firstAfterCr = prevCr;
+    prevCr = (cr >> 63) & 1;
+    if (ends == 0) continue;
+    const int count = Popcount(ends);
+    const std::uint64_t first = static_cast<std::uint64_t>(std::countr_zero(ends));
+    const std::uint64_t last = 63 - static_cast<std::uint64_t>(std::countl_zero(ends));
+    const bool quiet = breaks + static_cast<std::uint64_t>(count) < pointLine && base + 64 < pointOffset;
+    // Lines between two breaks of the chunk are shorter than 64 bytes: they matter only while
+    // no line as long has been seen, and only if one is longer than the longest so far.
+    const std::uint64_t between =
+        count == 1 ? 0 : ~(ends | cr) & (~std::uint64_t{0} >> (63 - last)) & (~std::uint64_t{0} << (first + 1));
+    if (quiet && (longest >= 64 || !HasRun(between, longest + 1))) {
+      const bool crBefore = first > 0 ? (cr >> (first - 1)) & 1 : firstAfterCr;
+      longest = std::max(longest, base + first + 1 - ((lf >> first) & 1 && crBefore ? 2 : 1) - lineStart);
+      breaks += static_cast<std::uint64_t>(count);
+      lineStart = base + last + 1;
+      continue;
+    }
+    breaks_ = breaks, lineStart_ = lineStart, longest_ = longest;
+    for (std::uint64_t bits = ends; bits != 0; bits &= bits - 1) {
+      const std::uint64_t at = static_cast<std::uint64_t>(std::countr_zero(bits));
+      const bool crBefore = at > 0 ? (cr >> (at - 1)) & 1 : firstAfterCr;
+      EndLine(base + at, (lf >> at) & 1 && crBefore ? 2 : 1);
+    }
+    breaks = breaks_, lineStart = lineStart_, longest = longest_;
+    pointLine = lastPoint_.line + kLinesPerPoint, pointOffset = lastPoint_.offset + kBytesPerPoint;
   }
-  for (std::uint64_t bits = ends; bits != 0; bits &= bits - 1) {
-    const std::uint64_t i = static_cast<std::uint64_t>(std::countr_zero(bits));
-    const bool crBefore = i > 0 ? (cr >> (i - 1)) & 1 : firstAfterCr;
-    EndLine(base + i, (lf >> i) & 1 && crBefore ? 2 : 1);
-  }
+  breaks_ = breaks, lineStart_ = lineStart, longest_ = longest;
+  prevCr_ = prevCr;
+  return i;
 }
 
 void LineScanner::Feed(const char* data, std::size_t size) {
@@ -89,8 +124,7 @@ void LineScanner::Feed(const char* data, std::size_t size) {
     if (p[0] != '\n') EndLine(scanned_ - 1, 1);
   }
   // Whole chunks with the byte after them in sight, then byte by byte.
-  for (; i + 65 <= size; i += 64) FeedChunk64(p + i, scanned_ + i, p[i + 64] == '\n');
-  for (; i < size; ++i) {
+  for (i = FeedChunks(p, size); i < size; ++i) {
     const std::uint64_t at = scanned_ + i;
     if (p[i] == '\n') {
       EndLine(at, prevCr_ ? 2 : 1);

@@ -46,7 +46,7 @@ class LineScanner {
  private:
   // A line break whose last byte is at `end`; `breakBytes` is 1 or 2.
   void EndLine(std::uint64_t end, std::uint64_t breakBytes);
-  void FeedChunk64(const unsigned char* p, std::uint64_t base, bool nextIsLf);
+  std::size_t FeedChunks(const unsigned char* p, std::size_t size);
 
   std::uint64_t scanned_ = 0;
   std::uint64_t breaks_ = 0;
