@@ -77,7 +77,7 @@ class TextArea : public QAbstractScrollArea {
   QString Decode(std::string_view bytes, std::vector<int>* marks = nullptr) const;
   static std::uint64_t PieceCount(const RowSpan& row);
   RowSpan PieceBytes(const RowSpan& row, std::uint64_t piece) const;
-  QTextLayout& LayoutOf(std::uint64_t row, std::uint64_t piece, const RowSpan& row_bytes);
+  QTextLayout& LayoutOf(std::uint64_t row, std::uint64_t piece, const RowSpan& bytes);
   // Lays out the pieces of `row` that are in sight.
   std::vector<Drawn> InSight(std::uint64_t row, const RowSpan& span);
   double HorizontalOffset() const;

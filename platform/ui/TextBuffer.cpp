@@ -197,19 +197,22 @@ std::uint64_t TextBuffer::LineStart(std::uint64_t line) const {
 
 std::vector<RowSpan> TextBuffer::Rows(std::uint64_t first, std::uint64_t count) const {
   std::vector<RowSpan> rows;
-  const State state = Snapshot();
-  if (first >= state.rows) return rows;
-  std::uint64_t known;
+  // The rows, the encoding and the bytes known, as of one moment of the read.
+  std::uint64_t total, known;
+  TextEncoding encoding;
   {
     std::lock_guard lock(mutex_);
+    total = held_ ? breaks_ + 1 : 0;
     known = known_;
+    encoding = EncodingLocked();
   }
-  const std::uint64_t last = std::min(state.rows, first + std::min(count, state.rows - first));
+  if (first >= total) return rows;
+  const std::uint64_t last = first + std::min(count, total - first);
   std::uint64_t start = LineStart(first);
   for (std::uint64_t line = first; line < last; ++line) {
     RowSpan span{start, known};
     std::uint64_t next = 0;
-    if (line + 1 < state.rows) {
+    if (line + 1 < total) {
       // A line too long to search through is followed by a point of the index.
       next = SkipBreaks(start, 1, kSearch, known);
       if (next == 0) next = LineStart(line + 1);
@@ -220,7 +223,7 @@ std::vector<RowSpan> TextBuffer::Rows(std::uint64_t first, std::uint64_t count) 
       const char lastByte = got == 2 ? ends[1] : ends[0];
       span.end = next - std::min(next - start, BreakBytes(before, lastByte));
     }
-    if (line == 0 && state.encoding == TextEncoding::Utf8 && span.Size() >= kBom.size() &&
+    if (line == 0 && encoding == TextEncoding::Utf8 && span.Size() >= kBom.size() &&
         Bytes(0, kBom.size()) == kBom)
       span.begin = kBom.size();
     rows.push_back(span);

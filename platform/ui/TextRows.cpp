@@ -158,15 +158,4 @@ void LineScanner::Finish() {
   longest_ = std::max(longest_, scanned_ - lineStart_);
 }
 
-std::uint64_t NextLineStart(const char* data, std::size_t size, std::uint64_t offset, bool lastCrEnds) {
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == '\n') return offset + i + 1;
-    if (data[i] == '\r') {
-      if (i + 1 < size) return offset + i + 1 + (data[i + 1] == '\n' ? 1 : 0);
-      return lastCrEnds ? offset + i + 1 : 0;
-    }
-  }
-  return 0;
-}
-
 }  // namespace ui::detail

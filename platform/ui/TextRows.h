@@ -62,9 +62,4 @@ class LineScanner {
 // (`before` is the one before `last`; 0 when there is none).
 inline std::uint64_t BreakBytes(char before, char last) { return last == '\n' && before == '\r' ? 2 : 1; }
 
-// Scans `size` bytes from the start of a line at `offset` for its end: the offset just past the
-// next line break, or 0 when there is none among them. A CR as the last byte counts as a break
-// only if `lastCrEnds`.
-std::uint64_t NextLineStart(const char* data, std::size_t size, std::uint64_t offset, bool lastCrEnds);
-
 }  // namespace ui::detail
