@@ -13,8 +13,10 @@ namespace {
 // Large enough that reading costs little per call, small enough that the first block is
 // scanned in a few milliseconds and the view fills in steps the eye can follow.
 constexpr std::size_t kBlock = 4 << 20;
-// What the view reads at a time while it looks for a row's end.
+// How far the view looks for a row's end before it asks the index, and how much it reads at a
+// time while it looks.
 constexpr std::size_t kSearch = 64 << 10;
+constexpr std::size_t kPiece = 4 << 10;
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 }  // namespace
@@ -159,21 +161,23 @@ std::size_t TextBuffer::ReadQuietly(std::uint64_t offset, char* out, std::size_t
 
 std::uint64_t TextBuffer::SkipBreaks(std::uint64_t start, std::uint64_t n, std::uint64_t limit,
                                      std::uint64_t known) const {
-  std::vector<char> buffer(kSearch + 1);
+  char buffer[kPiece + 1];
   const std::uint64_t stop = known - std::min(known, start) > limit ? start + limit : known;
   for (std::uint64_t pos = start; pos < stop;) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kSearch, stop - pos));
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, stop - pos));
     // One byte more, to tell a CR LF from a lone CR at the end of the piece.
-    const std::size_t got = ReadQuietly(pos, buffer.data(), want + 1);
+    const std::size_t got = ReadQuietly(pos, buffer, want + 1);
     if (got == 0) return 0;
     const std::size_t look = std::min(got, want);
-    for (std::size_t i = 0; i < look; ++i) {
+    std::size_t i = 0;
+    for (; i < look; ++i) {
       const char c = buffer[i];
       if (c != '\n' && c != '\r') continue;
       if (c == '\r' && i + 1 < got && buffer[i + 1] == '\n') ++i;
       if (--n == 0) return pos + i + 1;
     }
-    pos += look;
+    // Past the LF too when a CR LF spans the end of the piece.
+    pos += i;
   }
   return 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A plain-text view: both scroll bars, no word wrap, read-only or editable. Drops of files are
-// left to the form. A read-only view holds its text's bytes once and lays out only the rows in
-// sight, so that texts and files of any size show at once; an editable one is a plain editor,
-// meant for small texts.
+// left to the form. A read-only view holds a text given to it once, leaves a file on disk and
+// reads only what is in sight, and lays out only that, so that texts and files of any size show
+// at once; an editable one is a plain editor, meant for small texts.
 #include <functional>
 #include <string>
 #include <string_view>

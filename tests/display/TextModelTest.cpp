@@ -116,19 +116,21 @@ TEST(TextRows, TheIndexKeepsFewPointsWhereverTheBytesAreCut) {
   }
 }
 
-// Any row is found from the index, alone or among others, with the bytes of its line.
+// Any row is found from the index, alone or among others, with the bytes of its line; also
+// where a CR LF spans two of the pieces that the search reads.
 TEST(TextRows, RowsFoundThroughTheIndexAreTheLinesOfTheText) {
-  const std::string text = MixedText();
-  const std::vector<RowSpan> lines = Lines(text);
-  TextBuffer buffer({});
-  buffer.Assign(text, TextEncoding::Utf8);
-  ASSERT_EQ(buffer.Snapshot().rows, lines.size());
-  EXPECT_EQ(buffer.Rows(0, lines.size()), lines);
-  for (std::uint64_t row = 0; row < lines.size(); row += row < 9000 ? 997 : 1) {
-    SCOPED_TRACE(row);
-    EXPECT_EQ(buffer.Rows(row, 1), std::vector<RowSpan>{lines[row]});
+  for (const std::string& text : {MixedText(), std::string(4095, 'a') + "\r\nb\r\n\nc"}) {
+    const std::vector<RowSpan> lines = Lines(text);
+    TextBuffer buffer({});
+    buffer.Assign(text, TextEncoding::Utf8);
+    ASSERT_EQ(buffer.Snapshot().rows, lines.size());
+    EXPECT_EQ(buffer.Rows(0, lines.size()), lines);
+    for (std::uint64_t row = 0; row < lines.size(); row += row < 9000 && lines.size() > 9000 ? 997 : 1) {
+      SCOPED_TRACE(row);
+      EXPECT_EQ(buffer.Rows(row, 1), std::vector<RowSpan>{lines[row]});
+    }
+    EXPECT_TRUE(buffer.Rows(lines.size(), 1).empty());
   }
-  EXPECT_TRUE(buffer.Rows(lines.size(), 1).empty());
 }
 
 // A piece of a long line starts at a whole character whatever the encoding, so that no
