@@ -165,9 +165,19 @@ std::vector<TextArea::Drawn> TextArea::InSight(std::uint64_t row, const RowSpan&
   std::vector<Drawn> drawn;
   const std::uint64_t pieces = PieceCount(span);
   const double offset = HorizontalOffset();
-  const double slot = static_cast<double>(kPieceBytes) * charWidth_;
-  std::uint64_t piece = pieces == 1 ? 0 : std::min(pieces - 1, static_cast<std::uint64_t>(offset / slot));
-  double x = kMargin + static_cast<double>(piece) * slot - offset;
+  std::uint64_t piece = 0;
+  double x = kMargin - offset;
+  if (pieces > 1) {
+    // The scroll position falls in the place that piece's bytes take at one column a byte; the
+    // piece is moved across the view in proportion, so that scrolling is smooth even where its
+    // characters are wider or narrower than that.
+    const double slot = static_cast<double>(kPieceBytes) * charWidth_;
+    piece = std::min(pieces - 1, static_cast<std::uint64_t>(offset / slot));
+    const double bytes = static_cast<double>(std::min(kPieceBytes, span.Size() - piece * kPieceBytes));
+    const double part = std::clamp((offset - static_cast<double>(piece) * slot) / (bytes * charWidth_), 0.0, 1.0);
+    QTextLayout& first = LayoutOf(row, piece, PieceBytes(span, piece));
+    x = kMargin - part * Width(first);
+  }
   for (; piece < pieces; ++piece) {
     QTextLayout& layout = LayoutOf(row, piece, PieceBytes(span, piece));
     drawn.push_back({piece, x, &layout});

@@ -1,8 +1,8 @@
 #pragma once
 // The read-only face of a text view: it shows a text of any size by laying out only what is in
 // sight, from the bytes of its buffer. Every line is one row. A row too long to lay out at once
-// is laid out in pieces, only those in sight, each at the place that its first byte gives at one
-// column a byte, the ones after it joined on. The vertical scroll bar counts rows, the
+// is laid out in pieces, only those in sight: the scroll position picks a piece by its bytes at
+// one column a byte, and the pieces after it are joined on. The vertical scroll bar counts rows, the
 // horizontal one pixels (several a step on very long rows). The user can select with the mouse,
 // select all and copy.
 #include <QAbstractScrollArea>
