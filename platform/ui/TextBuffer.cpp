@@ -21,7 +21,8 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 }  // namespace
 
-TextBuffer::TextBuffer(std::function<void()> changed) : changed_(std::move(changed)) {}
+TextBuffer::TextBuffer(std::function<void()> changed, std::size_t maxPoints)
+    : changed_(std::move(changed)), maxPoints_(std::max<std::size_t>(maxPoints, 2)) {}
 
 TextBuffer::~TextBuffer() { Clear(); }
 
@@ -36,6 +37,7 @@ void TextBuffer::Clear() {
   std::lock_guard lock(mutex_);
   points_.clear();
   points_.shrink_to_fit();
+  steps_ = PointSteps{};
   breaks_ = lastStart_ = known_ = longest_ = 0;
   utf8SoFar_ = true;
   held_ = false;
@@ -129,6 +131,10 @@ void TextBuffer::Publish(bool finished) {
   std::vector<LinePoint> points = scanner_.TakePoints();
   std::lock_guard lock(mutex_);
   points_.insert(points_.end(), points.begin(), points.end());
+  while (points_.size() > maxPoints_) {
+    Thin(points_, steps_);
+    scanner_.Coarsen(steps_, points_.back());
+  }
   breaks_ = scanner_.Breaks();
   lastStart_ = scanner_.LastLineStart();
   known_ = finished ? scanned_ : scanner_.KnownEnd();

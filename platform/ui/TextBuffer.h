@@ -33,8 +33,9 @@ struct RowSpan {
 
 class TextBuffer {
  public:
-  // `changed` runs on the reading thread after each block and when the read ends.
-  explicit TextBuffer(std::function<void()> changed);
+  // `changed` runs on the reading thread after each block and when the read ends. The index
+  // keeps at most `maxPoints` points (see TextRows).
+  explicit TextBuffer(std::function<void()> changed, std::size_t maxPoints = kMaxPoints);
   ~TextBuffer();
   TextBuffer(const TextBuffer&) = delete;
   TextBuffer& operator=(const TextBuffer&) = delete;
@@ -62,8 +63,8 @@ class TextBuffer {
   };
   State Snapshot() const;
 
-  // The rows [first, first + count) that exist, in the encoding of the moment. Reads at most
-  // about kBytesPerPoint bytes more than the rows' lengths up to 64 KB each.
+  // The rows [first, first + count) that exist, in the encoding of the moment. Reads at most a
+  // few of the index's byte steps more than the rows' lengths up to 64 KB each.
   std::vector<RowSpan> Rows(std::uint64_t first, std::uint64_t count) const;
   // The bytes at [begin, end) as far as the text holds them; the caller bounds the size.
   // A file that can no longer be read gives fewer bytes.
@@ -89,6 +90,7 @@ class TextBuffer {
   std::size_t ReadQuietly(std::uint64_t offset, char* out, std::size_t size) const;
 
   std::function<void()> changed_;
+  const std::size_t maxPoints_;
   TextSource source_;
   // Used by one thread at a time: the caller until the reading thread starts, then it alone.
   std::uint64_t scanned_ = 0;
@@ -99,6 +101,7 @@ class TextBuffer {
   // Shared with the view, under mutex_.
   mutable std::mutex mutex_;
   std::vector<LinePoint> points_;
+  PointSteps steps_;
   std::uint64_t breaks_ = 0;
   std::uint64_t lastStart_ = 0;  // where the last line known starts
   std::uint64_t known_ = 0;      // the bytes known to hold no further line break

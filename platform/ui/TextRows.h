@@ -2,8 +2,10 @@
 // How a read-only text view finds its rows: every line is one row, ended by CR LF, LF or a lone
 // CR. The index keeps only some line starts, its points: the start of every kLinesPerPoint-th
 // line, and of the first line that starts kBytesPerPoint bytes or more after the last point. So
-// it stays small for any text (about 16 bytes for 4,096 lines), and any line start is found by
-// reading at most kBytesPerPoint bytes from the point before it, whatever the lines' lengths.
+// it stays small (about 16 bytes for 4,096 lines), and any line start is found by reading at
+// most kBytesPerPoint bytes from the point before it, whatever the lines' lengths. Where even
+// that grows too large (a file of billions of empty lines), both steps are doubled and the
+// points thinned out to match, as often as needed.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,6 +16,12 @@ enum class TextEncoding { Utf8, Cp932 };
 
 inline constexpr std::uint64_t kLinesPerPoint = 4096;
 inline constexpr std::uint64_t kBytesPerPoint = 256 << 10;
+inline constexpr std::size_t kMaxPoints = 1 << 20;  // 16 MB of points
+
+// The steps between points: at first kLinesPerPoint and kBytesPerPoint, doubled by each thinning.
+struct PointSteps {
+  std::uint64_t lines = kLinesPerPoint, bytes = kBytesPerPoint;
+};
 
 // A line's number (from 0) and the offset of its first byte.
 struct LinePoint {
@@ -42,6 +50,8 @@ class LineScanner {
   std::uint64_t Longest() const { return longest_; }
   // The points found since the last call (the first is line 0 at offset 0).
   std::vector<LinePoint> TakePoints();
+  // From now on, points follow `steps`, counted from `last`, the last point kept.
+  void Coarsen(PointSteps steps, LinePoint last);
 
  private:
   // A line break whose last byte is at `end`; `breakBytes` is 1 or 2.
@@ -55,8 +65,13 @@ class LineScanner {
   bool pendingCr_ = false;
   bool prevCr_ = false;  // the byte before the one being looked at is a CR
   LinePoint lastPoint_;
+  PointSteps steps_;
   std::vector<LinePoint> points_{LinePoint{}};
 };
+
+// Doubles `steps` and keeps of `points` (in order, the first at line 0) those that the doubled
+// steps call for, counted from the points kept.
+void Thin(std::vector<LinePoint>& points, PointSteps& steps);
 
 // The length of the line break that ends at `end` (exclusive), given its last two bytes
 // (`before` is the one before `last`; 0 when there is none).

@@ -116,21 +116,41 @@ TEST(TextRows, TheIndexKeepsFewPointsWhereverTheBytesAreCut) {
   }
 }
 
-// Any row is found from the index, alone or among others, with the bytes of its line; also
-// where a CR LF spans two of the pieces that the search reads.
+// Any row is found from the index, alone or among others, with the bytes of its line: also
+// where a CR LF spans two of the pieces that the search reads, and through an index thinned
+// out to a few points.
 TEST(TextRows, RowsFoundThroughTheIndexAreTheLinesOfTheText) {
-  for (const std::string& text : {MixedText(), std::string(4095, 'a') + "\r\nb\r\n\nc"}) {
-    const std::vector<RowSpan> lines = Lines(text);
-    TextBuffer buffer({});
-    buffer.Assign(text, TextEncoding::Utf8);
-    ASSERT_EQ(buffer.Snapshot().rows, lines.size());
-    EXPECT_EQ(buffer.Rows(0, lines.size()), lines);
-    for (std::uint64_t row = 0; row < lines.size(); row += row < 9000 && lines.size() > 9000 ? 997 : 1) {
-      SCOPED_TRACE(row);
-      EXPECT_EQ(buffer.Rows(row, 1), std::vector<RowSpan>{lines[row]});
+  for (const std::size_t maxPoints : {ui::detail::kMaxPoints, std::size_t{2}}) {
+    for (const std::string& text : {MixedText(), std::string(4095, 'a') + "\r\nb\r\n\nc"}) {
+      SCOPED_TRACE(testing::Message() << maxPoints << " points, " << text.size() << " bytes");
+      const std::vector<RowSpan> lines = Lines(text);
+      TextBuffer buffer({}, maxPoints);
+      buffer.Assign(text, TextEncoding::Utf8);
+      ASSERT_EQ(buffer.Snapshot().rows, lines.size());
+      EXPECT_EQ(buffer.Rows(0, lines.size()), lines);
+      for (std::uint64_t row = 0; row < lines.size(); row += row < 9000 && lines.size() > 9000 ? 997 : 1) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(buffer.Rows(row, 1), std::vector<RowSpan>{lines[row]});
+      }
+      EXPECT_TRUE(buffer.Rows(lines.size(), 1).empty());
     }
-    EXPECT_TRUE(buffer.Rows(lines.size(), 1).empty());
   }
+}
+
+// Thinning keeps the first point, halves the points of an even text, and leaves no line start
+// further from a point than three of the new byte steps.
+TEST(TextRows, ThinningDoublesTheStepsAndBoundsTheLookup) {
+  std::vector<LinePoint> points;
+  for (std::uint64_t i = 0; i < 1000; ++i) points.push_back({i * kLinesPerPoint, i * 50'000});
+  points.push_back({1000 * kLinesPerPoint + 1, 200'000'000});  // after a long line
+  ui::detail::PointSteps steps;
+  ui::detail::Thin(points, steps);
+  EXPECT_EQ(steps.lines, 2 * kLinesPerPoint);
+  EXPECT_EQ(steps.bytes, 2 * kBytesPerPoint);
+  EXPECT_EQ(points.front(), (LinePoint{0, 0}));
+  EXPECT_EQ(points.back(), (LinePoint{1000 * kLinesPerPoint + 1, 200'000'000}));
+  EXPECT_EQ(points.size(), 501u);
+  for (std::size_t i = 1; i + 1 < points.size(); ++i) EXPECT_LE(points[i].offset - points[i - 1].offset, 3 * steps.bytes);
 }
 
 // A piece of a long line starts at a whole character whatever the encoding, so that no
