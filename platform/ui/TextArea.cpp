@@ -64,10 +64,20 @@ void TextArea::Refresh() {
   state_ = state;
   UpdateScrollBars();
   viewport()->update();
-  if (state_.failed && !errorReported_) {
-    errorReported_ = true;
-    if (onLoadError) onLoadError(state_.error.value_or(platform::FileReadError(text::String())));
+  // Reported from the event loop, after the action that showed the text has ended, so that
+  // nothing it does afterwards (showing the view) undoes what the report does.
+  if (state_.failed && !errorReported_ && !errorQueued_) {
+    errorQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] { ReportError(); }, Qt::QueuedConnection);
   }
+}
+
+void TextArea::ReportError() {
+  errorQueued_ = false;
+  // The text may have been replaced meanwhile; only a failure of the text now shown counts.
+  if (!state_.failed || errorReported_) return;
+  errorReported_ = true;
+  if (onLoadError) onLoadError(state_.error.value_or(platform::FileReadError(text::String())));
 }
 
 void TextArea::SetByteColumns(bool on) {

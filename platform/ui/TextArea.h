@@ -72,6 +72,7 @@ class TextArea : public QAbstractScrollArea {
   };
   using Key = std::pair<std::uint64_t, std::uint64_t>;  // row, piece
 
+  void ReportError();
   void UpdateScrollBars();
   void MeasureFont();
   QString Decode(std::string_view bytes, std::vector<int>* marks = nullptr) const;
@@ -91,6 +92,7 @@ class TextArea : public QAbstractScrollArea {
   std::atomic<bool> refreshPending_{false};
   TextBuffer::State state_;
   bool errorReported_ = false;
+  bool errorQueued_ = false;
   bool byteColumns_ = false;
   std::optional<ByteColumns> columns_;
   std::map<Key, std::unique_ptr<QTextLayout>> layouts_;
