@@ -1,7 +1,9 @@
 // Showing large files in the main window: a 100 MB text file, 24-megapixel JPEGs (full colour
 // resolution, and as cameras store them, baseline and progressive), a 72-megapixel camera JPEG
 // and the dump of a 4 GB file, each from the call of LoadFile until the window has painted it;
-// each JPEG also decoded by djpeg in the same run, as the floor. The window is
+// each JPEG also decoded by djpeg in the same run, as the floor. Texts of 20 GB (a file with a
+// hole) and of 1 GB of line feeds shown and scrolled to their end, with the peak memory of each,
+// beside the plain read of the 1 GB file as the floor. The window is
 // a real one on Qt's offscreen platform in a program folder of its own; the files are made once
 // per run in a temporary folder and read from the page cache.
 #include <benchmark/benchmark.h>
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Testing.h"
 #include "shell/Bytetune_01.h"
 
 namespace {
@@ -72,9 +75,11 @@ class BenchFiles {
         "sys.stdout.buffer.write(b'P6 9000 8000 255\\\\n' + b''.join(x + x[:9000] for x in r + r))\" " +
         Path("photo.ppm") + " | cjpeg -quality 90 -sample 2x2 >" + Path("camera72.jpg"));
     std::filesystem::remove(Path("photo.ppm"));
-    const int fd = open(Path("huge.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || ftruncate(fd, 4LL << 30) != 0) throw std::runtime_error("no sparse file");
-    close(fd);
+    Sparse("huge.bin", 4LL << 30);
+    Sparse("sparse.txt", 20LL << 30);
+    std::ofstream feeds(Path("feeds.txt"), std::ios::binary);
+    const std::string block(1 << 20, '\n');
+    for (int i = 0; i < 1024; ++i) feeds << block;
   }
   ~BenchFiles() { std::filesystem::remove_all(dir_); }
   std::string Path(const std::string& name) const { return dir_ + name; }
@@ -82,6 +87,11 @@ class BenchFiles {
   static constexpr std::size_t kTextBytes = 100u << 20;
 
  private:
+  void Sparse(const std::string& name, long long size) {
+    const int fd = open(Path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ftruncate(fd, size) != 0) throw std::runtime_error("no sparse file");
+    close(fd);
+  }
   static void Run(const std::string& command) {
     if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
   }
@@ -184,6 +194,46 @@ void BM_Camera72MegapixelsFloorEighth(benchmark::State& state) { Djpeg(state, "c
 
 void BM_DumpOf4GBSparseFile(benchmark::State& state) { ShowFile(state, "huge.bin"); }
 
+// Shown (first rows painted) and then, as the user does at once, scrolled to the end of the
+// text with Ctrl+End and to the end of its last line with End, painted again. Counters: the
+// time until shown, and the process's peak memory while it ran, in MB.
+void ShowAndScrollToTheEnd(benchmark::State& state, const std::string& name) {
+  TfmBytetune_01& w = Window();
+  const text::String path = text::FromUtf8(Files().Path(name));
+  double shown = 0, peak = 0;
+  for (auto _ : state) {
+    ResetPeak();
+    const auto start = Clock::now();
+    w.LoadFile(path);
+    shown = SecondsSince(start);
+    w.RichEdit1->WaitUntilLoaded();
+    ui::testing::PressMoveKey(*w.RichEdit1, ui::testing::MoveKey::EndOfText);
+    ui::testing::PressMoveKey(*w.RichEdit1, ui::testing::MoveKey::EndOfLine);
+    w.RichEdit1->Repaint();
+    state.SetIterationTime(SecondsSince(start));
+    peak = std::max(peak, StatusBytes("VmHWM:") / (1 << 20));
+    w.LoadFile({});
+  }
+  state.counters["shown_ms"] = shown * 1000;
+  state.counters["peak_rss_MB"] = peak;
+}
+
+void BM_Text20GBSparseToTheEnd(benchmark::State& state) { ShowAndScrollToTheEnd(state, "sparse.txt"); }
+void BM_Text1GBLineFeedsToTheEnd(benchmark::State& state) { ShowAndScrollToTheEnd(state, "feeds.txt"); }
+
+// The floor: the 1 GB file read once through the page cache in blocks of 4 MB, nothing else.
+void BM_Read1GBPlain(benchmark::State& state) {
+  std::string block(4 << 20, '\0');
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    const int fd = open(Files().Path("feeds.txt").c_str(), O_RDONLY);
+    while (read(fd, block.data(), block.size()) > 0) {
+    }
+    close(fd);
+    state.SetIterationTime(SecondsSince(start));
+  }
+}
+
 BENCHMARK(BM_Text100MBShown)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_Text100MBFullyRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_Jpeg24Megapixels)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
@@ -199,6 +249,9 @@ BENCHMARK(BM_Camera72Megapixels)->Unit(benchmark::kMillisecond)->UseManualTime()
 BENCHMARK(BM_Camera72MegapixelsFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Camera72MegapixelsFloorEighth)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DumpOf4GBSparseFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_Text20GBSparseToTheEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_Text1GBLineFeedsToTheEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_Read1GBPlain)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
 

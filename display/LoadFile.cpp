@@ -46,6 +46,7 @@ void TfmBytetune_01::LoadFile(const std::string& path) {
         ReportNotShown(path);
       };
       try {
+        RichEdit1->SetByteColumns(false);
         RichEdit1->LoadFromFile(path);
         RichEdit1->Show();
       } catch (const std::exception&) {
@@ -72,6 +73,8 @@ void TfmBytetune_01::LoadFile(const std::string& path) {
     case display::FileView::Dump:
       // Not handled here: a file that cannot be read ends the caller's action with the error.
       RichEdit1->Show();
+      // Every byte of the character part keeps one column, so that all the lines are as wide.
+      RichEdit1->SetByteColumns(true);
       RichEdit1->SetText(HexDump(path));
       break;
   }

@@ -37,6 +37,9 @@ write('text/seeds', 'utf8-bom-crlf.txt', b'\0' + '\ufeffこんにちは\r\n二�
 write('text/seeds', 'cp932.txt', b'\x05' + 'バイトチューンの説明\r\n表示\n\n'.encode('cp932'))
 write('text/seeds', 'long-line-utf8.txt', b'\x10' + ('あ' * 3000).encode('utf-8') + b'\n' + b'x' * 4100 + b'\r\n')
 write('text/seeds', 'long-line-cp932.txt', b'\x20' + b'a' + ('表' * 2100).encode('cp932') + b'\r\n')
+# Old Mac line ends, and a CR LF across the 4,096-byte pieces that a row's search reads.
+write('text/seeds', 'lone-cr.txt', b'\x03' + b'first\rsecond\r\r\nthird\n\r')
+write('text/seeds', 'crlf-across-pieces.txt', b'\x40' + b'a' * 4095 + b'\r\nb\r\n\nc' + b'\n' * 5000)
 write('text/seeds', 'invalid.txt', b'\x01' + b'\xed\xa0\x80\xc0\x80\xf4\x90\x80\x80\x85\x40\x81\n\xfd')
 
 

@@ -1,8 +1,9 @@
-// The plain-text view's decoding over any bytes: UTF-8 when every byte is valid UTF-8, else
-// CP932; rows that cover the text exactly, whether it arrives at once or in chunks, and that
-// never split a character between two rows; the CP932 conversions.
+// The plain-text view's model over any bytes: UTF-8 when every byte is valid UTF-8, else CP932;
+// lines ended by CR LF, LF or a lone CR, found alike whether the text arrives at once or in
+// pieces, and found again through the index; pieces of long lines that never split a
+// character; the CP932 conversions.
 //
-// The first input byte picks the size of the chunks in which the text arrives; the rest is the
+// The first input byte picks the size of the pieces in which the text arrives; the rest is the
 // text.
 #include <iconv.h>
 
@@ -21,6 +22,7 @@
 
 namespace {
 
+using ui::detail::RowSpan;
 using ui::detail::TextEncoding;
 
 [[noreturn]] void Fail(const char* what) {
@@ -49,65 +51,69 @@ bool Utf8Valid(std::string_view s) {
   return check.Valid();
 }
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
-// The rows of `text` when it arrives in chunks of `chunk` bytes, as the reading thread feeds them.
-std::vector<ui::detail::RowEntry> RowsInChunks(std::string_view text, std::size_t chunk) {
-  ui::detail::RowIndexer indexer(text.data());
-  std::vector<ui::detail::RowEntry> rows;
-  for (std::size_t at = std::min(chunk, text.size()); at < text.size(); at = std::min(at + chunk, text.size()))
-    indexer.Feed(at, rows);
-  indexer.Finish(text.size(), rows);
-  return rows;
-}
-
-void CheckRows(std::string_view text, std::size_t chunk, bool utf8, bool cp932) {
-  const auto whole = RowsInChunks(text, text.size() + 1);
-  if (RowsInChunks(text, chunk) != whole) Fail("the rows depend on how the text arrives");
-  ui::detail::RowIndex index;
-  index.Append(whole);
-  for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Cp932}) {
-    std::uint64_t next = 0;
-    std::string line, lineShown;  // a line's bytes, and its rows converted one by one
-    for (std::uint64_t r = 0; r < index.Count(); ++r) {
-      const ui::detail::ByteSpan span = index.Span(r, encoding);
-      if (r > 0 && span.begin != next) Fail("rows that leave a gap or overlap");
-      if (span.end < span.begin || span.end > text.size()) Fail("a row outside the text");
-      if (span.end - span.begin > ui::detail::kRowBytes + 11) Fail("a row too long to lay out");
-      next = span.end;
-      const std::string_view bytes = text.substr(span.begin, span.end - span.begin);
-      if (encoding == TextEncoding::Utf8 && utf8 && !Utf8Valid(bytes)) Fail("a row that splits a UTF-8 character");
-      if (encoding == TextEncoding::Cp932 && cp932) {
-        line += bytes;
-        lineShown += text::ToUtf8(bytes);
-        if (bytes.ends_with('\n') || r + 1 == index.Count()) {
-          if (text::ToUtf8(line) != lineShown) Fail("a row that splits a CP932 character");
-          line.clear();
-          lineShown.clear();
-        }
-      }
-    }
-    if (index.Count() == 0 || next != text.size()) Fail("rows that do not reach the end of the text");
+// The lines, found the plain way, without their breaks.
+std::vector<RowSpan> Lines(std::string_view text) {
+  std::vector<RowSpan> lines;
+  std::uint64_t start = 0;
+  for (std::uint64_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n' && text[i] != '\r') continue;
+    lines.push_back({start, i});
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
   }
+  lines.push_back({start, text.size()});
+  return lines;
 }
 
-// What the view shows: every row without its line break, and the byte-order mark left out.
-void CheckBuffer(std::string_view text, bool utf8) {
-  ui::detail::TextBuffer buffer([] {});
+void CheckScanner(std::string_view text, std::size_t piece, const std::vector<RowSpan>& lines) {
+  ui::detail::LineScanner scanner;
+  std::vector<ui::detail::LinePoint> points;
+  for (std::size_t at = 0; at < text.size(); at += piece) {
+    scanner.Feed(text.data() + at, std::min(piece, text.size() - at));
+    for (const auto& p : scanner.TakePoints()) points.push_back(p);
+  }
+  scanner.Finish();
+  for (const auto& p : scanner.TakePoints()) points.push_back(p);
+  if (scanner.Breaks() + 1 != lines.size()) Fail("the scanner counts the lines wrongly");
+  if (scanner.LastLineStart() != lines.back().begin) Fail("the scanner misplaces the last line");
+  std::uint64_t longest = 0;
+  for (const RowSpan& l : lines) longest = std::max(longest, l.Size());
+  if (scanner.Longest() != longest) Fail("the scanner misjudges the longest line");
+  if (points.empty() || points[0].line != 0 || points[0].offset != 0) Fail("the index does not start at line 0");
+  for (const auto& p : points)
+    if (p.line >= lines.size() || lines[p.line].begin != p.offset) Fail("a point of the index is no line start");
+}
+
+// The rows as the buffer gives them, one by one and all at once, and the pieces of long rows.
+void CheckBuffer(std::string_view text, bool utf8, const std::vector<RowSpan>& lines) {
+  ui::detail::TextBuffer buffer({});
   buffer.Assign(text, std::nullopt);
   const auto state = buffer.Snapshot();
   if ((state.encoding == TextEncoding::Utf8) != utf8) Fail("the wrong encoding for the text");
-  std::string shown;
-  buffer.ForRows(0, state.rows, [&](std::uint64_t, std::string_view bytes, bool) { shown += bytes; });
-  std::string expected;
-  std::string_view rest = text;
-  if (utf8 && rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] == '\n') continue;
-    if (rest[i] == '\r' && i + 1 < rest.size() && rest[i + 1] == '\n') continue;
-    expected += rest[i];
+  std::vector<RowSpan> expected = lines;
+  if (utf8 && text.starts_with("\xEF\xBB\xBF")) expected[0].begin = 3;
+  if (buffer.Rows(0, state.rows) != expected) Fail("the rows differ from the lines of the text");
+  for (std::uint64_t r = 0; r < state.rows; r += 1 + r / 8)
+    if (buffer.Rows(r, 1) != std::vector<RowSpan>{expected[r]}) Fail("a row found alone differs from its line");
+
+  for (const RowSpan& row : expected) {
+    if (row.Size() <= 64) continue;
+    for (std::uint64_t at = row.begin; at < row.end; at += 1 + row.Size() / 16) {
+      const std::uint64_t u = buffer.CharStart(row, at, TextEncoding::Utf8);
+      if (u < at || u > std::min(row.end, at + 3)) Fail("a UTF-8 piece starts out of reach");
+      if (utf8 && u < row.end && (static_cast<unsigned char>(text[u]) & 0xC0) == 0x80)
+        Fail("a UTF-8 piece starts inside a character");
+      // In CP932 the walk from the line's start is the truth, wherever a byte that leads no pair
+      // stands close enough before the cut to tell.
+      const std::uint64_t c = buffer.CharStart(row, at, TextEncoding::Cp932);
+      std::uint64_t walk = row.begin;
+      while (walk < at) walk += text::IsLeadByte(static_cast<unsigned char>(text[walk])) ? 2 : 1;
+      bool told = at - row.begin <= 64;
+      for (std::uint64_t j = at; j > row.begin && j + 64 > at && !told; --j)
+        told = !text::IsLeadByte(static_cast<unsigned char>(text[j - 1]));
+      if (told && c != std::min(walk, row.end)) Fail("a CP932 piece starts inside a character");
+    }
   }
-  if (shown != expected) Fail("the rows shown differ from the text");
 }
 
 void CheckConversions(std::string_view text) {
@@ -132,19 +138,19 @@ void CheckConversions(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const std::size_t chunk = 1 + std::size_t{data[0]} * 61;
+  const std::size_t piece = 1 + std::size_t{data[0]} * 61;
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
   const bool utf8 = Utf8Valid(text);
   if (utf8 != LibcAcceptsUtf8(text)) Fail("the UTF-8 check disagrees with the C library");
   ui::detail::Utf8Check pieces;
-  for (std::size_t at = 0; at < text.size(); at += chunk)
-    pieces.Feed(text.data() + at, std::min(chunk, text.size() - at));
+  for (std::size_t at = 0; at < text.size(); at += piece)
+    pieces.Feed(text.data() + at, std::min(piece, text.size() - at));
   if (pieces.Valid() != utf8) Fail("the UTF-8 check depends on how the text arrives");
 
-  const bool cp932 = text::ToUtf8(text).find(kReplacement) == std::string::npos;
-  CheckRows(text, chunk, utf8, cp932);
-  CheckBuffer(text, utf8);
+  const std::vector<RowSpan> lines = Lines(text);
+  CheckScanner(text, piece, lines);
+  CheckBuffer(text, utf8, lines);
   CheckConversions(text);
   return 0;
 }

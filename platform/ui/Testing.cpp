@@ -239,5 +239,26 @@ void Drag(Control& control, int fromX, int toX, int y, int steps) {
   SendMouse(widget, QEvent::MouseButtonRelease, QPointF(toX, y), Qt::LeftButton, Qt::NoButton);
 }
 
+int HorizontalScrollPosition(const Control& control) {
+  QAbstractScrollArea* area = ScrollArea(control);
+  return area ? area->horizontalScrollBar()->value() : 0;
+}
+
+int HorizontalScrollMaximum(const Control& control) {
+  QAbstractScrollArea* area = ScrollArea(control);
+  return area ? area->horizontalScrollBar()->maximum() : 0;
+}
+
+void PressMoveKey(Control& control, MoveKey key) {
+  QAbstractScrollArea* area = ScrollArea(control);
+  if (!area) return;
+  const int code = Qt::Key_End;
+  const Qt::KeyboardModifiers modifiers = key == MoveKey::EndOfText ? Qt::ControlModifier : Qt::NoModifier;
+  QKeyEvent press(QEvent::KeyPress, code, modifiers);
+  QApplication::sendEvent(area, &press);
+  QKeyEvent release(QEvent::KeyRelease, code, modifiers);
+  QApplication::sendEvent(area, &release);
+}
+
 }  // namespace testing
 }  // namespace ui

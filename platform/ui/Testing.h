@@ -72,6 +72,13 @@ int MenuBarHeight(const Form& form);
 // sight), and scrolling it there.
 int VerticalScrollPosition(const Control& control);
 void SetVerticalScrollPosition(Control& control, int position);
+// The horizontal one, in steps of its scroll bar, and its largest value.
+int HorizontalScrollPosition(const Control& control);
+int HorizontalScrollMaximum(const Control& control);
+
+// Keys that move through a text, pressed on a scrolling control as the keyboard does.
+enum class MoveKey { EndOfText, EndOfLine };
+void PressMoveKey(Control& control, MoveKey key);
 
 // Handles the application's events for `ms` milliseconds (a window manager frames and shows a
 // window some time after the program asked).

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -12,13 +12,17 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <climits>
-#include <vector>
+#include <set>
 
 namespace ui::detail {
 namespace {
 
-constexpr int kMargin = 4;                      // around the text, as in the editable view
-constexpr std::uint64_t kMaxBarSteps = 1u << 30;  // the scroll bar's range is an int
+constexpr int kMargin = 4;                          // around the text, as in the editable view
+constexpr std::uint64_t kMaxBarSteps = 1u << 30;    // a scroll bar's range is an int
+constexpr std::uint64_t kCopyLimit = 64ull << 20;   // bytes: more is refused, not copied in part
+constexpr std::uint64_t kRowsPerBatch = 4096;       // rows fetched at a time while copying
+
+qreal Width(const QTextLayout& layout) { return layout.lineCount() ? layout.lineAt(0).naturalTextWidth() : 0; }
 
 }  // namespace
 
@@ -42,6 +46,7 @@ void TextArea::Reset() {
   widest_ = 0;
   anchor_ = cursor_ = Place{};
   errorReported_ = false;
+  state_ = TextBuffer::State{};
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
   Refresh();
@@ -50,21 +55,43 @@ void TextArea::Reset() {
 void TextArea::Refresh() {
   refreshPending_ = false;
   const TextBuffer::State state = buffer_.Snapshot();
-  // Rows keep their bytes as the read goes on; only a change of encoding changes their text.
-  if (state.encoding != state_.encoding) layouts_.clear();
+  if (state.encoding != state_.encoding) {
+    layouts_.clear();
+  } else if (state_.rows > 0) {
+    // The last row known may have grown; the rows before it keep their bytes.
+    layouts_.erase(layouts_.lower_bound(Key{state_.rows - 1, 0}), layouts_.end());
+  }
   state_ = state;
   UpdateScrollBars();
   viewport()->update();
-  if (state_.error && !errorReported_) {
-    errorReported_ = true;
-    if (onLoadError) onLoadError(*state_.error);
+  // Reported from the event loop, after the action that showed the text has ended, so that
+  // nothing it does afterwards (showing the view) undoes what the report does.
+  if (state_.failed && !errorReported_ && !errorQueued_) {
+    errorQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] { ReportError(); }, Qt::QueuedConnection);
   }
 }
 
+void TextArea::ReportError() {
+  errorQueued_ = false;
+  // The text may have been replaced meanwhile; only a failure of the text now shown counts.
+  if (!state_.failed || errorReported_) return;
+  errorReported_ = true;
+  if (onLoadError) onLoadError(state_.error.value_or(platform::FileReadError(text::String())));
+}
+
+void TextArea::SetByteColumns(bool on) {
+  if (on == byteColumns_) return;
+  byteColumns_ = on;
+  layouts_.clear();
+  viewport()->update();
+}
+
 void TextArea::MeasureFont() {
-  const QFontMetrics fm(font());
-  lineHeight_ = std::max(1, fm.lineSpacing());
-  charWidth_ = std::max(1, fm.horizontalAdvance(QLatin1Char('0')));
+  const QFontMetricsF fm(font());
+  lineHeight_ = std::max(1, QFontMetrics(font()).lineSpacing());
+  charWidth_ = std::max<qreal>(1, fm.horizontalAdvance(QLatin1Char('0')));
+  columns_.emplace(font());
 }
 
 std::uint64_t TextArea::VisibleRows() const {
@@ -75,6 +102,10 @@ std::uint64_t TextArea::FirstRow() const {
   return static_cast<std::uint64_t>(verticalScrollBar()->value()) * rowsPerStep_;
 }
 
+double TextArea::HorizontalOffset() const {
+  return static_cast<double>(horizontalScrollBar()->value()) * static_cast<double>(pixelsPerStep_);
+}
+
 void TextArea::UpdateScrollBars() {
   const std::uint64_t visible = VisibleRows();
   const std::uint64_t hidden = state_.rows > visible ? state_.rows - visible : 0;
@@ -83,86 +114,123 @@ void TextArea::UpdateScrollBars() {
   v->setRange(0, static_cast<int>((hidden + rowsPerStep_ - 1) / rowsPerStep_));
   v->setPageStep(static_cast<int>(std::max<std::uint64_t>(1, visible / rowsPerStep_)));
   v->setSingleStep(1);
-  // Bytes are the estimate of a row's width: one cell each in CP932, at most one in UTF-8.
-  const std::uint64_t estimate = std::min<std::uint64_t>(state_.longestRow * charWidth_, INT_MAX / 2);
-  const int content = std::max(static_cast<int>(estimate), widest_) + 2 * kMargin;
+  // Bytes are the estimate of a row's width: one column each in CP932, at most one in UTF-8.
+  const double content =
+      std::max(static_cast<double>(state_.longestRow) * charWidth_, static_cast<double>(widest_)) + 2 * kMargin;
+  const double hiddenWidth = std::max(0.0, content - viewport()->width());
+  pixelsPerStep_ = static_cast<std::uint64_t>(hiddenWidth / kMaxBarSteps) + 1;
   QScrollBar* h = horizontalScrollBar();
-  h->setRange(0, std::max(0, content - viewport()->width()));
-  h->setPageStep(viewport()->width());
-  h->setSingleStep(charWidth_);
+  h->setRange(0, static_cast<int>(std::ceil(hiddenWidth / static_cast<double>(pixelsPerStep_))));
+  h->setPageStep(std::max(1, static_cast<int>(viewport()->width() / pixelsPerStep_)));
+  h->setSingleStep(std::max(1, static_cast<int>(charWidth_ / static_cast<double>(pixelsPerStep_))));
 }
 
-QString TextArea::Decode(std::string_view bytes) const {
-  if (state_.encoding == TextEncoding::Utf8)
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  return QString::fromStdString(text::ToUtf8(bytes));
+QString TextArea::Decode(std::string_view bytes, std::vector<int>* marks) const {
+  if (byteColumns_ && state_.encoding == TextEncoding::Cp932 && columns_) {
+    std::vector<int> unused;
+    return columns_->Decode(bytes, marks ? *marks : unused);
+  }
+  return DecodeRow(bytes, state_.encoding);
 }
 
-QTextLayout& TextArea::LayoutOf(std::uint64_t row, const QString& text) {
-  auto& slot = layouts_[row];
+std::uint64_t TextArea::PieceCount(const RowSpan& row) {
+  return row.Size() <= kWholeRowBytes ? 1 : (row.Size() + kPieceBytes - 1) / kPieceBytes;
+}
+
+RowSpan TextArea::PieceBytes(const RowSpan& row, std::uint64_t piece) const {
+  const std::uint64_t pieces = PieceCount(row);
+  if (pieces == 1) return row;
+  piece = std::min(piece, pieces - 1);
+  const auto at = [&](std::uint64_t k) {
+    return k == 0 ? row.begin : k == pieces ? row.end : buffer_.CharStart(row, row.begin + k * kPieceBytes, state_.encoding);
+  };
+  return {at(piece), at(piece + 1)};
+}
+
+QTextLayout& TextArea::LayoutOf(std::uint64_t row, std::uint64_t piece, const RowSpan& bytes) {
+  auto& slot = layouts_[Key{row, piece}];
   if (!slot) {
-    slot = std::make_unique<QTextLayout>(text, font());
+    std::vector<int> marks;
+    slot = std::make_unique<QTextLayout>(Decode(buffer_.Bytes(bytes.begin, bytes.end), &marks), font());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTabStopDistance(8 * QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
     slot->setTextOption(option);
     slot->setCacheEnabled(true);
+    // Marks stand for bytes, not characters: drawn dimmer than the text.
+    QList<QTextLayout::FormatRange> formats;
+    QTextCharFormat dim;
+    dim.setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
+    for (int m : marks) formats.push_back({m, 1, dim});
+    slot->setFormats(formats);
     slot->beginLayout();
     QTextLine line = slot->createLine();
     if (line.isValid()) line.setLineWidth(INT_MAX / 4);
     slot->endLayout();
-    if (line.isValid()) widest_ = std::max(widest_, static_cast<int>(line.naturalTextWidth()) + 1);
   }
   return *slot;
 }
 
-QTextLayout* TextArea::LayoutOf(std::uint64_t row) {
-  if (auto it = layouts_.find(row); it != layouts_.end()) return it->second.get();
-  QTextLayout* found = nullptr;
-  QString text;
-  bool have = false;
-  buffer_.ForRows(row, 1, [&](std::uint64_t, std::string_view bytes, bool) {
-    text = Decode(bytes);
-    have = true;
-  });
-  if (have) found = &LayoutOf(row, text);
-  return found;
+std::vector<TextArea::Drawn> TextArea::InSight(std::uint64_t row, const RowSpan& span) {
+  std::vector<Drawn> drawn;
+  const std::uint64_t pieces = PieceCount(span);
+  const double offset = HorizontalOffset();
+  std::uint64_t piece = 0;
+  double x = kMargin - offset;
+  if (pieces > 1) {
+    // The scroll position falls in the place that piece's bytes take at one column a byte; the
+    // piece is moved across the view in proportion, so that scrolling is smooth even where its
+    // characters are wider or narrower than that.
+    const double slot = static_cast<double>(kPieceBytes) * charWidth_;
+    piece = std::min(pieces - 1, static_cast<std::uint64_t>(offset / slot));
+    const double bytes = static_cast<double>(std::min(kPieceBytes, span.Size() - piece * kPieceBytes));
+    const double part = std::clamp((offset - static_cast<double>(piece) * slot) / (bytes * charWidth_), 0.0, 1.0);
+    QTextLayout& first = LayoutOf(row, piece, PieceBytes(span, piece));
+    x = kMargin - part * Width(first);
+  }
+  for (; piece < pieces; ++piece) {
+    QTextLayout& layout = LayoutOf(row, piece, PieceBytes(span, piece));
+    drawn.push_back({piece, x, &layout});
+    if (pieces == 1) widest_ = std::max(widest_, static_cast<int>(Width(layout)) + 1);
+    x += Width(layout);
+    if (x > viewport()->width()) break;
+  }
+  return drawn;
 }
 
 void TextArea::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   const std::uint64_t first = FirstRow();
   const std::uint64_t count = static_cast<std::uint64_t>(viewport()->height() / lineHeight_) + 2;
-  // Decoded under the buffer's lock, laid out after it.
-  std::vector<std::pair<std::uint64_t, QString>> fresh;
-  buffer_.ForRows(first, count, [&](std::uint64_t row, std::string_view bytes, bool) {
-    if (!layouts_.count(row)) fresh.emplace_back(row, Decode(bytes));
-  });
-  for (auto& [row, text] : fresh) LayoutOf(row, text);
-  // Rows far from sight are laid out again when they come back.
-  for (auto it = layouts_.begin(); it != layouts_.end();)
-    it = it->first + count < first || it->first > first + 2 * count ? layouts_.erase(it) : std::next(it);
+  const std::vector<RowSpan> spans = buffer_.Rows(first, count);
 
   const auto [from, to] = std::minmax(anchor_, cursor_);
   QTextCharFormat selected;
   selected.setBackground(palette().brush(QPalette::Highlight));
   selected.setForeground(palette().brush(QPalette::HighlightedText));
   painter.setPen(palette().color(QPalette::Text));
-  const qreal x = kMargin - horizontalScrollBar()->value();
-  for (std::uint64_t row = first; row < first + count && row < state_.rows; ++row) {
-    auto it = layouts_.find(row);
-    if (it == layouts_.end()) continue;
-    QTextLayout& layout = *it->second;
-    QList<QTextLayout::FormatRange> ranges;
-    if (from != to && row >= from.row && row <= to.row) {
-      const int begin = row == from.row ? from.column : 0;
-      const int end = row == to.row ? to.column : static_cast<int>(layout.text().size()) + 1;
-      ranges.push_back({begin, end - begin, selected});
+  std::set<Key> inSight;
+  for (std::uint64_t i = 0; i < spans.size(); ++i) {
+    const std::uint64_t row = first + i;
+    for (const Drawn& d : InSight(row, spans[i])) {
+      inSight.insert(Key{row, d.piece});
+      QList<QTextLayout::FormatRange> ranges;
+      const Key key{row, d.piece};
+      if (from != to && key >= Key{from.row, from.piece} && key <= Key{to.row, to.piece}) {
+        const int begin = key == Key{from.row, from.piece} ? from.column : 0;
+        const int end = key == Key{to.row, to.piece} ? to.column : static_cast<int>(d.layout->text().size()) + 1;
+        ranges.push_back({begin, end - begin, selected});
+      }
+      d.layout->draw(&painter, QPointF(d.x, kMargin + static_cast<qreal>(i) * lineHeight_), ranges);
     }
-    layout.draw(&painter, QPointF(x, kMargin + static_cast<qreal>(row - first) * lineHeight_), ranges);
   }
+  // What went out of sight is laid out again when it comes back.
+  if (layouts_.size() > 4 * inSight.size() + 64)
+    for (auto it = layouts_.begin(); it != layouts_.end();)
+      it = inSight.count(it->first) ? std::next(it) : layouts_.erase(it);
   // A row wider than the estimate widens the scroll range.
-  if (horizontalScrollBar()->maximum() < widest_ + 2 * kMargin - viewport()->width()) UpdateScrollBars();
+  if (horizontalScrollBar()->maximum() * static_cast<double>(pixelsPerStep_) < widest_ + 2 * kMargin - viewport()->width())
+    UpdateScrollBars();
 }
 
 void TextArea::resizeEvent(QResizeEvent* event) {
@@ -187,10 +255,16 @@ TextArea::Place TextArea::PlaceAt(QPoint point) {
   if (state_.rows == 0) return {};
   const int y = std::max(0, point.y() - kMargin);
   const std::uint64_t row = std::min(FirstRow() + static_cast<std::uint64_t>(y / lineHeight_), state_.rows - 1);
-  QTextLayout* layout = LayoutOf(row);
-  if (!layout || layout->lineCount() == 0) return {row, 0};
-  const qreal x = point.x() - kMargin + horizontalScrollBar()->value();
-  return {row, layout->lineAt(0).xToCursor(x)};
+  const std::vector<RowSpan> spans = buffer_.Rows(row, 1);
+  if (spans.empty()) return {row, 0, 0};
+  const std::vector<Drawn> drawn = InSight(row, spans[0]);
+  if (drawn.empty()) return {row, 0, 0};
+  // The piece under the point, or the nearest one drawn.
+  const Drawn* at = &drawn.front();
+  for (const Drawn& d : drawn)
+    if (d.x <= point.x()) at = &d;
+  if (at->layout->lineCount() == 0) return {row, at->piece, 0};
+  return {row, at->piece, at->layout->lineAt(0).xToCursor(point.x() - at->x)};
 }
 
 void TextArea::mousePressEvent(QMouseEvent* event) {
@@ -234,30 +308,50 @@ void TextArea::contextMenuEvent(QContextMenuEvent* event) {
 void TextArea::SelectAll() {
   if (state_.rows == 0) return;
   anchor_ = Place{};
-  cursor_ = Place{state_.rows - 1, INT_MAX};
+  cursor_ = Place{state_.rows - 1, UINT64_MAX, INT_MAX};
   viewport()->update();
 }
 
-QString TextArea::SelectedText() const {
-  // Named references, not a structured binding: the lambda below uses them, which clang 14
-  // does not allow for bindings.
+std::optional<QString> TextArea::SelectedText() const {
   const auto range = std::minmax(anchor_, cursor_);
   const Place& from = range.first;
   const Place& to = range.second;
   QString out;
   if (from == to) return out;
-  buffer_.ForRows(from.row, to.row - from.row + 1, [&](std::uint64_t row, std::string_view bytes, bool endsLine) {
-    const QString text = Decode(bytes);
-    const int begin = row == from.row ? std::min(from.column, static_cast<int>(text.size())) : 0;
-    const int end = row == to.row ? std::min(to.column, static_cast<int>(text.size())) : static_cast<int>(text.size());
-    out += text.mid(begin, end - begin);
-    if (row != to.row && endsLine) out += QLatin1Char('\n');
-  });
+  const std::vector<RowSpan> ends = buffer_.Rows(to.row, 1);
+  const std::vector<RowSpan> starts = buffer_.Rows(from.row, 1);
+  if (ends.empty() || starts.empty()) return out;
+  if (PieceBytes(ends[0], to.piece).end - PieceBytes(starts[0], from.piece).begin > kCopyLimit) return std::nullopt;
+  for (std::uint64_t batch = from.row; batch <= to.row; batch += kRowsPerBatch) {
+    const std::vector<RowSpan> spans = buffer_.Rows(batch, std::min(kRowsPerBatch, to.row - batch + 1));
+    for (std::uint64_t i = 0; i < spans.size(); ++i) {
+      const std::uint64_t row = batch + i;
+      const std::uint64_t last = PieceCount(spans[i]) - 1;
+      const std::uint64_t firstPiece = row == from.row ? std::min(from.piece, last) : 0;
+      const std::uint64_t lastPiece = row == to.row ? std::min(to.piece, last) : last;
+      for (std::uint64_t piece = firstPiece; piece <= lastPiece; ++piece) {
+        const RowSpan bytes = PieceBytes(spans[i], piece);
+        const QString text = Decode(buffer_.Bytes(bytes.begin, bytes.end));
+        const bool isFrom = row == from.row && piece == from.piece;
+        const bool isTo = row == to.row && piece == to.piece;
+        const int size = static_cast<int>(text.size());
+        const int begin = isFrom ? std::min(from.column, size) : 0;
+        const int end = isTo ? std::min(to.column, size) : size;
+        out += text.mid(begin, std::max(0, end - begin));
+      }
+      if (row != to.row) out += QLatin1Char('\n');
+    }
+  }
   return out;
 }
 
 void TextArea::Copy() const {
-  if (anchor_ != cursor_) QApplication::clipboard()->setText(SelectedText());
+  if (anchor_ == cursor_) return;
+  // A selection too large for the clipboard is refused whole rather than copied in part.
+  if (const std::optional<QString> text = SelectedText())
+    QApplication::clipboard()->setText(*text);
+  else
+    QApplication::beep();
 }
 
 }  // namespace ui::detail

@@ -1,20 +1,31 @@
 #pragma once
-// The read-only face of a text view: it shows a text of any size by laying out only the rows in
-// sight, from the bytes that its buffer holds once. The vertical scroll bar counts rows, the
-// horizontal one pixels. The user can select with the mouse, select all and copy.
+// The read-only face of a text view: it shows a text of any size by laying out only what is in
+// sight, from the bytes of its buffer. Every line is one row. A row too long to lay out at once
+// is laid out in pieces, only those in sight: the scroll position picks a piece by its bytes at
+// one column a byte, and the pieces after it are joined on. The vertical scroll bar counts rows, the
+// horizontal one pixels (several a step on very long rows). The user can select with the mouse,
+// select all and copy.
 #include <QAbstractScrollArea>
 #include <QString>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
-#include <unordered_map>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/TextBuffer.h"
+#include "platform/ui/TextDecode.h"
 
 class QTextLayout;
 
 namespace ui::detail {
+
+// A row up to this many bytes is laid out whole; a longer one in pieces of kPieceBytes.
+inline constexpr std::uint64_t kWholeRowBytes = 4104;
+inline constexpr std::uint64_t kPieceBytes = 4096;
 
 class TextArea : public QAbstractScrollArea {
  public:
@@ -26,6 +37,8 @@ class TextArea : public QAbstractScrollArea {
   void Reset();
   // Takes in what the buffer has read since (also called by itself as the read goes on).
   void Refresh();
+  // Draws CP932 text one column a byte (see ByteColumns), as a dump needs it.
+  void SetByteColumns(bool on);
   // Runs on the UI thread when the background read of a file fails.
   std::function<void(const platform::Error&)> onLoadError;
 
@@ -43,20 +56,34 @@ class TextArea : public QAbstractScrollArea {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  // A place in the text: a row and a position in its shown characters (UTF-16 units).
+  // A place in the text: a row, a piece of it, and a position in the piece's shown characters
+  // (UTF-16 units).
   struct Place {
     std::uint64_t row = 0;
+    std::uint64_t piece = 0;
     int column = 0;
     auto operator<=>(const Place&) const = default;
   };
+  // A piece of a row laid out, and where it is drawn (viewport x).
+  struct Drawn {
+    std::uint64_t piece;
+    qreal x;
+    QTextLayout* layout;
+  };
+  using Key = std::pair<std::uint64_t, std::uint64_t>;  // row, piece
 
+  void ReportError();
   void UpdateScrollBars();
   void MeasureFont();
-  QString Decode(std::string_view bytes) const;
-  QTextLayout& LayoutOf(std::uint64_t row, const QString& text);
-  QTextLayout* LayoutOf(std::uint64_t row);
+  QString Decode(std::string_view bytes, std::vector<int>* marks = nullptr) const;
+  static std::uint64_t PieceCount(const RowSpan& row);
+  RowSpan PieceBytes(const RowSpan& row, std::uint64_t piece) const;
+  QTextLayout& LayoutOf(std::uint64_t row, std::uint64_t piece, const RowSpan& bytes);
+  // Lays out the pieces of `row` that are in sight.
+  std::vector<Drawn> InSight(std::uint64_t row, const RowSpan& span);
+  double HorizontalOffset() const;
   Place PlaceAt(QPoint point);
-  QString SelectedText() const;
+  std::optional<QString> SelectedText() const;
   void SelectAll();
   void Copy() const;
   std::uint64_t VisibleRows() const;
@@ -65,11 +92,15 @@ class TextArea : public QAbstractScrollArea {
   std::atomic<bool> refreshPending_{false};
   TextBuffer::State state_;
   bool errorReported_ = false;
-  std::unordered_map<std::uint64_t, std::unique_ptr<QTextLayout>> layouts_;
-  std::uint64_t rowsPerStep_ = 1;  // rows per step of the vertical bar, for texts of 2^30 rows
+  bool errorQueued_ = false;
+  bool byteColumns_ = false;
+  std::optional<ByteColumns> columns_;
+  std::map<Key, std::unique_ptr<QTextLayout>> layouts_;
+  std::uint64_t rowsPerStep_ = 1;    // rows per step of the vertical bar, for texts of 2^30 rows
+  std::uint64_t pixelsPerStep_ = 1;  // pixels per step of the horizontal bar, for rows of 2^30 pixels
   int lineHeight_ = 1;
-  int charWidth_ = 1;
-  int widest_ = 0;  // the widest row laid out so far, in pixels
+  qreal charWidth_ = 1;
+  int widest_ = 0;  // the widest row laid out whole so far, in pixels
   Place anchor_, cursor_;
 };
 

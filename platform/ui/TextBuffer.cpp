@@ -1,44 +1,28 @@
 #include "platform/ui/TextBuffer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <limits>
 #include <new>
-#include <vector>
 
-#include "platform/files/Files.h"
 #include "platform/files/Messages.h"
 
 namespace ui::detail {
 namespace {
 
-// Large enough that reading costs little per call, small enough that the first chunk is read
-// in a few milliseconds and the view fills in steps the eye can follow.
-constexpr std::uint64_t kChunk = 4 << 20;
+// Large enough that reading costs little per call, small enough that the first block is
+// scanned in a few milliseconds and the view fills in steps the eye can follow.
+constexpr std::size_t kBlock = 4 << 20;
+// How far the view looks for a row's end before it asks the index, and how much it reads at a
+// time while it looks.
+constexpr std::size_t kSearch = 64 << 10;
+constexpr std::size_t kPiece = 4 << 10;
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
-
-// The memory that the system can still give without swapping, in bytes; none known gives the
-// largest value.
-std::uint64_t AvailableMemory() {
-  std::ifstream meminfo("/proc/meminfo");
-  std::string key;
-  std::uint64_t kb = 0;
-  while (meminfo >> key >> kb) {
-    if (key == "MemAvailable:") return kb * 1024;
-    meminfo.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-  }
-  return std::numeric_limits<std::uint64_t>::max();
-}
 
 }  // namespace
 
-TextBuffer::TextBuffer(std::function<void()> changed) : changed_(std::move(changed)) {}
+TextBuffer::TextBuffer(std::function<void()> changed, std::size_t maxPoints)
+    : changed_(std::move(changed)), maxPoints_(std::max<std::size_t>(maxPoints, 2)) {}
 
 TextBuffer::~TextBuffer() { Clear(); }
 
@@ -46,119 +30,122 @@ void TextBuffer::Clear() {
   stop_ = true;
   if (reader_.joinable()) reader_.join();
   stop_ = false;
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
-  path_.clear();
+  source_.Close();
+  scanned_ = end_ = 0;
+  scanner_ = LineScanner();
   utf8_ = Utf8Check();
-  indexer_.reset();
   std::lock_guard lock(mutex_);
-  data_.reset();
-  capacity_ = read_ = longest_ = 0;
-  rows_.Clear();
+  points_.clear();
+  points_.shrink_to_fit();
+  steps_ = PointSteps{};
+  breaks_ = lastStart_ = known_ = longest_ = 0;
   utf8SoFar_ = true;
+  held_ = false;
   finished_ = true;
+  failed_ = false;
   forced_.reset();
   error_.reset();
 }
 
 void TextBuffer::Assign(std::string_view bytes, std::optional<TextEncoding> encoding) {
   Clear();
-  data_ = std::make_unique_for_overwrite<char[]>(bytes.size());
-  std::memcpy(data_.get(), bytes.data(), bytes.size());
-  capacity_ = read_ = bytes.size();
+  source_.Assign(std::string(bytes));
+  end_ = scanned_ = bytes.size();
   forced_ = encoding;
-  if (!forced_) utf8_.Feed(data_.get(), bytes.size());
-  indexer_ = std::make_unique<RowIndexer>(data_.get());
+  scanner_.Feed(bytes.data(), bytes.size());
+  if (!forced_) utf8_.Feed(bytes.data(), bytes.size());
   Publish(true);
 }
 
 void TextBuffer::Load(const text::String& path) {
   Clear();
   try {
-    Open(path);
+    source_.Open(path);
+    end_ = source_.Size();
+    std::vector<char> block(kBlock);
+    const bool more = ScanBlock(block);
+    Publish(!more);
+    if (more) reader_ = std::thread(&TextBuffer::ReadRest, this);
   } catch (...) {
     Clear();
     throw;
   }
 }
 
-void TextBuffer::Open(const text::String& path) {
-  // Not blocking: opening a FIFO for reading would wait for a writer.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw platform::FileOpenError(files::detail::OpenFailed(path, errno));
-  fd_ = fd;
-  path_ = path;
-  struct stat st;
-  if (fstat(fd, &st) != 0) throw platform::FileReadError(files::detail::ReadFailed(path, errno));
-  capacity_ = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
-  // The bytes are kept whole: a file larger than the free memory would only fill it, slowly,
-  // until the system ends the program.
-  if (capacity_ > AvailableMemory()) throw std::bad_alloc();
-  // Pages of the buffer are taken only as the bytes arrive.
-  data_ = std::make_unique_for_overwrite<char[]>(capacity_);
-  indexer_ = std::make_unique<RowIndexer>(data_.get());
-  if (!ReadChunk()) {
-    close(fd_);
-    fd_ = -1;
-    Publish(true);
-    return;
+bool TextBuffer::ScanBlock(std::vector<char>& block) {
+  if (scanned_ >= end_) return false;
+  // A hole of a sparse file holds zeros only: no line break to look for, and valid UTF-8
+  // unless a sequence was left open before it.
+  const std::uint64_t data = source_.DataFrom(scanned_);
+  if (data > scanned_) {
+    scanner_.Zeros(data - scanned_);
+    const char zero = 0;
+    if (!forced_) utf8_.Feed(&zero, 1);
+    scanned_ = data;
+    return scanned_ < end_;
   }
-  Publish(false);
-  reader_ = std::thread(&TextBuffer::ReadRest, this);
-}
-
-bool TextBuffer::ReadChunk() {
-  const std::uint64_t goal = std::min(capacity_, read_ + kChunk);
-  const std::uint64_t start = read_;
-  while (read_ < goal) {
-    const ssize_t n = read(fd_, data_.get() + read_, goal - read_);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw platform::FileReadError(files::detail::ReadFailed(path_, errno));
-    if (n == 0) {
-      capacity_ = read_;  // the file got shorter since it was opened
-      break;
-    }
-    read_ += static_cast<std::uint64_t>(n);
-  }
-  if (!forced_) utf8_.Feed(data_.get() + start, read_ - start);
-  return read_ < capacity_;
+  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), end_ - scanned_));
+  const std::size_t n = source_.Read(scanned_, block.data(), want);
+  scanner_.Feed(block.data(), n);
+  if (!forced_) utf8_.Feed(block.data(), n);
+  scanned_ += n;
+  if (n < want) end_ = scanned_;  // the file got shorter since it was opened
+  return scanned_ < end_;
 }
 
 void TextBuffer::ReadRest() {
+  // Whatever fails here is handed to the view as a failed read; nothing may leave the thread.
   try {
-    while (!stop_ && ReadChunk()) {
+    std::vector<char> block(kBlock);
+    while (!stop_ && ScanBlock(block)) {
       Publish(false);
-      changed_();
+      if (changed_) changed_();
     }
     if (stop_) return;
-    close(fd_);
-    fd_ = -1;
     Publish(true);
-  } catch (const platform::Error& e) {
+  } catch (...) {
     std::lock_guard lock(mutex_);
-    error_ = e;
+    failed_ = true;
     finished_ = true;
+    try {
+      throw;
+    } catch (const platform::Error& e) {
+      error_ = e;
+    } catch (...) {
+      // Making the message needs memory too; without it the failure is still reported.
+      try {
+        error_ = platform::FileReadError(files::detail::ReadFailed(source_.Path(), ENOMEM));
+      } catch (...) {
+      }
+    }
   }
-  changed_();
+  try {
+    if (changed_) changed_();
+  } catch (...) {
+    // The view then learns of the end when it next looks.
+  }
 }
 
 void TextBuffer::Publish(bool finished) {
-  std::vector<RowEntry> rows;
-  if (finished)
-    indexer_->Finish(read_, rows);
-  else
-    indexer_->Feed(read_, rows);
+  if (finished) scanner_.Finish();
+  std::vector<LinePoint> points = scanner_.TakePoints();
   std::lock_guard lock(mutex_);
-  rows_.Append(rows);
-  longest_ = indexer_->Longest();
+  points_.insert(points_.end(), points.begin(), points.end());
+  while (points_.size() > maxPoints_) {
+    Thin(points_, steps_);
+    scanner_.Coarsen(steps_, points_.back());
+  }
+  breaks_ = scanner_.Breaks();
+  lastStart_ = scanner_.LastLineStart();
+  known_ = finished ? scanned_ : scanner_.KnownEnd();
+  longest_ = std::max(scanner_.Longest(), known_ - std::min(known_, lastStart_));
   utf8SoFar_ = forced_ ? *forced_ == TextEncoding::Utf8 : finished ? utf8_.Valid() : utf8_.ValidSoFar();
+  held_ = true;
   finished_ = finished;
 }
 
 void TextBuffer::Wait() {
   if (reader_.joinable()) reader_.join();
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
 }
 
 TextEncoding TextBuffer::EncodingLocked() const {
@@ -167,32 +154,135 @@ TextEncoding TextBuffer::EncodingLocked() const {
 
 TextBuffer::State TextBuffer::Snapshot() const {
   std::lock_guard lock(mutex_);
-  return State{rows_.Count(), longest_, EncodingLocked(), !finished_, error_};
+  return State{held_ ? breaks_ + 1 : 0, longest_, EncodingLocked(), !finished_, failed_, error_};
 }
 
-void TextBuffer::ForRows(std::uint64_t first, std::uint64_t count, const RowFunction& row) const {
-  std::lock_guard lock(mutex_);
-  const TextEncoding encoding = EncodingLocked();
-  const std::uint64_t last = std::min(rows_.Count(), first + count);
-  for (std::uint64_t r = first; r < last; ++r) {
-    ByteSpan s = rows_.Span(r, encoding);
-    if (r == 0 && encoding == TextEncoding::Utf8 && std::string_view(data_.get(), s.end).starts_with(kBom))
-      s.begin = kBom.size();
-    const bool endsLine = r + 1 == rows_.Count() || (s.end > s.begin && data_[s.end - 1] == '\n');
-    if (s.end > s.begin && data_[s.end - 1] == '\n') {
-      --s.end;
-      if (s.end > s.begin && data_[s.end - 1] == '\r') --s.end;
-    }
-    row(r, std::string_view(data_.get() + s.begin, s.end - s.begin), endsLine);
+std::size_t TextBuffer::ReadQuietly(std::uint64_t offset, char* out, std::size_t size) const {
+  try {
+    return source_.Read(offset, out, size);
+  } catch (const platform::Error&) {
+    return 0;  // a file that can no longer be read shows as far as it still can
   }
 }
 
-std::string_view TextBuffer::AllBytes(TextEncoding& encoding) {
+std::uint64_t TextBuffer::SkipBreaks(std::uint64_t start, std::uint64_t n, std::uint64_t limit,
+                                     std::uint64_t known) const {
+  char buffer[kPiece + 1];
+  const std::uint64_t stop = known - std::min(known, start) > limit ? start + limit : known;
+  for (std::uint64_t pos = start; pos < stop;) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, stop - pos));
+    // One byte more, to tell a CR LF from a lone CR at the end of the piece.
+    const std::size_t got = ReadQuietly(pos, buffer, want + 1);
+    if (got == 0) return 0;
+    const std::size_t look = std::min(got, want);
+    std::size_t i = 0;
+    for (; i < look; ++i) {
+      const char c = buffer[i];
+      if (c != '\n' && c != '\r') continue;
+      if (c == '\r' && i + 1 < got && buffer[i + 1] == '\n') ++i;
+      if (--n == 0) return pos + i + 1;
+    }
+    // Past the LF too when a CR LF spans the end of the piece.
+    pos += i;
+  }
+  return 0;
+}
+
+std::uint64_t TextBuffer::LineStart(std::uint64_t line) const {
+  LinePoint point;
+  std::uint64_t known;
+  {
+    std::lock_guard lock(mutex_);
+    auto after = std::upper_bound(points_.begin(), points_.end(), line,
+                                  [](std::uint64_t l, const LinePoint& p) { return l < p.line; });
+    if (after != points_.begin()) point = *std::prev(after);
+    if (line == breaks_) return lastStart_;
+    known = known_;
+  }
+  if (point.line == line) return point.offset;
+  const std::uint64_t start =
+      SkipBreaks(point.offset, line - point.line, std::numeric_limits<std::uint64_t>::max(), known);
+  return start ? start : known;
+}
+
+std::vector<RowSpan> TextBuffer::Rows(std::uint64_t first, std::uint64_t count) const {
+  std::vector<RowSpan> rows;
+  // The rows, the encoding and the bytes known, as of one moment of the read.
+  std::uint64_t total, known;
+  TextEncoding encoding;
+  {
+    std::lock_guard lock(mutex_);
+    total = held_ ? breaks_ + 1 : 0;
+    known = known_;
+    encoding = EncodingLocked();
+  }
+  if (first >= total) return rows;
+  const std::uint64_t last = first + std::min(count, total - first);
+  std::uint64_t start = LineStart(first);
+  for (std::uint64_t line = first; line < last; ++line) {
+    RowSpan span{start, known};
+    std::uint64_t next = 0;
+    if (line + 1 < total) {
+      // A line too long to search through is followed by a point of the index.
+      next = SkipBreaks(start, 1, kSearch, known);
+      if (next == 0) next = LineStart(line + 1);
+      char ends[2] = {0, 0};
+      const std::uint64_t from = next >= 2 ? next - 2 : 0;
+      const std::size_t got = ReadQuietly(from, ends, static_cast<std::size_t>(next - from));
+      const char before = got == 2 ? ends[0] : 0;
+      const char lastByte = got == 2 ? ends[1] : ends[0];
+      span.end = next - std::min(next - start, BreakBytes(before, lastByte));
+    }
+    if (line == 0 && encoding == TextEncoding::Utf8 && span.Size() >= kBom.size() &&
+        Bytes(0, kBom.size()) == kBom)
+      span.begin = kBom.size();
+    rows.push_back(span);
+    start = next;
+  }
+  return rows;
+}
+
+std::string TextBuffer::Bytes(std::uint64_t begin, std::uint64_t end) const {
+  std::string out(static_cast<std::size_t>(end > begin ? end - begin : 0), '\0');
+  out.resize(ReadQuietly(begin, out.data(), out.size()));
+  return out;
+}
+
+std::uint64_t TextBuffer::CharStart(const RowSpan& row, std::uint64_t at, TextEncoding encoding) const {
+  if (at <= row.begin) return row.begin;
+  if (at >= row.end) return row.end;
+  if (encoding == TextEncoding::Utf8) {
+    // The continuation bytes at `at` belong to the character before.
+    const std::string next = Bytes(at, std::min(row.end, at + 3));
+    std::uint64_t skip = 0;
+    while (skip < next.size() && (static_cast<unsigned char>(next[skip]) & 0xC0) == 0x80) ++skip;
+    return at + skip;
+  }
+  // In CP932 a byte that cannot lead a pair ends a character: walk from the last such byte.
+  // A longer run of lead-range bytes than this is taken to start with a character.
+  constexpr std::uint64_t kBack = 64;
+  const std::uint64_t from = std::max(row.begin, at - std::min(at, kBack));
+  const std::string before = Bytes(from, at);
+  std::uint64_t i = 0;
+  for (std::uint64_t j = before.size(); j > 0; --j)
+    if (!text::IsLeadByte(static_cast<unsigned char>(before[j - 1]))) {
+      i = j;
+      break;
+    }
+  while (i < before.size()) i += text::IsLeadByte(static_cast<unsigned char>(before[i])) ? 2 : 1;
+  return std::min(row.end, from + i);
+}
+
+std::string TextBuffer::AllBytes(TextEncoding& encoding) {
   Wait();
-  std::lock_guard lock(mutex_);
-  encoding = EncodingLocked();
-  std::string_view all(data_.get(), read_);
-  if (encoding == TextEncoding::Utf8 && all.starts_with(kBom)) all.remove_prefix(kBom.size());
+  std::uint64_t known;
+  {
+    std::lock_guard lock(mutex_);
+    encoding = EncodingLocked();
+    known = known_;
+  }
+  std::string all = Bytes(0, known);
+  if (encoding == TextEncoding::Utf8 && std::string_view(all).starts_with(kBom)) all.erase(0, kBom.size());
   return all;
 }
 

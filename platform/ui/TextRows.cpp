@@ -1,92 +1,181 @@
 #include "platform/ui/TextRows.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
-#include "platform/text/Sjis.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ui::detail {
 namespace {
 
-constexpr RowEntry kLengthMask = 0x1FFF;
-constexpr int kUtf8Shift = 13;
-constexpr RowEntry kCp932Bit = 0x8000;
-// The last piece of a cut line holds at least this much more than a cut: at most 3 skipped
-// bytes and a CR LF, so that it always shows some of the line.
-constexpr std::uint64_t kCutMargin = 8;
-static_assert(kRowBytes + kCutMargin <= kLengthMask);
+// Bit i set where byte i of the 64 bytes at `p` equals `c`.
+std::uint64_t Mask64(const unsigned char* p, unsigned char c) {
+#if defined(__SSE2__)
+  const __m128i needle = _mm_set1_epi8(static_cast<char>(c));
+  std::uint64_t mask = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    mask |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, needle))))
+            << (16 * i);
+  }
+  return mask;
+#else
+  std::uint64_t mask = 0;
+  for (int i = 0; i < 64; ++i) mask |= static_cast<std::uint64_t>(p[i] == c) << i;
+  return mask;
+#endif
+}
 
-std::uint64_t Length(RowEntry e) { return e & kLengthMask; }
+// The set bits of `x`, without the library call that a processor without POPCNT gets.
+int Popcount(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+}
 
-std::uint64_t Skip(RowEntry e, TextEncoding encoding) {
-  return encoding == TextEncoding::Utf8 ? (e >> kUtf8Shift) & 3 : (e & kCp932Bit ? 1 : 0);
+// Whether `mask` holds a run of at least `n` set bits.
+bool HasRun(std::uint64_t mask, std::uint64_t n) {
+  if (n > 64) return false;
+  for (std::uint64_t k = 1; k < n && mask != 0;) {
+    const std::uint64_t step = std::min(k, n - k);
+    mask &= mask >> step;
+    k += step;
+  }
+  return mask != 0;
 }
 
 }  // namespace
 
-void RowIndex::Append(const std::vector<RowEntry>& rows) {
-  for (RowEntry e : rows) {
-    if (entries_.size() % kStep == 0) starts_.push_back(end_);
-    entries_.push_back(e);
-    end_ += Length(e);
+std::vector<LinePoint> LineScanner::TakePoints() {
+  std::vector<LinePoint> out;
+  out.swap(points_);
+  return out;
+}
+
+void LineScanner::Coarsen(PointSteps steps, LinePoint last) {
+  steps_ = steps;
+  lastPoint_ = last;
+}
+
+void Thin(std::vector<LinePoint>& points, PointSteps& steps) {
+  steps.lines *= 2;
+  steps.bytes *= 2;
+  // Every line start was less than a step from the point before it; of the points dropped,
+  // none lies a doubled step from the one kept before it, so no line start lies further than
+  // three steps from a point: a lookup stays bounded.
+  std::size_t kept = 1;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const LinePoint& last = points[kept - 1];
+    if (points[i].line >= last.line + steps.lines || points[i].offset >= last.offset + steps.bytes)
+      points[kept++] = points[i];
+  }
+  points.resize(kept);
+}
+
+void LineScanner::EndLine(std::uint64_t end, std::uint64_t breakBytes) {
+  longest_ = std::max(longest_, end + 1 - breakBytes - lineStart_);
+  ++breaks_;
+  lineStart_ = end + 1;
+  if (breaks_ >= lastPoint_.line + steps_.lines || lineStart_ >= lastPoint_.offset + steps_.bytes) {
+    lastPoint_ = {breaks_, lineStart_};
+    points_.push_back(lastPoint_);
   }
 }
 
-ByteSpan RowIndex::Span(std::uint64_t row, TextEncoding encoding) const {
-  const std::uint64_t first = row - row % kStep;
-  std::uint64_t start = starts_[row / kStep];
-  for (std::uint64_t r = first; r < row; ++r) start += Length(entries_[r]);
-  ByteSpan span{start + Skip(entries_[row], encoding), start + Length(entries_[row])};
-  if (row + 1 < entries_.size()) span.end += Skip(entries_[row + 1], encoding);
-  return span;
-}
-
-void RowIndex::Clear() {
-  entries_.clear();
-  starts_.clear();
-  end_ = 0;
-}
-
-void RowIndexer::Feed(std::uint64_t available, std::vector<RowEntry>& out) {
-  while (scanned_ < available) {
-    const void* lf = std::memchr(bytes_ + scanned_, '\n', available - scanned_);
-    const std::uint64_t end = lf ? static_cast<const char*>(lf) - bytes_ + 1 : available;
-    Cut(end, out);
-    scanned_ = end;
-    if (!lf) break;
-    Emit(end - rowStart_, out);
-    rowStart_ = charStart_ = end;
-    skips_ = 0;
+// The line breaks of the 64-byte chunks of `p`, as long as the byte after a chunk is in sight;
+// returns the bytes done. Chunks where no point or longest line can fall are counted at once,
+// with the scanner's state in locals (the bytes could alias the members otherwise).
+std::size_t LineScanner::FeedChunks(const unsigned char* p, std::size_t size) {
+  std::uint64_t breaks = breaks_, lineStart = lineStart_, longest = longest_;
+  bool prevCr = prevCr_;
+  std::uint64_t pointLine = lastPoint_.line + steps_.lines, pointOffset = lastPoint_.offset + steps_.bytes;
+  std::size_t i = 0;
+  for (; i + 65 <= size; i += 64) {
+    const unsigned char* chunk = p + i;
+    const std::uint64_t base = scanned_ + i;
+    const std::uint64_t lf = Mask64(chunk, '\n');
+    const std::uint64_t cr = Mask64(chunk, '\r');
+    // A break ends at an LF, or at a CR that no LF follows.
+    const std::uint64_t nextIsLf = chunk[64] == '\n';
+    const std::uint64_t ends = lf | (cr & ~((lf >> 1) | (nextIsLf << 63)));
+    // An LF whose CR is the byte before this chunk: that CR was no break of its own.
+    const bool firstAfterCr = prevCr;
+    prevCr = (cr >> 63) & 1;
+    if (ends == 0) continue;
+    const int count = Popcount(ends);
+    const std::uint64_t first = static_cast<std::uint64_t>(std::countr_zero(ends));
+    const std::uint64_t last = 63 - static_cast<std::uint64_t>(std::countl_zero(ends));
+    const bool quiet = breaks + static_cast<std::uint64_t>(count) < pointLine && base + 64 < pointOffset;
+    // Lines between two breaks of the chunk are shorter than 64 bytes: they matter only while
+    // no line as long has been seen, and only if one is longer than the longest so far.
+    const std::uint64_t between =
+        count == 1 ? 0 : ~(ends | cr) & (~std::uint64_t{0} >> (63 - last)) & (~std::uint64_t{0} << (first + 1));
+    if (quiet && (longest >= 64 || !HasRun(between, longest + 1))) {
+      const bool crBefore = first > 0 ? (cr >> (first - 1)) & 1 : firstAfterCr;
+      longest = std::max(longest, base + first + 1 - ((lf >> first) & 1 && crBefore ? 2 : 1) - lineStart);
+      breaks += static_cast<std::uint64_t>(count);
+      lineStart = base + last + 1;
+      continue;
+    }
+    breaks_ = breaks, lineStart_ = lineStart, longest_ = longest;
+    for (std::uint64_t bits = ends; bits != 0; bits &= bits - 1) {
+      const std::uint64_t at = static_cast<std::uint64_t>(std::countr_zero(bits));
+      const bool crBefore = at > 0 ? (cr >> (at - 1)) & 1 : firstAfterCr;
+      EndLine(base + at, (lf >> at) & 1 && crBefore ? 2 : 1);
+    }
+    breaks = breaks_, lineStart = lineStart_, longest = longest_;
+    pointLine = lastPoint_.line + steps_.lines, pointOffset = lastPoint_.offset + steps_.bytes;
   }
+  breaks_ = breaks, lineStart_ = lineStart, longest_ = longest;
+  prevCr_ = prevCr;
+  return i;
 }
 
-void RowIndexer::Finish(std::uint64_t size, std::vector<RowEntry>& out) {
-  Feed(size, out);
-  Emit(size - rowStart_, out);
-  rowStart_ = charStart_ = scanned_ = size;
-  skips_ = 0;
-}
-
-// Cuts rows of kRowBytes off the line while more than a last piece's worth of it is known.
-void RowIndexer::Cut(std::uint64_t end, std::vector<RowEntry>& out) {
-  while (end - rowStart_ > kRowBytes + kCutMargin) {
-    Emit(kRowBytes, out);
-    const std::uint64_t cut = rowStart_ + kRowBytes;
-    // In UTF-8 the continuation bytes at the cut belong to the row before.
-    RowEntry utf8 = 0;
-    while (utf8 < 3 && (static_cast<unsigned char>(bytes_[cut + utf8]) & 0xC0) == 0x80) ++utf8;
-    // In CP932 only walking the line from a known boundary tells a trail byte from a lead byte.
-    std::uint64_t i = charStart_;
-    while (i < cut) i += text::IsLeadByte(static_cast<unsigned char>(bytes_[i])) ? 2 : 1;
-    charStart_ = i;
-    skips_ = static_cast<RowEntry>((utf8 << kUtf8Shift) | (i > cut ? kCp932Bit : 0));
-    rowStart_ = cut;
+void LineScanner::Feed(const char* data, std::size_t size) {
+  const auto* p = reinterpret_cast<const unsigned char*>(data);
+  std::size_t i = 0;
+  // A CR that ended the last piece is a break of its own unless an LF follows.
+  if (pendingCr_ && size > 0) {
+    pendingCr_ = false;
+    if (p[0] != '\n') EndLine(scanned_ - 1, 1);
   }
+  // Whole chunks with the byte after them in sight, then byte by byte.
+  for (i = FeedChunks(p, size); i < size; ++i) {
+    const std::uint64_t at = scanned_ + i;
+    if (p[i] == '\n') {
+      EndLine(at, prevCr_ ? 2 : 1);
+    } else if (p[i] == '\r') {
+      if (i + 1 < size) {
+        if (p[i + 1] != '\n') EndLine(at, 1);
+      } else {
+        pendingCr_ = true;
+      }
+    }
+    prevCr_ = p[i] == '\r';
+  }
+  scanned_ += size;
 }
 
-void RowIndexer::Emit(std::uint64_t length, std::vector<RowEntry>& out) {
-  out.push_back(static_cast<RowEntry>(length | skips_));
-  longest_ = std::max(longest_, length);
+void LineScanner::Zeros(std::uint64_t size) {
+  if (size == 0) return;
+  if (pendingCr_) {
+    pendingCr_ = false;
+    EndLine(scanned_ - 1, 1);
+  }
+  prevCr_ = false;
+  scanned_ += size;
+}
+
+void LineScanner::Finish() {
+  if (pendingCr_) {
+    pendingCr_ = false;
+    EndLine(scanned_ - 1, 1);
+  }
+  longest_ = std::max(longest_, scanned_ - lineStart_);
 }
 
 }  // namespace ui::detail

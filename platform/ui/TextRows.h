@@ -1,68 +1,80 @@
 #pragma once
-// How a read-only text view splits its bytes into rows. Every line (its LF or CR LF kept in the
-// row) is one row; a line longer than kRowBytes + 8 bytes is cut into rows of kRowBytes bytes,
-// so that no row is too long to lay out at once. A cut may fall inside a character: each row
-// records, for both encodings the view may show, how far after the cut its first whole character
-// begins, so that no character is split between two rows.
+// How a read-only text view finds its rows: every line is one row, ended by CR LF, LF or a lone
+// CR. The index keeps only some line starts, its points: the start of every kLinesPerPoint-th
+// line, and of the first line that starts kBytesPerPoint bytes or more after the last point. So
+// it stays small (about 16 bytes for 4,096 lines), and any line start is found by reading at
+// most kBytesPerPoint bytes from the point before it, whatever the lines' lengths. Where even
+// that grows too large (a file of billions of empty lines), both steps are doubled and the
+// points thinned out to match, as often as needed.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 namespace ui::detail {
 
 enum class TextEncoding { Utf8, Cp932 };
 
-inline constexpr std::uint64_t kRowBytes = 4096;
+inline constexpr std::uint64_t kLinesPerPoint = 4096;
+inline constexpr std::uint64_t kBytesPerPoint = 256 << 10;
+inline constexpr std::size_t kMaxPoints = 1 << 20;  // 16 MB of points
 
-// A row as the indexer finds it: its length from its cut (13 bits) and the bytes to skip at its
-// start, up to 3 in UTF-8 (bits 13-14) and up to 1 in CP932 (bit 15).
-using RowEntry = std::uint16_t;
-
-struct ByteSpan {
-  std::uint64_t begin = 0, end = 0;
+// The steps between points: at first kLinesPerPoint and kBytesPerPoint, doubled by each thinning.
+struct PointSteps {
+  std::uint64_t lines = kLinesPerPoint, bytes = kBytesPerPoint;
 };
 
-// The rows of a text, about two bytes a row.
-class RowIndex {
- public:
-  std::uint64_t Count() const { return entries_.size(); }
-  // Adds rows that follow the last one.
-  void Append(const std::vector<RowEntry>& rows);
-  // The bytes of `row` as shown in `encoding`: from its first whole character to the next
-  // row's first whole character, its line break included.
-  ByteSpan Span(std::uint64_t row, TextEncoding encoding) const;
-  void Clear();
-
- private:
-  static constexpr std::uint64_t kStep = 64;  // a start offset is kept for every 64th row
-  std::deque<RowEntry> entries_;
-  std::deque<std::uint64_t> starts_;
-  std::uint64_t end_ = 0;
+// A line's number (from 0) and the offset of its first byte.
+struct LinePoint {
+  std::uint64_t line = 0, offset = 0;
+  bool operator==(const LinePoint&) const = default;
 };
 
-// Finds the rows of bytes that arrive in order, without copying them: `bytes` is the whole
-// text as far as it has arrived, and stays in place.
-class RowIndexer {
+// Finds the line starts of bytes that arrive in order, in pieces of any size; the points and
+// counts do not depend on how the bytes are cut into pieces.
+class LineScanner {
  public:
-  explicit RowIndexer(const char* bytes) : bytes_(bytes) {}
-  // The bytes up to offset `available` have arrived; appends the rows now complete to `out`.
-  void Feed(std::uint64_t available, std::vector<RowEntry>& out);
-  // The text ends at `size` (all fed): appends the remaining rows, the last one possibly empty.
-  void Finish(std::uint64_t size, std::vector<RowEntry>& out);
-  // The length of the longest row so far, in bytes.
+  // The next `size` bytes.
+  void Feed(const char* data, std::size_t size);
+  // The next `size` bytes are zeros (a hole of a sparse file): no line break among them.
+  void Zeros(std::uint64_t size);
+  // No more bytes come: a CR at the very end ends its line.
+  void Finish();
+
+  // Line breaks found so far: the text has Breaks() + 1 lines.
+  std::uint64_t Breaks() const { return breaks_; }
+  // Where the last line known begins, and how far the bytes are known to hold no further break
+  // (a CR at the end of the bytes fed waits for the next byte).
+  std::uint64_t LastLineStart() const { return lineStart_; }
+  std::uint64_t KnownEnd() const { return scanned_ - (pendingCr_ ? 1 : 0); }
+  // The longest line ended so far, in bytes, its line break not counted.
   std::uint64_t Longest() const { return longest_; }
+  // The points found since the last call (the first is line 0 at offset 0).
+  std::vector<LinePoint> TakePoints();
+  // From now on, points follow `steps`, counted from `last`, the last point kept.
+  void Coarsen(PointSteps steps, LinePoint last);
 
  private:
-  void Cut(std::uint64_t end, std::vector<RowEntry>& out);
-  void Emit(std::uint64_t length, std::vector<RowEntry>& out);
+  // A line break whose last byte is at `end`; `breakBytes` is 1 or 2.
+  void EndLine(std::uint64_t end, std::uint64_t breakBytes);
+  std::size_t FeedChunks(const unsigned char* p, std::size_t size);
 
-  const char* bytes_;
-  std::uint64_t scanned_ = 0;    // bytes searched for line feeds
-  std::uint64_t rowStart_ = 0;   // where the row being found starts (at a cut or a line)
-  std::uint64_t charStart_ = 0;  // a CP932 character boundary in this line, at or before a cut
-  RowEntry skips_ = 0;           // the skip bits of the row being found
+  std::uint64_t scanned_ = 0;
+  std::uint64_t breaks_ = 0;
+  std::uint64_t lineStart_ = 0;
   std::uint64_t longest_ = 0;
+  bool pendingCr_ = false;
+  bool prevCr_ = false;  // the byte before the one being looked at is a CR
+  LinePoint lastPoint_;
+  PointSteps steps_;
+  std::vector<LinePoint> points_{LinePoint{}};
 };
+
+// Doubles `steps` and keeps of `points` (in order, the first at line 0) those that the doubled
+// steps call for, counted from the points kept.
+void Thin(std::vector<LinePoint>& points, PointSteps& steps);
+
+// The length of the line break that ends at `end` (exclusive), given its last two bytes
+// (`before` is the one before `last`; 0 when there is none).
+inline std::uint64_t BreakBytes(char before, char last) { return last == '\n' && before == '\r' ? 2 : 1; }
 
 }  // namespace ui::detail

@@ -44,9 +44,8 @@ TextViewWidget* Faces(QWidget* w) { return static_cast<TextViewWidget*>(w); }
 // The text that the buffer holds, as it is shown.
 QString Shown(detail::TextBuffer& buffer) {
   detail::TextEncoding encoding;
-  const std::string_view bytes = buffer.AllBytes(encoding);
-  if (encoding == detail::TextEncoding::Utf8) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  return QString::fromStdString(text::ToUtf8(bytes));
+  const std::string bytes = buffer.AllBytes(encoding);
+  return detail::DecodeRow(bytes, encoding);
 }
 
 }  // namespace
@@ -118,6 +117,8 @@ void TextView::LoadFromFile(const text::String& path) {
   w->area->Reset();
 }
 
+void TextView::SetByteColumns(bool on) { Faces(Native())->area->SetByteColumns(on); }
+
 void TextView::WaitUntilLoaded() {
   TextViewWidget* w = Faces(Native());
   w->area->Buffer().Wait();
@@ -141,8 +142,8 @@ text::String TextView::Text() const {
   TextViewWidget* w = Faces(Native());
   if (!w->ReadOnly()) return detail::FromQString(w->editor->toPlainText());
   detail::TextEncoding encoding;
-  const std::string_view bytes = w->area->Buffer().AllBytes(encoding);
-  if (encoding == detail::TextEncoding::Cp932) return text::String(bytes);
+  const std::string bytes = w->area->Buffer().AllBytes(encoding);
+  if (encoding == detail::TextEncoding::Cp932) return bytes;
   return detail::FromQString(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 

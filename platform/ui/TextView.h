@@ -1,8 +1,8 @@
 #pragma once
 // A plain-text view: both scroll bars, no word wrap, read-only or editable. Drops of files are
-// left to the form. A read-only view holds its text's bytes once and lays out only the rows in
-// sight, so that texts and files of any size show at once; an editable one is a plain editor,
-// meant for small texts.
+// left to the form. A read-only view holds a text given to it once, leaves a file on disk and
+// reads only what is in sight, and lays out only that, so that texts and files of any size show
+// at once; an editable one is a plain editor, meant for small texts.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,14 +30,18 @@ class TextView : public Control {
   // not shown), else as CP932; bytes that are neither show as U+FFFD.
   void SetFileText(std::string_view bytes);
   // Shows the file's contents as SetFileText does. Raises platform::FileOpenError when the file
-  // cannot be opened, FileReadError when its first part cannot be read and std::bad_alloc when
-  // it is larger than the memory still available. A read-only view reads the rest in the
-  // background and reports a later failure through OnLoadError.
+  // cannot be opened and FileReadError when its first part cannot be read. A read-only view
+  // keeps only what is in sight, reads the rest in the background and reports a later failure
+  // (a read error, or no memory left) through OnLoadError; an editable one reads it whole.
   void LoadFromFile(const text::String& path);
+  // A read-only view draws a CP932 text one column a byte: each byte that the font cannot show
+  // becomes a mark of one column, so that the columns of a dump line up. The text stays as it is.
+  void SetByteColumns(bool on);
   // Blocks until a file being read in the background is complete (for tests and measurements).
   void WaitUntilLoaded();
   void Clear();
-  // The text as shown, UTF-8; line breaks as they stand in the text.
+  // The text as shown, UTF-8; line breaks as they stand in the text. Meant for texts of
+  // ordinary size: a file shown is read whole.
   std::string TextUtf8() const;
   // The text, CP932: a text given or read as CP932 exactly as it is, any other with "?" for
   // characters without a CP932 form.

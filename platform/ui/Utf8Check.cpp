@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ui::detail {
 
 void Utf8Check::Feed(const char* data, std::size_t size) {
@@ -9,7 +13,10 @@ void Utf8Check::Feed(const char* data, std::size_t size) {
   const auto* end = p + size;
   while (valid_ && p < end) {
     if (need_ == 0) {
-      // Plain ASCII eight bytes at a time: most text is mostly ASCII.
+      // Plain ASCII sixteen or eight bytes at a time: most text is mostly ASCII.
+#if defined(__SSE2__)
+      while (end - p >= 16 && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) == 0) p += 16;
+#endif
       while (end - p >= 8) {
         std::uint64_t word;
         std::memcpy(&word, p, 8);

@@ -207,14 +207,16 @@ TEST_F(LoadFileTest, AnInvalidByteFarIntoALargeTextTurnsItIntoShiftJis) {
   EXPECT_TRUE(shown.ends_with("\nソ"));
 }
 
-// The view keeps a text's bytes whole: a text larger than the free memory is refused before
-// anything is read, whatever the system's policy for promising memory.
-TEST_F(LoadFileTest, ATextLargerThanTheFreeMemoryIsReportedAtOnce) {
+// The view keeps only what is in sight: a terabyte of text (a file with a hole) is shown at once,
+// as the one line of zeros it is.
+TEST_F(LoadFileTest, ATerabyteOfTextIsShownAtOnce) {
   const std::string path = folder.Sparse("huge.log", std::int64_t{1} << 40);
   Load(path);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, NotShown(path));
-  ExpectEmptyArea();
+  W().RichEdit1->WaitUntilLoaded();
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(W().RichEdit1->Visible());
+  EXPECT_FALSE(W().ImageShown);
+  EXPECT_EQ(ui::Application::Cursor(), ui::Cursor::Default);
 }
 
 TEST_F(LoadFileTest, APipeNamedLikeATextIsShownEmptyWithoutWaitingForAWriter) {

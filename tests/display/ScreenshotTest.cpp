@@ -1,5 +1,5 @@
 // The display area on a real X server with a window manager (run-under-xvfb.sh): a picture
-// fitted and at its own size, a Japanese text and a dump, each checked on the screen's pixels
+// fitted and at its own size, a Japanese text, a long line and a dump, each checked on the screen's pixels
 // and saved as a picture of the window (in the build folder's "screens") to be looked at.
 #include <filesystem>
 
@@ -140,6 +140,34 @@ TEST_F(ScreenshotTest, TheTitleOfANameWithoutACp932Form) {
   W().LoadFile(path);
   EXPECT_EQ(text::ToUtf8(W().edtTitle->Text()), " caf?→song ?.txt --- " + folder.Path());
   Save("title-unusual-name");
+}
+
+// A line of 20,000 bytes, as a minified file has it, is one row: the rows below it hold only
+// their own short lines, and End shows the line's end on the same row.
+TEST_F(ScreenshotTest, ALongLineOnOneRow) {
+  std::string line;
+  while (line.size() < 20'000) line += "{\"key\":\"value\",\"n\":12345},";
+  W().LoadFile(text::FromUtf8(folder.Write("minified.txt", line + "]\nend\n")));
+  ui::testing::Wait(300);
+  const ui::TextView& view = *W().RichEdit1;
+  ASSERT_TRUE(view.Visible());
+  const ui::testing::ScreenPoint at = ui::testing::ToScreen(view, 0, 0);
+  const picture::Picture screen = capture::GrabScreen({at.x, at.y, at.x + view.Width() - 30, at.y + 80});
+  const int lineHeight = 13 + 2;  // about: the rows are told apart by their middles
+  // Whether any pixel of the band around the middle of row `row` is not the background.
+  auto inked = [&](int row, int fromX) {
+    const std::uint32_t background = screen.Pixel(1, 1);
+    for (int y = 4 + row * lineHeight + 4; y < 4 + row * lineHeight + lineHeight - 4; ++y)
+      for (int x = fromX; x < screen.Width(); ++x)
+        if (screen.Pixel(x, y) != background) return true;
+    return false;
+  };
+  EXPECT_TRUE(inked(0, 10)) << "the long line";
+  EXPECT_FALSE(inked(1, 60)) << "no piece of the long line on the row of \"end\"";
+  EXPECT_FALSE(inked(2, 10)) << "nothing below";
+  Save("text-long-line");
+  ui::testing::PressMoveKey(*W().RichEdit1, ui::testing::MoveKey::EndOfLine);
+  Save("text-long-line-end");
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
-// The bytes behind the read-only text view: rows, the cutting of long lines without splitting
-// a character, the choice of encoding, and reading a file in chunks.
+// The bytes behind the read-only text view: lines and their three kinds of break, the small
+// index that finds any line, the pieces of long lines that never split a character, the choice
+// of encoding, and files read by offset, sparse ones included.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,30 +16,33 @@
 
 namespace {
 
-using ui::detail::kRowBytes;
-using ui::detail::RowEntry;
+using ui::detail::kBytesPerPoint;
+using ui::detail::kLinesPerPoint;
+using ui::detail::LinePoint;
+using ui::detail::LineScanner;
+using ui::detail::RowSpan;
 using ui::detail::TextBuffer;
 using ui::detail::TextEncoding;
 
-struct Row {
-  std::string bytes;
-  bool endsLine;
-  bool operator==(const Row&) const = default;
-};
-
-std::vector<Row> Rows(const TextBuffer& buffer) {
-  std::vector<Row> rows;
-  buffer.ForRows(0, buffer.Snapshot().rows, [&](std::uint64_t, std::string_view bytes, bool endsLine) {
-    rows.push_back({std::string(bytes), endsLine});
-  });
+std::vector<std::string> Rows(const TextBuffer& buffer) {
+  std::vector<std::string> rows;
+  for (const RowSpan& s : buffer.Rows(0, buffer.Snapshot().rows)) rows.push_back(buffer.Bytes(s.begin, s.end));
   return rows;
 }
 
-// The text as the rows give it back: pieces of a line joined, lines joined by LF.
-std::string Joined(const std::vector<Row>& rows) {
-  std::string out;
-  for (std::size_t i = 0; i < rows.size(); ++i) out += rows[i].bytes + (rows[i].endsLine && i + 1 < rows.size() ? "\n" : "");
-  return out;
+// The lines of `text` as the view must show them, found the plain way: breaks are CR LF, LF
+// and a lone CR. Each is given as its span, without the break.
+std::vector<RowSpan> Lines(const std::string& text) {
+  std::vector<RowSpan> lines;
+  std::uint64_t start = 0;
+  for (std::uint64_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n' && text[i] != '\r') continue;
+    lines.push_back({start, i});
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  lines.push_back({start, text.size()});
+  return lines;
 }
 
 std::string Repeat(std::string_view s, std::size_t times) {
@@ -44,19 +51,33 @@ std::string Repeat(std::string_view s, std::size_t times) {
   return out;
 }
 
-TEST(TextRows, LinesBecomeRowsWithoutTheirLineBreaks) {
+// Short lines, lines of about 64 bytes (the scanner's chunk), lines longer than the view's
+// search and than the index's byte step, and more lines than the index's line step, with all
+// three kinds of break, a CR LF split at every chunk position.
+std::string MixedText() {
+  std::string text = "first\r\n";
+  const char* breaks[] = {"\n", "\r\n", "\r"};
+  for (int i = 0; i < 9000; ++i) text += std::string(static_cast<std::size_t>(i % 131), 'a' + i % 26) + breaks[i % 3];
+  text += std::string(70'000, 'm') + "\r\n" + std::string(kBytesPerPoint + 5000, 'L') + "\r" + "\r\n\n\r\r";
+  for (int i = 0; i < 200; ++i) text += std::string(static_cast<std::size_t>(63 + i % 3), 'c') + "\r\n";
+  return text + "last";
+}
+
+TEST(TextRows, EveryKindOfLineBreakEndsARow) {
   TextBuffer buffer({});
   struct Case {
     std::string bytes;
-    std::vector<Row> rows;
+    std::vector<std::string> rows;
   };
   const Case cases[] = {
-      {"", {{"", true}}},
-      {"a", {{"a", true}}},
-      {"a\nbc\r\n\r\nd", {{"a", true}, {"bc", true}, {"", true}, {"d", true}}},
-      {"end\n", {{"end", true}, {"", true}}},
-      {"lone\rcr\n", {{"lone\rcr", true}, {"", true}}},
-      {"\xEF\xBB\xBF音\n", {{"音", true}, {"", true}}},  // the byte-order mark is not shown
+      {"", {""}},
+      {"a", {"a"}},
+      {"a\nbc\r\n\r\nd", {"a", "bc", "", "d"}},
+      {"end\n", {"end", ""}},
+      {"old\rmac\r", {"old", "mac", ""}},
+      {"\r\r\n\n\r", {"", "", "", "", ""}},
+      {"lone\rcr\nand\r\ncrlf", {"lone", "cr", "and", "crlf"}},
+      {"\xEF\xBB\xBF音\r", {"音", ""}},  // the byte-order mark is not shown
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -65,64 +86,107 @@ TEST(TextRows, LinesBecomeRowsWithoutTheirLineBreaks) {
   }
 }
 
-// A long line is cut into rows; whatever the encoding, no character is split between two rows
-// and no byte is lost or doubled.
-TEST(TextRows, LongLinesAreCutBetweenCharacters) {
-  struct Case {
-    const char* what;
-    std::string line, lineBreak;
-    TextEncoding encoding;
-  };
-  const Case cases[] = {
-      {"ASCII at the limit", std::string(kRowBytes + 7, 'a'), "\n", TextEncoding::Utf8},
-      {"ASCII one past the limit", std::string(kRowBytes + 8, 'a'), "\n", TextEncoding::Utf8},
-      {"ASCII with CR LF at the limit", std::string(kRowBytes + 6, 'a'), "\r\n", TextEncoding::Utf8},
-      {"ASCII with CR LF one past", std::string(kRowBytes + 7, 'a'), "\r\n", TextEncoding::Utf8},
-      {"UTF-8, three bytes a character", Repeat("音", 5000), "\n", TextEncoding::Utf8},
-      {"UTF-8 shifted by one", "a" + Repeat("音", 5000), "\r\n", TextEncoding::Utf8},
-      {"UTF-8, four bytes a character", "ab" + Repeat("\xF0\x9F\x8E\xB5", 3000), "\n", TextEncoding::Utf8},
-      {"CP932", Repeat("\x89\xb9", 7000), "\n", TextEncoding::Cp932},
-      {"CP932 shifted by one", "a" + Repeat("\x89\xb9", 7000), "\r\n", TextEncoding::Cp932},
-      // Trail bytes that are lead bytes too: only a walk from the line's start tells them apart.
-      {"CP932 of lead-range trails", "x" + Repeat("\x81\x81", 7000), "\n", TextEncoding::Cp932},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TextBuffer buffer({});
-    buffer.Assign("first\r\n" + c.line + c.lineBreak + "last", c.encoding);
-    const std::vector<Row> rows = Rows(buffer);
-    EXPECT_EQ(Joined(rows), "first\n" + c.line + "\nlast");
-    const std::uint64_t length = c.line.size() + c.lineBreak.size();
-    const std::uint64_t cuts = length > kRowBytes + 8 ? (length - kRowBytes - 8 + kRowBytes - 1) / kRowBytes : 0;
-    EXPECT_EQ(rows.size(), 3 + cuts);
-    for (std::size_t i = 1; i + 1 < rows.size(); ++i) {
-      EXPECT_FALSE(rows[i].bytes.empty());
-      EXPECT_LE(rows[i].bytes.size(), kRowBytes + 8);
-      EXPECT_EQ(rows[i].endsLine, i + 2 == rows.size());
-      if (c.encoding == TextEncoding::Utf8) {
-        ui::detail::Utf8Check check;
-        check.Feed(rows[i].bytes.data(), rows[i].bytes.size());
-        EXPECT_TRUE(check.Valid()) << "row " << i;
-      } else if (i > 1) {
-        // Every piece after the first starts with the lead byte of the repeated character.
-        EXPECT_EQ(rows[i].bytes[0], c.line[c.line.size() - 2]) << "row " << i;
+// The scanner's counts and points do not depend on how the bytes arrive, and its points are the
+// line starts that the index's two steps call for.
+TEST(TextRows, TheIndexKeepsFewPointsWhereverTheBytesAreCut) {
+  const std::string text = MixedText();
+  const std::vector<RowSpan> lines = Lines(text);
+  std::vector<LinePoint> expected{{0, 0}};
+  std::uint64_t longest = 0;
+  for (std::uint64_t l = 0; l < lines.size(); ++l) {
+    longest = std::max(longest, lines[l].Size());
+    if (l > 0 && (l >= expected.back().line + kLinesPerPoint || lines[l].begin >= expected.back().offset + kBytesPerPoint))
+      expected.push_back({l, lines[l].begin});
+  }
+  ASSERT_GT(expected.size(), 3u);
+  for (std::size_t step : {1ul, 7ul, 63ul, 64ul, 65ul, 4097ul, text.size()}) {
+    SCOPED_TRACE(step);
+    LineScanner scanner;
+    std::vector<LinePoint> points;
+    for (std::size_t at = 0; at < text.size(); at += step) {
+      scanner.Feed(text.data() + at, std::min(step, text.size() - at));
+      for (const LinePoint& p : scanner.TakePoints()) points.push_back(p);
+    }
+    scanner.Finish();
+    for (const LinePoint& p : scanner.TakePoints()) points.push_back(p);
+    EXPECT_EQ(scanner.Breaks() + 1, lines.size());
+    EXPECT_EQ(scanner.LastLineStart(), lines.back().begin);
+    EXPECT_EQ(scanner.Longest(), longest);
+    EXPECT_EQ(points, expected);
+  }
+}
+
+// Any row is found from the index, alone or among others, with the bytes of its line: also
+// where a CR LF spans two of the pieces that the search reads, and through an index thinned
+// out to a few points.
+TEST(TextRows, RowsFoundThroughTheIndexAreTheLinesOfTheText) {
+  for (const std::size_t maxPoints : {ui::detail::kMaxPoints, std::size_t{2}}) {
+    for (const std::string& text : {MixedText(), std::string(4095, 'a') + "\r\nb\r\n\nc"}) {
+      SCOPED_TRACE(testing::Message() << maxPoints << " points, " << text.size() << " bytes");
+      const std::vector<RowSpan> lines = Lines(text);
+      TextBuffer buffer({}, maxPoints);
+      buffer.Assign(text, TextEncoding::Utf8);
+      ASSERT_EQ(buffer.Snapshot().rows, lines.size());
+      EXPECT_EQ(buffer.Rows(0, lines.size()), lines);
+      for (std::uint64_t row = 0; row < lines.size(); row += row < 9000 && lines.size() > 9000 ? 997 : 1) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(buffer.Rows(row, 1), std::vector<RowSpan>{lines[row]});
       }
+      EXPECT_TRUE(buffer.Rows(lines.size(), 1).empty());
     }
   }
 }
 
-// Bytes arrive in chunks of any size: the rows found are the same.
-TEST(TextRows, RowsDoNotDependOnHowTheBytesArrive) {
-  const std::string text = "short\n" + Repeat("\x89\xb9", 9000) + "\r\n" + std::string(kRowBytes * 2 + 3, 'z') + "\n\nend";
-  auto rowsFedBy = [&](std::size_t step) {
-    ui::detail::RowIndexer indexer(text.data());
-    std::vector<RowEntry> rows;
-    for (std::size_t at = step; at < text.size(); at += step) indexer.Feed(at, rows);
-    indexer.Finish(text.size(), rows);
-    return rows;
+// Thinning keeps the first point, halves the points of an even text, and leaves no line start
+// further from a point than three of the new byte steps.
+TEST(TextRows, ThinningDoublesTheStepsAndBoundsTheLookup) {
+  std::vector<LinePoint> points;
+  for (std::uint64_t i = 0; i < 1000; ++i) points.push_back({i * kLinesPerPoint, i * 50'000});
+  points.push_back({1000 * kLinesPerPoint + 1, 200'000'000});  // after a long line
+  ui::detail::PointSteps steps;
+  ui::detail::Thin(points, steps);
+  EXPECT_EQ(steps.lines, 2 * kLinesPerPoint);
+  EXPECT_EQ(steps.bytes, 2 * kBytesPerPoint);
+  EXPECT_EQ(points.front(), (LinePoint{0, 0}));
+  EXPECT_EQ(points.back(), (LinePoint{1000 * kLinesPerPoint + 1, 200'000'000}));
+  EXPECT_EQ(points.size(), 501u);
+  for (std::size_t i = 1; i + 1 < points.size(); ++i) EXPECT_LE(points[i].offset - points[i - 1].offset, 3 * steps.bytes);
+}
+
+// A piece of a long line starts at a whole character whatever the encoding, so that no
+// character is split between two pieces.
+TEST(TextRows, PiecesOfALongLineStartAtWholeCharacters) {
+  struct Case {
+    const char* what;
+    std::string line;
+    TextEncoding encoding;
   };
-  const std::vector<RowEntry> whole = rowsFedBy(text.size());
-  for (std::size_t step : {1u, 7u, 4096u, 4105u}) EXPECT_EQ(rowsFedBy(step), whole) << step;
+  const Case cases[] = {
+      {"UTF-8, three bytes a character", "a" + Repeat("音", 5000), TextEncoding::Utf8},
+      {"UTF-8, four bytes a character", "ab" + Repeat("\xF0\x9F\x8E\xB5", 3000), TextEncoding::Utf8},
+      {"CP932", "a" + Repeat("\x89\xb9", 7000), TextEncoding::Cp932},
+      // Trails that are lead bytes too, with a byte that leads nothing now and then.
+      {"CP932 of lead-range trails", Repeat("x" + Repeat("\x81\x81", 20), 300), TextEncoding::Cp932},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextBuffer buffer({});
+    buffer.Assign("first\n" + c.line + "\r\nlast", c.encoding);
+    const RowSpan row = buffer.Rows(1, 1).at(0);
+    ASSERT_EQ(row.Size(), c.line.size());
+    // The character boundaries, walked from the line's start.
+    std::vector<std::uint64_t> starts;
+    for (std::uint64_t i = 0; i < c.line.size();) {
+      starts.push_back(row.begin + i);
+      const auto b = static_cast<unsigned char>(c.line[i]);
+      i += c.encoding == TextEncoding::Cp932 ? (text::IsLeadByte(b) ? 2 : 1) : b < 0x80 ? 1 : b < 0xF0 ? 3 : 4;
+    }
+    for (std::uint64_t at = row.begin; at < row.end; at += 37) {
+      const std::uint64_t start = buffer.CharStart(row, at, c.encoding);
+      const auto next = std::lower_bound(starts.begin(), starts.end(), at);
+      EXPECT_EQ(start, next == starts.end() ? row.end : *next) << "at " << at - row.begin;
+    }
+  }
 }
 
 TEST(Utf8Check, ShortestFormsOnlyAndSequencesMaySpanPieces) {
@@ -150,26 +214,65 @@ TEST(Utf8Check, ShortestFormsOnlyAndSequencesMaySpanPieces) {
   }
 }
 
-TEST(TextBuffer, AFileIsReadWholeAndItsEncodingDecidedByAllItsBytes) {
+TEST(TextBuffer, AFileIsScannedWholeAndItsEncodingDecidedByAllItsBytes) {
   testsupport::TempDir dir;
-  // Larger than the first chunk, so that the rest comes from the reading thread.
+  // Larger than the first block, so that the rest comes from the reading thread.
   std::string bytes;
-  for (int i = 0; bytes.size() < (10u << 20); ++i) bytes += "行 " + std::to_string(i) + "\n";
+  for (int i = 0; bytes.size() < (10u << 20); ++i) bytes += "行 " + std::to_string(i) + (i % 2 ? "\n" : "\r");
   int changes = 0;
   TextBuffer buffer([&] { ++changes; });
   buffer.Load(text::FromUtf8(dir.Write("big.txt", bytes)));
   buffer.Wait();
-  const TextBuffer::State state = buffer.Snapshot();
+  TextBuffer::State state = buffer.Snapshot();
   EXPECT_FALSE(state.loading);
-  EXPECT_FALSE(state.error);
+  EXPECT_FALSE(state.failed);
   EXPECT_EQ(state.encoding, TextEncoding::Utf8);
   EXPECT_GT(changes, 0);
   TextEncoding encoding;
   EXPECT_EQ(buffer.AllBytes(encoding), bytes);
-  EXPECT_EQ(state.rows, static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
-  std::string last;
-  buffer.ForRows(state.rows - 2, 1, [&](std::uint64_t, std::string_view row, bool) { last = row; });
-  EXPECT_EQ(last + "\n", bytes.substr(bytes.rfind('\n', bytes.size() - 2) + 1));
+  const std::vector<RowSpan> lines = Lines(bytes);
+  ASSERT_EQ(state.rows, lines.size());
+  EXPECT_EQ(buffer.Rows(state.rows - 2, 2), (std::vector<RowSpan>{lines[lines.size() - 2], lines.back()}));
+
+  // A byte far past the first block that is no UTF-8 turns the whole text into CP932.
+  bytes += "\x83\x5c";
+  buffer.Load(text::FromUtf8(dir.Write("big.txt", bytes)));
+  buffer.Wait();
+  state = buffer.Snapshot();
+  EXPECT_EQ(state.encoding, TextEncoding::Cp932);
+  const RowSpan last = buffer.Rows(state.rows - 1, 1).at(0);
+  EXPECT_EQ(buffer.Bytes(last.begin, last.end), "\x83\x5c");
+}
+
+// A sparse file is scanned without reading its holes: a terabyte shows at once, as one row of
+// zeros, or as the rows of the few bytes written inside it.
+TEST(TextBuffer, ASparseFileIsShownAtOnceWithoutReadingItsHoles) {
+  testsupport::TempDir dir;
+  constexpr std::int64_t kSize = std::int64_t{1} << 40;
+  const std::string path = dir.Sparse("huge.log", kSize);
+  TextBuffer buffer({});
+  buffer.Load(text::FromUtf8(path));
+  buffer.Wait();
+  TextBuffer::State state = buffer.Snapshot();
+  EXPECT_EQ(state.rows, 1u);
+  EXPECT_EQ(state.longestRow, static_cast<std::uint64_t>(kSize));
+  EXPECT_EQ(state.encoding, TextEncoding::Utf8);
+  EXPECT_EQ(buffer.Bytes(kSize - 4, kSize + 4), std::string(4, '\0'));
+
+  const int fd = open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  constexpr std::int64_t kMiddle = kSize / 2;
+  ASSERT_EQ(pwrite(fd, "\nmiddle\r\n", 9, kMiddle), 9);
+  close(fd);
+  buffer.Load(text::FromUtf8(path));
+  buffer.Wait();
+  state = buffer.Snapshot();
+  EXPECT_FALSE(state.failed);
+  ASSERT_EQ(state.rows, 3u);
+  const std::vector<RowSpan> rows = buffer.Rows(0, 3);
+  EXPECT_EQ(rows[0], (RowSpan{0, kMiddle}));
+  EXPECT_EQ(buffer.Bytes(rows[1].begin, rows[1].end), "middle");
+  EXPECT_EQ(rows[2], (RowSpan{kMiddle + 9, kSize}));
 }
 
 TEST(TextBuffer, AMissingFileRaisesTheOpenError) {

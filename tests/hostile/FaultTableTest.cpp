@@ -201,6 +201,64 @@ TEST_F(FaultTableTest, TenGigabyteFile) {
   ExpectClosesAndSaves();
 }
 
+// Resident memory of the process, in MB.
+double ResidentMB() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key)
+    if (key == "VmRSS:") {
+      double kb = 0;
+      status >> kb;
+      return kb / 1024;
+    }
+  return 0;
+}
+
+// Texts far larger than the memory the view may take: 20 GB with a hole (one line of zeros)
+// and 1 GB of nothing but line feeds (a billion rows). Each is shown and played, read to its
+// end, scrolled there, and leaves the memory as it was but for a few tens of MB.
+TEST_F(FaultTableTest, LargeTexts) {
+  const struct {
+    const char* name;
+    std::function<std::string(testsupport::TempDir& dir)> make;
+    std::uint64_t lastRow;
+  } texts[] = {
+      {"20 GB with a hole", [](testsupport::TempDir& d) { return d.Sparse("sparse.txt", 20LL << 30); }, 0},
+      {"1 GB of line feeds",
+       [](testsupport::TempDir& d) {
+         const std::string path = d.Path() + "feeds.log";
+         std::ofstream out(path, std::ios::binary);
+         const std::string block(1 << 20, '\n');
+         for (int i = 0; i < 1024; ++i) out << block;
+         return path;
+       },
+       1ull << 30},
+  };
+  TfmBytetune_01& w = StartAfterAPreviousRun();
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.name);
+    testsupport::TempDir dir;
+    const std::string path = t.make(dir);
+    const double before = ResidentMB();
+    Drop(path);
+    w.RichEdit1->WaitUntilLoaded();
+    ExpectBoxes({});
+    EXPECT_TRUE(w.RichEdit1->Visible());
+    EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
+    ui::testing::PressMoveKey(*w.RichEdit1, ui::testing::MoveKey::EndOfText);
+    ui::testing::PressMoveKey(*w.RichEdit1, ui::testing::MoveKey::EndOfLine);
+    w.RichEdit1->Repaint();
+    const std::uint64_t firstInSight = static_cast<std::uint64_t>(ui::testing::VerticalScrollPosition(*w.RichEdit1));
+    EXPECT_LE(firstInSight, t.lastRow);
+    EXPECT_GT(firstInSight + 100, t.lastRow) << "the last rows are in sight";
+    EXPECT_EQ(ui::testing::HorizontalScrollPosition(*w.RichEdit1), ui::testing::HorizontalScrollMaximum(*w.RichEdit1));
+    EXPECT_LT(ResidentMB() - before, 60) << "the view keeps only what is in sight";
+    w.btnStop->Click();
+  }
+  ExpectUsable();
+  ExpectClosesAndSaves();
+}
+
 // Every picture fixture, damaged at its head and cut short, and the pictures past the
 // loader's limits: the program's own message, then the file is played all the same.
 TEST_F(FaultTableTest, DamagedPictures) {

@@ -1,5 +1,5 @@
 // What the user meets in the real widgets: the open-file dialog with the program's filters, and
-// selecting and copying in the read-only text view.
+// the read-only text view: selecting and copying, long lines, and the columns of a dump.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +16,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/OpenDialog.h"
 #include "platform/ui/Testing.h"
+#include "platform/ui/TextDecode.h"
 #include "platform/ui/TextView.h"
 #include "tests/support/TempDir.h"
 
@@ -123,6 +124,63 @@ TEST_F(TextViewTest, DraggingSelectsFromThePressToTheRelease) {
   QApplication::clipboard()->clear();
   QTest::keyClick(area, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "cdef\nghi");
+}
+
+// A line far longer than what is laid out at once is one row: End scrolls to its end, where its
+// last characters are drawn, and a copy gives it whole, ended by its lone CR.
+TEST_F(TextViewTest, ALongLineIsOneRowThatScrollsToItsEnd) {
+  const std::string line = std::string(100'000, 'a') + "THE END";
+  view->SetFileText(line + "\rnext");
+  QApplication::clipboard()->clear();
+  QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(area, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), line + "\nnext");
+
+  ui::testing::PressMoveKey(*view, ui::testing::MoveKey::EndOfLine);
+  EXPECT_EQ(ui::testing::HorizontalScrollPosition(*view), ui::testing::HorizontalScrollMaximum(*view));
+  EXPECT_GT(ui::testing::HorizontalScrollMaximum(*view), 100'000 * 5);
+  const int y = 4 + QFontMetrics(area->font()).lineSpacing() / 2;
+  const int width = area->viewport()->width();
+  QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, QPoint(width / 2, y));
+  QTest::mouseClick(area->viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(width - 1, y));
+  QApplication::clipboard()->clear();
+  QTest::keyClick(area, Qt::Key_C, Qt::ControlModifier);
+  const std::string inSight = QApplication::clipboard()->text().toStdString();
+  EXPECT_TRUE(inSight.ends_with("aaaTHE END")) << inSight;
+  EXPECT_LT(inSight.size(), 100u) << "half the width of the view";
+}
+
+// Every line of a dump's character part is as wide on the screen as any other: characters that
+// the font shows at the width of their bytes stay, every other byte is a mark of one column.
+TEST_F(TextViewTest, EveryByteOfADumpLineKeepsOneColumn) {
+  const QFont font = area->font();
+  const ui::detail::ByteColumns columns(font);
+  const QFontMetricsF metrics(font);
+  const qreal width = 20 * metrics.horizontalAdvance(QLatin1Char('0'));
+  std::vector<std::string> lines;
+  for (int b = 0x20; b <= 0xFF; ++b) lines.push_back(std::string(20, static_cast<char>(b)));
+  for (int lead = 0x81; lead <= 0xFC; ++lead) {
+    if (lead > 0x9F && lead < 0xE0) continue;
+    for (int trail = 0x20; trail <= 0xFF; ++trail)
+      lines.push_back("x" + std::string{static_cast<char>(lead), static_cast<char>(trail)} + std::string(17, '.'));
+  }
+  std::vector<int> marks;
+  for (const std::string& line : lines) {
+    const QString shown = columns.Decode(line, marks);
+    ASSERT_NEAR(metrics.horizontalAdvance(shown), width, 0.5)
+        << std::hex << static_cast<int>(static_cast<unsigned char>(line[0])) << " "
+        << static_cast<int>(static_cast<unsigned char>(line[1])) << static_cast<int>(static_cast<unsigned char>(line[2]));
+  }
+  EXPECT_EQ(columns.Decode("\x89\xb9 A\xb1", marks), QString::fromUtf8("音 Aｱ"));
+  EXPECT_TRUE(marks.empty());
+  EXPECT_EQ(columns.Decode("\x80\xa0\xfd\xfe\xff", marks).size(), 5);
+  EXPECT_EQ(marks, (std::vector<int>{0, 1, 2, 3, 4}));
+
+  // The view draws the dump so, and its text stays byte for byte.
+  const std::string dump = "48656C6C6F  H\x80\xff\x85\x40";
+  view->SetByteColumns(true);
+  view->SetText(dump);
+  EXPECT_EQ(view->Text(), dump);
 }
 
 }  // namespace
