@@ -1,6 +1,4 @@
 // Sound to the desktop's sound server or to ALSA, through the synthesizer's own audio drivers.
-#include <alsa/asoundlib.h>
-
 #include <condition_variable>
 #include <cstring>
 #include <initializer_list>
@@ -14,26 +12,21 @@
 namespace media::detail {
 namespace {
 
-// The ALSA library prints its errors on the terminal; the player reports kNoAudioOutput instead.
-void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
-
 // The driver runs until the sequencer rests (no melody, the last notes faded); then a closer
 // thread deletes it, because a driver cannot be deleted from its own audio thread. A stream
 // kept open in silence would cost the sound server and this process time for nothing.
 class AudioOutput : public Output {
  public:
   AudioOutput(Synth& synth, Sequencer& sequencer) : synth_(synth), sequencer_(sequencer) {
-    static std::once_flag once;
-    std::call_once(once, [] { snd_lib_error_set_handler(&QuietAlsa); });
     fluid_settings_t* settings = synth.Settings();
     // Small periods keep the time from Play to the first note short (about 15 ms); by default
     // the sound server would choose a buffer of about 100 ms.
-    fluid_settings_setint(settings, "audio.period-size", kBlockFrames);
-    fluid_settings_setint(settings, "audio.periods", 3);
-    fluid_settings_setint(settings, "audio.pulseaudio.adjust-latency", 0);
+    Fluid().fluid_settings_setint(settings, "audio.period-size", kBlockFrames);
+    Fluid().fluid_settings_setint(settings, "audio.periods", 3);
+    Fluid().fluid_settings_setint(settings, "audio.pulseaudio.adjust-latency", 0);
     for (const char* driver : {"pulseaudio", "alsa"}) {
-      fluid_settings_setstr(settings, "audio.driver", driver);
-      driver_ = new_fluid_audio_driver2(settings, &AudioOutput::Fill, this);
+      Fluid().fluid_settings_setstr(settings, "audio.driver", driver);
+      driver_ = Fluid().new_fluid_audio_driver2(settings, &AudioOutput::Fill, this);
       if (driver_) break;
     }
     if (!driver_) Fail(kNoAudioOutput);
@@ -41,7 +34,7 @@ class AudioOutput : public Output {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [this] { return resting_ || quit_; });
       lock.unlock();
-      delete_fluid_audio_driver(driver_);
+      Fluid().delete_fluid_audio_driver(driver_);
     });
   }
 
@@ -61,13 +54,13 @@ class AudioOutput : public Output {
     for (int i = 0; i < nout; ++i) std::memset(out[i], 0, sizeof(float) * len);
     for (int i = 0; i < nfx; ++i) std::memset(fx[i], 0, sizeof(float) * len);
     bool rendered = output->sequencer_.RenderBlock(
-        len, [&] { fluid_synth_process(output->synth_.Get(), len, nfx, fx, nout, out); });
+        len, [&] { Fluid().fluid_synth_process(output->synth_.Get(), len, nfx, fx, nout, out); });
     if (!rendered) {
       std::lock_guard lock(output->mutex_);
       output->resting_ = true;
       output->wake_.notify_all();
     }
-    return FLUID_OK;
+    return kFluidOk;
   }
 
   Synth& synth_;

@@ -26,8 +26,8 @@ void Sequencer::Load(std::string midi) {
   NewPlayer();
   // A new melody starts from silence and from the synthesizer's initial programs and
   // controllers, whatever the last one left.
-  fluid_synth_system_reset(synth_.Get());
-  fluid_synth_all_sounds_off(synth_.Get(), -1);
+  Fluid().fluid_synth_system_reset(synth_.Get());
+  Fluid().fluid_synth_all_sounds_off(synth_.Get(), -1);
 }
 
 void Sequencer::Start(bool notify) {
@@ -35,15 +35,15 @@ void Sequencer::Start(bool notify) {
   if (!player_) return;
   if (ended_) NewPlayer();
   notify_ = notify;
-  fluid_player_play(player_);
+  Fluid().fluid_player_play(player_);
   playing_ = true;
 }
 
 void Sequencer::Stop() {
   {
     std::lock_guard lock(mutex_);
-    if (player_) fluid_player_stop(player_);
-    fluid_synth_all_sounds_off(synth_.Get(), -1);
+    if (player_) Fluid().fluid_player_stop(player_);
+    Fluid().fluid_synth_all_sounds_off(synth_.Get(), -1);
     playing_ = false;
   }
   stopped_.notify_all();
@@ -74,8 +74,8 @@ void Sequencer::SetEndCallback(std::function<void()> callback) {
 // Runs on the rendering thread, inside the synthesizer's block, under the lock.
 int Sequencer::OnTick(void* self, int tick) {
   auto* sequencer = static_cast<Sequencer*>(self);
-  if (tick >= fluid_player_get_total_ticks(sequencer->player_)) sequencer->reachedEnd_ = true;
-  return FLUID_OK;
+  if (tick >= Fluid().fluid_player_get_total_ticks(sequencer->player_)) sequencer->reachedEnd_ = true;
+  return kFluidOk;
 }
 
 bool Sequencer::Resting() const { return !player_ && quietFrames_ >= quietTailFrames_; }
@@ -83,14 +83,14 @@ bool Sequencer::Resting() const { return !player_ && quietFrames_ >= quietTailFr
 void Sequencer::AfterBlock(int frames, std::unique_lock<std::mutex>& lock) {
   if (!player_) {
     fadingFrames_ += frames;
-    if (fluid_synth_get_active_voice_count(synth_.Get()) == 0)
+    if (Fluid().fluid_synth_get_active_voice_count(synth_.Get()) == 0)
       quietFrames_ += frames;
     else if (fadingFrames_ >= fadeLimitFrames_)
-      fluid_synth_all_sounds_off(synth_.Get(), -1);
+      Fluid().fluid_synth_all_sounds_off(synth_.Get(), -1);
     return;
   }
   // A file that the synthesizer's player cannot read ends it at once, without a last tick.
-  if (!playing_ || !(reachedEnd_ || fluid_player_get_status(player_) == FLUID_PLAYER_DONE)) return;
+  if (!playing_ || !(reachedEnd_ || Fluid().fluid_player_get_status(player_) == kFluidPlayerDone)) return;
   playing_ = false;
   ended_ = true;
   // A Play that waits returns only once the end has been reported.
@@ -107,17 +107,17 @@ void Sequencer::AfterBlock(int frames, std::unique_lock<std::mutex>& lock) {
 // A fresh synthesizer player for midi_; the earlier one is deleted. Caller holds the lock.
 void Sequencer::NewPlayer() {
   DeletePlayer();
-  player_ = new_fluid_player(synth_.Get());
+  player_ = Fluid().new_fluid_player(synth_.Get());
   if (!player_) throw std::bad_alloc();
-  fluid_player_add_mem(player_, midi_.data(), midi_.size());
-  fluid_player_set_tick_callback(player_, &Sequencer::OnTick, this);
+  Fluid().fluid_player_add_mem(player_, midi_.data(), midi_.size());
+  Fluid().fluid_player_set_tick_callback(player_, &Sequencer::OnTick, this);
   playing_ = false;
   reachedEnd_ = false;
   ended_ = false;
 }
 
 void Sequencer::DeletePlayer() {
-  delete_fluid_player(player_);
+  Fluid().delete_fluid_player(player_);
   player_ = nullptr;
 }
 

@@ -3,7 +3,7 @@
 // RenderBlock, under one lock, so that the melody can be loaded, stopped or released between
 // two blocks while an output renders on its own thread: no note starts after a stop, and the
 // synthesizer's player is never replaced while it is being driven.
-#include <fluidsynth.h>
+#include "platform/media/SynthLibrary.h"
 
 #include <atomic>
 #include <condition_variable>

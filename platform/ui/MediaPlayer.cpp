@@ -1,8 +1,13 @@
 #include "platform/ui/MediaPlayer.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QTimer>
+#include <QWidget>
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
 
 namespace ui {
 
@@ -10,6 +15,28 @@ namespace ui {
 // for notices already posted, which then find no component and do nothing.
 struct MediaPlayer::Relay {
   MediaPlayer* player;
+};
+
+// Watches the owner's window for its first show; once the show has been handled, starts the
+// player's load and stops watching.
+class MediaPlayer::FirstShowWatch : public QObject {
+ public:
+  FirstShowWatch(QWidget* window, MediaPlayer& player) : window_(window), player_(player) {
+    window_->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Show) {
+      window_->removeEventFilter(this);
+      QTimer::singleShot(0, this, [this] { player_.Player().Prepare(); });
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  MediaPlayer& player_;
 };
 
 namespace {
@@ -22,7 +49,9 @@ media::PlayerOptions& DefaultOptions() {
 void MediaPlayer::SetDefaultOptions(media::PlayerOptions options) { DefaultOptions() = std::move(options); }
 
 MediaPlayer::MediaPlayer(Form& owner, std::string_view name)
-    : Component(&owner, name), relay_(std::make_shared<Relay>(Relay{this})) {}
+    : Component(&owner, name),
+      relay_(std::make_shared<Relay>(Relay{this})),
+      firstShow_(std::make_unique<FirstShowWatch>(owner.Native(), *this)) {}
 
 MediaPlayer::~MediaPlayer() {
   relay_->player = nullptr;

@@ -311,7 +311,7 @@ TEST_F(PlayerTest, CommandsOnAPlayerThatIsNotOpen) {
 TEST(PlayerErrorText, EveryCodeHasItsOwnText) {
   std::set<text::String> texts;
   for (int code : {media::kNoSoundFont, media::kSoundFontUnreadable, media::kNoAudioOutput,
-                   media::kFileUnreadable, media::kNotMidiFile, media::kNotOpen})
+                   media::kFileUnreadable, media::kNotMidiFile, media::kNotOpen, media::kNoSynthesizer})
     EXPECT_TRUE(texts.insert(media::ErrorText(code)).second) << code;
 }
 
