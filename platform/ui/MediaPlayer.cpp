@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
@@ -17,25 +19,32 @@ struct MediaPlayer::Relay {
   MediaPlayer* player;
 };
 
-// Watches the owner's window for its first show; once the show has been handled, starts the
-// player's load and stops watching.
+// Watches the owner's window until it is first on the screen (shown, then exposed and painted);
+// then starts the player's load and stops watching. Starting earlier would have the load
+// compete with the window's own start for the processor and the library loader.
 class MediaPlayer::FirstShowWatch : public QObject {
  public:
-  FirstShowWatch(QWidget* window, MediaPlayer& player) : window_(window), player_(player) {
-    window_->installEventFilter(this);
+  FirstShowWatch(QWidget* window, MediaPlayer& player) : widget_(window), player_(player) {
+    widget_->installEventFilter(this);
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == window_ && event->type() == QEvent::Show) {
+    if (watched == widget_ && event->type() == QEvent::Show && widget_->windowHandle()) {
+      widget_->removeEventFilter(this);
+      window_ = widget_->windowHandle();
+      window_->installEventFilter(this);
+    } else if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed()) {
       window_->removeEventFilter(this);
+      // Posted, so that the window paints first.
       QTimer::singleShot(0, this, [this] { player_.Player().Prepare(); });
     }
     return false;
   }
 
  private:
-  QWidget* window_;
+  QWidget* widget_;
+  QPointer<QWindow> window_;
   MediaPlayer& player_;
 };
 
