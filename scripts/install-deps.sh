@@ -12,6 +12,7 @@ packages=(
   libx11-dev
   xvfb xauth openbox x11-utils
   sox
+  pulseaudio pulseaudio-utils libpulse-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-mido
   imagemagick
