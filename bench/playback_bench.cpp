@@ -9,8 +9,6 @@
 
 #include <benchmark/benchmark.h>
 #include <pulse/simple.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -30,6 +28,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Testing.h"
 #include "shell/Bytetune_01.h"
+#include "tests/platform/media/SoundServer.h"
 
 namespace {
 
@@ -73,35 +72,6 @@ constexpr int kRate = 44100;
 // The player's audio period: 256 frames.
 constexpr double kPeriodSeconds = 256.0 / kRate;
 
-// A PulseAudio server of the benchmark's own, with a null sink as its only sink, on a socket in
-// the bench folder; the player and the recorder reach it through PULSE_SERVER.
-class SoundServer {
- public:
-  SoundServer() {
-    const std::string dir = Folder().Path();
-    socket_ = dir + "native";
-    pid_ = fork();
-    if (pid_ == 0) {
-      setenv("HOME", dir.c_str(), 1);
-      setenv("PULSE_RUNTIME_PATH", dir.c_str(), 1);
-      const std::string null = "module-null-sink sink_name=bench rate=" + std::to_string(kRate);
-      const std::string native = "module-native-protocol-unix auth-anonymous=1 socket=" + socket_;
-      execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-             "--log-level=error", "-L", null.c_str(), "-L", native.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    setenv("PULSE_SERVER", ("unix:" + socket_).c_str(), 1);
-  }
-  ~SoundServer() {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-
- private:
-  std::string socket_;
-  pid_t pid_ = -1;
-};
-
 // Records the null sink's monitor in blocks of 1 ms and notes when the first audible sample
 // arrives after Arm; the time includes the recording's own latency, so it is an upper bound.
 class Monitor {
@@ -112,13 +82,9 @@ class Monitor {
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.fragsize = kBlockFrames * 2 * sizeof(float);
     int error = 0;
-    // The server needs a moment to open its socket.
-    for (int tries = 0; !stream_ && tries < 500; ++tries) {
-      stream_ = pa_simple_new(nullptr, "bench_playback", PA_STREAM_RECORD, "bench.monitor", "monitor", &spec,
-                              nullptr, &attr, &error);
-      if (!stream_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (!stream_) throw std::runtime_error("the sound server does not answer");
+    stream_ = pa_simple_new(nullptr, "bench_playback", PA_STREAM_RECORD, "bench.monitor", "monitor", &spec, nullptr,
+                            &attr, &error);
+    if (!stream_) throw std::runtime_error("the sound server does not record");
     thread_ = std::thread([this] { Run(); });
   }
   ~Monitor() {
@@ -180,7 +146,7 @@ class Monitor {
 };
 
 Monitor& TheMonitor() {
-  static SoundServer server;
+  static mediatest::SoundServer server(Folder().Path(), kRate);
   static Monitor monitor;
   return monitor;
 }
