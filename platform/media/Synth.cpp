@@ -8,6 +8,11 @@
 namespace media::detail {
 namespace {
 
+// The synthesizer's output gain: the loudest melodies the program makes (long, fast ones of
+// overlapping harp notes) then peak at about -3 dBFS, far enough below full scale that none
+// clips; the library's default of 0.2 left them at about -18 dBFS.
+constexpr double kGain = 1.1;
+
 std::string DefaultSoundFont(fluid_settings_t* settings) {
   char* value = nullptr;
   if (Fluid().fluid_settings_dupstr(settings, "synth.default-soundfont", &value) != kFluidOk || !value) return {};
@@ -26,6 +31,7 @@ Synth::Synth(const std::string& soundFont) {
     Fluid().delete_fluid_settings(settings_);
     Fail(kNoSoundFont, PathText(path));
   }
+  Fluid().fluid_settings_setnum(settings_, "synth.gain", kGain);
   synth_ = Fluid().new_fluid_synth(settings_);
   if (!synth_ || Fluid().fluid_synth_sfload(synth_, path.c_str(), 1) == kFluidFailed) {
     Fluid().delete_fluid_synth(synth_);
