@@ -1,4 +1,5 @@
 // Sound to the desktop's sound server or to ALSA, through the synthesizer's own audio drivers.
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <initializer_list>
@@ -51,6 +52,12 @@ class AudioOutput : public Output {
   // Runs on the driver's audio thread for each buffer it needs.
   static int Fill(void* self, int len, int nfx, float* fx[], int nout, float* out[]) {
     auto* output = static_cast<AudioOutput*>(self);
+    // The server starts playing a new stream once its first block arrives; a Play that follows
+    // the Open at once is heard in that block instead of one period later.
+    if (!output->firstBlockDone_) {
+      output->firstBlockDone_ = true;
+      output->sequencer_.WaitForStart(kStartWait);
+    }
     for (int i = 0; i < nout; ++i) std::memset(out[i], 0, sizeof(float) * len);
     for (int i = 0; i < nfx; ++i) std::memset(fx[i], 0, sizeof(float) * len);
     bool rendered = output->sequencer_.RenderBlock(
@@ -63,8 +70,13 @@ class AudioOutput : public Output {
     return kFluidOk;
   }
 
+  // Long enough for the program's Play after its Open; a melody that is opened and not played
+  // delays the silent start of its output, and its closing, by no more than this.
+  static constexpr std::chrono::milliseconds kStartWait{50};
+
   Synth& synth_;
   Sequencer& sequencer_;
+  bool firstBlockDone_ = false;  // on the audio thread only
   fluid_audio_driver_t* driver_ = nullptr;  // deleted by the closer thread
   std::mutex mutex_;
   std::condition_variable wake_;

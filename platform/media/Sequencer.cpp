@@ -37,6 +37,12 @@ void Sequencer::Start(bool notify) {
   notify_ = notify;
   Fluid().fluid_player_play(player_);
   playing_ = true;
+  changed_.notify_all();
+}
+
+void Sequencer::WaitForStart(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  changed_.wait_for(lock, limit, [this] { return playing_ || ended_ || !player_; });
 }
 
 void Sequencer::Stop() {
@@ -46,7 +52,7 @@ void Sequencer::Stop() {
     Fluid().fluid_synth_all_sounds_off(synth_.Get(), -1);
     playing_ = false;
   }
-  stopped_.notify_all();
+  changed_.notify_all();
 }
 
 void Sequencer::Unload() {
@@ -58,12 +64,12 @@ void Sequencer::Unload() {
     fadingFrames_ = 0;
     quietFrames_ = 0;
   }
-  stopped_.notify_all();
+  changed_.notify_all();
 }
 
 void Sequencer::WaitWhilePlaying() {
   std::unique_lock lock(mutex_);
-  stopped_.wait(lock, [this] { return !playing_ && !notifying_; });
+  changed_.wait(lock, [this] { return !playing_ && !notifying_; });
 }
 
 void Sequencer::SetEndCallback(std::function<void()> callback) {
@@ -101,7 +107,7 @@ void Sequencer::AfterBlock(int frames, std::unique_lock<std::mutex>& lock) {
   lock.lock();
   notifying_ = false;
   lock.unlock();
-  stopped_.notify_all();
+  changed_.notify_all();
 }
 
 // A fresh synthesizer player for midi_; the earlier one is deleted. Caller holds the lock.

@@ -6,6 +6,7 @@
 #include "platform/media/SynthLibrary.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -34,6 +35,10 @@ class Sequencer {
   void Unload();
 
   bool Playing() const { return playing_; }
+  // Waits up to `limit` while a loaded melody has not been started; an output calls it before
+  // its first block, so that a Start right after the output opens is heard in that block rather
+  // than after a block of silence.
+  void WaitForStart(std::chrono::milliseconds limit);
   // Returns once the melody is no longer playing (ended, stopped or released) and its end, if
   // any, has been reported.
   void WaitWhilePlaying();
@@ -62,7 +67,7 @@ class Sequencer {
   const long fadeLimitFrames_;
   const long quietTailFrames_;
   mutable std::mutex mutex_;
-  std::condition_variable stopped_;
+  std::condition_variable changed_;  // the melody started, stopped, ended or was released
   std::string midi_;
   fluid_player_t* player_ = nullptr;
   std::function<void()> endCallback_;
