@@ -13,6 +13,19 @@ namespace {
 // clips; the library's default of 0.2 left them at about -18 dBFS.
 constexpr double kGain = 1.1;
 
+// Loads the SoundFont on the calling thread alone. The loader would spread it over every core
+// with OpenMP, whose idle workers then spin: about 350 ms of processor time, taken from the
+// window that has just appeared, for a load that one core does as fast.
+int LoadSoundFont(fluid_synth_t* synth, const std::string& path) {
+  const SynthLibrary& f = Fluid();
+  const bool limit = f.omp_get_max_threads && f.omp_set_num_threads;
+  const int threads = limit ? f.omp_get_max_threads() : 0;
+  if (limit) f.omp_set_num_threads(1);
+  const int id = f.fluid_synth_sfload(synth, path.c_str(), 1);
+  if (limit) f.omp_set_num_threads(threads);
+  return id;
+}
+
 std::string DefaultSoundFont(fluid_settings_t* settings) {
   char* value = nullptr;
   if (Fluid().fluid_settings_dupstr(settings, "synth.default-soundfont", &value) != kFluidOk || !value) return {};
@@ -33,7 +46,7 @@ Synth::Synth(const std::string& soundFont) {
   }
   Fluid().fluid_settings_setnum(settings_, "synth.gain", kGain);
   synth_ = Fluid().new_fluid_synth(settings_);
-  if (!synth_ || Fluid().fluid_synth_sfload(synth_, path.c_str(), 1) == kFluidFailed) {
+  if (!synth_ || LoadSoundFont(synth_, path) == kFluidFailed) {
     Fluid().delete_fluid_synth(synth_);
     Fluid().delete_fluid_settings(settings_);
     Fail(kSoundFontUnreadable, PathText(path));

@@ -78,6 +78,8 @@ SynthLibrary Load() {
   // Looked up through the synthesizer's handle, so that only the libraries it loaded are found.
   Find(library, f.g_log_set_handler, "g_log_set_handler", false);
   Find(library, f.snd_lib_error_set_handler, "snd_lib_error_set_handler", false);
+  Find(library, f.omp_get_max_threads, "omp_get_max_threads", false);
+  Find(library, f.omp_set_num_threads, "omp_set_num_threads", false);
   Silence(f);
   return f;
 }

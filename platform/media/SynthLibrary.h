@@ -63,9 +63,12 @@ struct SynthLibrary {
   int (*fluid_player_get_status)(fluid_player_t*);
 
   // Of the libraries that the synthesizer loads, when it loads them (else null): the handlers
-  // through which GLib and ALSA would print on the terminal.
+  // through which GLib and ALSA would print on the terminal, and the thread count of OpenMP,
+  // which its SoundFont loader uses.
   unsigned (*g_log_set_handler)(const char*, int, void (*)(const char*, int, const char*, void*), void*);
   int (*snd_lib_error_set_handler)(void (*)(const char*, int, const char*, int, const char*, ...));
+  int (*omp_get_max_threads)();
+  void (*omp_set_num_threads)(int);
 };
 
 // The library, loaded at the first call and kept for the run; safe to call from any thread.
