@@ -9,9 +9,9 @@ namespace media::detail {
 namespace {
 
 // The synthesizer's output gain: the loudest melodies the program makes (long, fast ones of
-// overlapping harp notes) then peak at about -3 dBFS, far enough below full scale that none
+// overlapping harp notes) then peak at about -2.5 dBFS, far enough below full scale that none
 // clips; the library's default of 0.2 left them at about -18 dBFS.
-constexpr double kGain = 1.1;
+constexpr double kGain = 0.9;
 
 // Loads the SoundFont on the calling thread alone. The loader would spread it over every core
 // with OpenMP, whose idle workers then spin: about 350 ms of processor time, taken from the

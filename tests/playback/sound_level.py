@@ -3,7 +3,10 @@
 choice through bytetune-render --wav, measures each WAV file's peak with sox and checks that the
 loudest peaks between -6 and -1 dBFS, that none clips and that none is far quieter.
 
-    sound_level.py BYTETUNE-RENDER [COUNT] [SEED]
+    sound_level.py BYTETUNE-RENDER [COUNT] [SEED] [INDICES]
+
+INDICES (comma-separated) renders only those melodies of the sweep that COUNT and SEED make,
+for a quick check of known cases, such as the loudest of a long sweep.
 
 VERBOSE=1 prints each melody's peak, RMS, notes, file size and menu choices.
 Prints the loudest and quietest peaks and the spread of peaks and RMS levels; exit status 1 when
@@ -19,10 +22,11 @@ import tempfile
 RENDER = os.path.abspath(sys.argv[1])
 COUNT = int(sys.argv[2]) if len(sys.argv) > 2 else 60
 SEED = int(sys.argv[3]) if len(sys.argv) > 3 else 1
+INDICES = {int(i) for i in sys.argv[4].split(",")} if len(sys.argv) > 4 else None
 
 LOUDEST_LOW, LOUDEST_HIGH = -6.0, -1.0
 # Below this a melody would sound much quieter than the rest.
-QUIETEST = -15.0
+QUIETEST = -17.0
 # Melodies of rests only (an empty file's, for one) are silent: no level to check.
 SILENT = -80.0
 CLIPPED = -0.01
@@ -81,7 +85,9 @@ def main():
             size = SIZES[index % len(SIZES)]
             options = ["--method", rng.choice(["head", "spread"]), "--scale", str(rng.randrange(9)),
                        "--rhythm", str(rng.randrange(6)), "--tone", str(rng.randrange(5))]
-            jobs.append((folder, index, size, random_bytes(rng, size), options))
+            data = random_bytes(rng, size)
+            if INDICES is None or index in INDICES:
+                jobs.append((folder, index, size, data, options))
         with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
             results = list(pool.map(render, jobs))
     levels = []
@@ -92,7 +98,7 @@ def main():
             continue
         peak, rms, notes = level
         if os.environ.get("VERBOSE"):
-            print(f"{peak:7.1f} {rms:7.1f} {notes:5} notes {size:8} bytes {' '.join(options)}")
+            print(f"{peak:7.1f} {rms:7.1f} {notes:5} notes {size:8} bytes {' '.join(options)} (file {index})")
         if peak < SILENT:
             silent += 1
             continue
@@ -100,6 +106,7 @@ def main():
         # A 16-bit WAV file holds a clipped melody at full scale.
         if peak > CLIPPED:
             failures.append(f"file {index} ({size} bytes, {' '.join(options)}) clips")
+
     if levels:
         levels.sort()
         loudest, quietest = levels[-1], levels[0]
