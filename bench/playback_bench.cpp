@@ -206,9 +206,13 @@ void CountMessageBoxes(int& boxes) {
   });
 }
 
-void SetCounters(benchmark::State& state, double clicks) {
-  state.counters["click_ms"] = benchmark::Counter(1000 * clicks, benchmark::Counter::kAvgIterations);
+// `clicks` and `heards` are the sums over the rounds of the click's handler and of the whole
+// time to the first sound.
+void SetCounters(benchmark::State& state, double clicks, double heards) {
+  const double n = double(state.iterations());
+  state.counters["click_ms"] = 1000 * clicks / n;
   state.counters["period_ms"] = 1000 * kPeriodSeconds;
+  state.counters["periods"] = heards / n / kPeriodSeconds;
 }
 
 // PLAY after an earlier PLAY of the run has played and stopped.
@@ -216,15 +220,17 @@ void BM_WarmPlayToFirstSound(benchmark::State& state) {
   int boxes = 0;
   CountMessageBoxes(boxes);
   TfmBytetune_01& w = NewWindow();
-  double click = 0, clicks = 0;
+  double click = 0, clicks = 0, heards = 0;
   PlayToFirstSound(w, click);
   for (auto _ : state) {
     StopAndWaitForSilence(w);
-    state.SetIterationTime(PlayToFirstSound(w, click));
+    const double heard = PlayToFirstSound(w, click);
+    state.SetIterationTime(heard);
+    heards += heard;
     clicks += click;
   }
   StopAndWaitForSilence(w);
-  SetCounters(state, clicks);
+  SetCounters(state, clicks, heards);
   FreeWindow();
   NoMessageBoxes(state, boxes);
 }
@@ -236,16 +242,18 @@ void BM_FirstPlayToFirstSound(benchmark::State& state) {
   int boxes = 0;
   CountMessageBoxes(boxes);
   const double look = state.range(0) / 1000.0;
-  double click = 0, clicks = 0;
+  double click = 0, clicks = 0, heards = 0;
   for (auto _ : state) {
     TfmBytetune_01& w = NewWindow();
     Idle(look);
-    state.SetIterationTime(PlayToFirstSound(w, click));
+    const double heard = PlayToFirstSound(w, click);
+    state.SetIterationTime(heard);
+    heards += heard;
     clicks += click;
     StopAndWaitForSilence(w);
     FreeWindow();
   }
-  SetCounters(state, clicks);
+  SetCounters(state, clicks, heards);
   NoMessageBoxes(state, boxes);
 }
 
