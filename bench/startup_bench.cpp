@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +95,14 @@ Start StartAndEnd(windowwatch::MapWatch& watch, const std::vector<std::string>& 
   return result;
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The figures are medians over the rounds, which a machine busy with other work disturbs less
+// than means.
 void BM_StartToMappedWindow(benchmark::State& state) {
   windowwatch::MapWatch watch;
   const std::vector<std::string> bare = {"/proc/self/exe", "--bare-window"};
@@ -102,27 +111,27 @@ void BM_StartToMappedWindow(benchmark::State& state) {
   StartAndEnd(watch, bare);
   Folder().ForgetSettings();
   StartAndEnd(watch, program);
-  Start b, p;
+  std::vector<double> bareSeconds, bareMegabytes, bareSettled, seconds, megabytes, settled;
   for (auto _ : state) {
-    const Start bareStart = StartAndEnd(watch, bare);
+    const Start b = StartAndEnd(watch, bare);
     Folder().ForgetSettings();
-    const Start programStart = StartAndEnd(watch, program);
-    state.SetIterationTime(programStart.seconds);
-    b.seconds += bareStart.seconds;
-    b.megabytes += bareStart.megabytes;
-    b.settled += bareStart.settled;
-    p.seconds += programStart.seconds;
-    p.megabytes += programStart.megabytes;
-    p.settled += programStart.settled;
+    const Start p = StartAndEnd(watch, program);
+    state.SetIterationTime(p.seconds);
+    bareSeconds.push_back(b.seconds);
+    bareMegabytes.push_back(b.megabytes);
+    bareSettled.push_back(b.settled);
+    seconds.push_back(p.seconds);
+    megabytes.push_back(p.megabytes);
+    settled.push_back(p.settled);
   }
-  const double n = double(state.iterations());
-  state.counters["bare_ms"] = 1000 * b.seconds / n;
-  state.counters["times_bare"] = p.seconds / b.seconds;
-  state.counters["MB"] = p.megabytes / n;
-  state.counters["bare_MB"] = b.megabytes / n;
-  state.counters["memory_times_bare"] = p.megabytes / b.megabytes;
-  state.counters["MB_after_0.5s"] = p.settled / n;
-  state.counters["bare_MB_after_0.5s"] = b.settled / n;
+  state.counters["median_ms"] = 1000 * Median(seconds);
+  state.counters["bare_median_ms"] = 1000 * Median(bareSeconds);
+  state.counters["times_bare"] = Median(seconds) / Median(bareSeconds);
+  state.counters["MB"] = Median(megabytes);
+  state.counters["bare_MB"] = Median(bareMegabytes);
+  state.counters["memory_times_bare"] = Median(megabytes) / Median(bareMegabytes);
+  state.counters["MB_after_0.5s"] = Median(settled);
+  state.counters["bare_MB_after_0.5s"] = Median(bareSettled);
 }
 
 BENCHMARK(BM_StartToMappedWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
