@@ -1,10 +1,14 @@
 // The media player's speed: the first Open of a run (the SoundFont is loaded), the time from
 // Play to the first note reaching the synthesizer, the processor time while a melody plays, and
-// RenderToWav against the melody's length. The melodies are the program's own files: a
-// realistic one converted from 100 kB of random bytes (2,501 notes), and one short note.
+// RenderToWav against the melody's length; and bytetune-render of a tiny file against the
+// creation of a process. The melodies are the program's own files: a realistic one converted
+// from 100 kB of random bytes (2,501 notes), and one short note.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +18,7 @@
 #include <random>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Conversion.h"
 #include "engine/core/MidiFile.h"
@@ -54,6 +59,7 @@ class BenchFolder {
   std::string Realistic() const { return path_ + "Bytetune.mid"; }
   std::string Short() const { return path_ + "short.mid"; }
   std::string Wav() const { return path_ + "out.wav"; }
+  const std::string& Path() const { return path_; }
   int RealisticNotes() const { return realisticNotes_; }
 
  private:
@@ -163,11 +169,58 @@ void BM_RenderToWav(benchmark::State& state) {
   state.counters["times_real_time"] = seconds * double(state.iterations()) / rendered;
 }
 
+// Runs `argv` as a child process to its end; false when it could not run or failed.
+bool RunProcess(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// bytetune-render writing the melody of a 2-byte file, as a user runs it, against the floor of
+// creating a process (/bin/true), the two run alternately in the same rounds.
+void BM_RenderTinyFileAgainstProcessCreation(benchmark::State& state) {
+  const std::string input = Folder().Path() + "tiny.bin";
+  std::ofstream(input, std::ios::binary) << "ab";
+  const std::vector<std::string> render = {BYTETUNE_BINARY_DIR "/bytetune-render", "-o",
+                                           Folder().Path() + "tiny.mid", input};
+  const std::vector<std::string> floor = {"/bin/true"};
+  double renderSeconds = 0, floorSeconds = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    const bool floorRan = RunProcess(floor);
+    floorSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    start = Clock::now();
+    const bool rendered = RunProcess(render);
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    renderSeconds += took;
+    state.SetIterationTime(took);
+    if (!floorRan || !rendered) {
+      state.SkipWithError("a process failed");
+      return;
+    }
+  }
+  state.counters["process_creation_ms"] =
+      benchmark::Counter(1000 * floorSeconds, benchmark::Counter::kAvgIterations);
+  state.counters["times_process_creation"] = renderSeconds / floorSeconds;
+}
+
 BENCHMARK(BM_FirstOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Reopen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlayToFirstNote)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
 BENCHMARK(BM_PlayingCpu)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_RenderToWav)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderTinyFileAgainstProcessCreation)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(40);
 
 }  // namespace
 

@@ -1,13 +1,21 @@
-// PLAY in the main window: from the click to the first note sounding in the synthesizer, with
-// the synthesizer warm and on the first PLAY of a run (the SoundFont is loaded then); and
-// bytetune-render --wav for a 2,501-note melody against the melody's length. The window is a real
-// one on Qt's offscreen platform in a program folder of its own; the player renders at the pace
-// of real time into nothing, as it does into a sound card.
+// PLAY in the main window, timed as the user hears it: from the click to the first audible
+// sample through a real sound server, the creation of the audio stream included. The benchmark
+// starts a PulseAudio server of its own with a null sink and records the sink's monitor, which
+// also keeps the sink from idling at a long latency. First PLAY of a run (a new window, its
+// synthesizer loaded after its first show) and warm PLAY are reported separately, against the
+// length of one audio period. Also bytetune-render --wav for a 2,501-note melody against the
+// melody's length. The window is a real one on Qt's offscreen platform in a program folder of
+// its own.
 
 #include <benchmark/benchmark.h>
+#include <pulse/simple.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cmath>
+#include <mutex>
+#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,10 +23,12 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Testing.h"
 #include "shell/Bytetune_01.h"
+#include "tests/platform/media/SoundServer.h"
 
 namespace {
 
@@ -58,6 +68,89 @@ BenchFolder& Folder() {
   return folder;
 }
 
+constexpr int kRate = 44100;
+// The player's audio period: 256 frames.
+constexpr double kPeriodSeconds = 256.0 / kRate;
+
+// Records the null sink's monitor in blocks of 1 ms and notes when the first audible sample
+// arrives after Arm; the time includes the recording's own latency, so it is an upper bound.
+class Monitor {
+ public:
+  Monitor() {
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, kRate, 2};
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<uint32_t>(-1);
+    attr.fragsize = kBlockFrames * 2 * sizeof(float);
+    int error = 0;
+    stream_ = pa_simple_new(nullptr, "bench_playback", PA_STREAM_RECORD, "bench.monitor", "monitor", &spec, nullptr,
+                            &attr, &error);
+    if (!stream_) throw std::runtime_error("the sound server does not record");
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~Monitor() {
+    quit_ = true;
+    thread_.join();
+    pa_simple_free(stream_);
+  }
+
+  // Forgets what was heard; the next audible sample counts.
+  void Arm() {
+    std::lock_guard lock(mutex_);
+    heard_.reset();
+  }
+  // When the first audible sample since Arm arrived; throws after `timeout` seconds.
+  Clock::time_point WaitHeard(double timeout = 5) {
+    const auto start = Clock::now();
+    for (;;) {
+      {
+        std::lock_guard lock(mutex_);
+        if (heard_) return *heard_;
+      }
+      if (SecondsSince(start) > timeout) throw std::runtime_error("nothing was heard");
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+  }
+  // Waits until the sink has been silent for `seconds`.
+  void WaitSilence(double seconds) {
+    const auto start = Clock::now();
+    while (SecondsSince(lastSound_.load()) < seconds && SecondsSince(start) < 15)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+
+ private:
+  static constexpr int kBlockFrames = kRate / 1000;
+  // About -80 dBFS: the null sink is exactly silent when nothing plays.
+  static constexpr float kAudible = 1e-4f;
+
+  void Run() {
+    std::vector<float> block(kBlockFrames * 2);
+    int error = 0;
+    while (!quit_) {
+      if (pa_simple_read(stream_, block.data(), block.size() * sizeof(float), &error) < 0) return;
+      const auto now = Clock::now();
+      bool audible = false;
+      for (float v : block) audible = audible || std::fabs(v) > kAudible;
+      if (!audible) continue;
+      lastSound_ = now;
+      std::lock_guard lock(mutex_);
+      if (!heard_) heard_ = now;
+    }
+  }
+
+  pa_simple* stream_ = nullptr;
+  std::atomic<bool> quit_{false};
+  std::atomic<Clock::time_point> lastSound_{Clock::time_point{}};
+  std::mutex mutex_;
+  std::optional<Clock::time_point> heard_;
+  std::thread thread_;
+};
+
+Monitor& TheMonitor() {
+  static mediatest::SoundServer server(Folder().Path(), kRate);
+  static Monitor monitor;
+  return monitor;
+}
+
 // A main window as the program starts it, with the input file as the current file.
 TfmBytetune_01& NewWindow() {
   GV = TYPE_GV{};
@@ -73,25 +166,31 @@ void FreeWindow() {
   ui::Application::ProcessMessages();
 }
 
-// Clicks PLAY and waits until a voice sounds; the seconds from the click, and in `click` the
-// seconds that the click's handler took (stop, conversion, open, play).
-double PlayToFirstNote(TfmBytetune_01& w, double& click) {
+// Clicks PLAY and waits until the sink plays an audible sample; the seconds from the click, and
+// in `click` the seconds that the click's handler took (stop, conversion, open, play).
+double PlayToFirstSound(TfmBytetune_01& w, double& click) {
+  Monitor& monitor = TheMonitor();
+  monitor.Arm();
   const auto start = Clock::now();
   w.btnPlay->Click();
   click = SecondsSince(start);
-  while (w.MediaPlayer1->ActiveVoiceCount() == 0) {
-    if (SecondsSince(start) > 5) throw std::runtime_error("no note sounded");
-    std::this_thread::sleep_for(std::chrono::microseconds(20));
-  }
-  return SecondsSince(start);
+  return std::chrono::duration<double>(monitor.WaitHeard() - start).count();
 }
 
-// Stops the melody and waits until its voices are silent, so that the next round starts quiet.
+// Stops the melody and waits until the sink is silent and the player has closed its stream, so
+// that the next PLAY opens a stream as after a melody that ended.
 void StopAndWaitForSilence(TfmBytetune_01& w) {
   w.btnStop->Click();
+  TheMonitor().WaitSilence(0.5);
+}
+
+// Handles the window's messages for `seconds`, as the program does while the user looks.
+void Idle(double seconds) {
   const auto start = Clock::now();
-  while (w.MediaPlayer1->ActiveVoiceCount() > 0 && SecondsSince(start) < 5)
-    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  while (SecondsSince(start) < seconds) {
+    ui::Application::ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 bool NoMessageBoxes(benchmark::State& state, int boxes) {
@@ -100,41 +199,61 @@ bool NoMessageBoxes(benchmark::State& state, int boxes) {
   return false;
 }
 
-// PLAY with the synthesizer and its SoundFont already loaded by an earlier PLAY of the run.
-void BM_PlayClickToFirstNoteWarm(benchmark::State& state) {
-  int boxes = 0;
+void CountMessageBoxes(int& boxes) {
   ui::testing::SetMessageBoxHandler([&](const ui::testing::MessageBoxCall&) {
     ++boxes;
     return ui::IDOK;
   });
+}
+
+// `clicks` and `heards` are the sums over the rounds of the click's handler and of the whole
+// time to the first sound.
+void SetCounters(benchmark::State& state, double clicks, double heards) {
+  const double n = double(state.iterations());
+  state.counters["click_ms"] = 1000 * clicks / n;
+  state.counters["period_ms"] = 1000 * kPeriodSeconds;
+  state.counters["periods"] = heards / n / kPeriodSeconds;
+}
+
+// PLAY after an earlier PLAY of the run has played and stopped.
+void BM_WarmPlayToFirstSound(benchmark::State& state) {
+  int boxes = 0;
+  CountMessageBoxes(boxes);
   TfmBytetune_01& w = NewWindow();
-  double click = 0, clicks = 0;
-  PlayToFirstNote(w, click);
+  double click = 0, clicks = 0, heards = 0;
+  PlayToFirstSound(w, click);
   for (auto _ : state) {
     StopAndWaitForSilence(w);
-    state.SetIterationTime(PlayToFirstNote(w, click));
+    const double heard = PlayToFirstSound(w, click);
+    state.SetIterationTime(heard);
+    heards += heard;
     clicks += click;
   }
-  state.counters["click_ms"] = benchmark::Counter(1000 * clicks, benchmark::Counter::kAvgIterations);
+  StopAndWaitForSilence(w);
+  SetCounters(state, clicks, heards);
   FreeWindow();
   NoMessageBoxes(state, boxes);
 }
 
-// The first PLAY of a run: a new window, whose player loads the synthesizer and the SoundFont.
-void BM_FirstPlayOfARun(benchmark::State& state) {
+// The first PLAY of a run: a new window, which the user looks at for a moment (the synthesizer
+// and its SoundFont load meanwhile) before clicking PLAY; with state.range(0) == 0 the click
+// comes at once after the first show, and waits for the load.
+void BM_FirstPlayToFirstSound(benchmark::State& state) {
   int boxes = 0;
-  ui::testing::SetMessageBoxHandler([&](const ui::testing::MessageBoxCall&) {
-    ++boxes;
-    return ui::IDOK;
-  });
-  double click = 0, clicks = 0;
+  CountMessageBoxes(boxes);
+  const double look = state.range(0) / 1000.0;
+  double click = 0, clicks = 0, heards = 0;
   for (auto _ : state) {
     TfmBytetune_01& w = NewWindow();
-    state.SetIterationTime(PlayToFirstNote(w, click));
+    Idle(look);
+    const double heard = PlayToFirstSound(w, click);
+    state.SetIterationTime(heard);
+    heards += heard;
     clicks += click;
+    StopAndWaitForSilence(w);
     FreeWindow();
   }
-  state.counters["click_ms"] = benchmark::Counter(1000 * clicks, benchmark::Counter::kAvgIterations);
+  SetCounters(state, clicks, heards);
   NoMessageBoxes(state, boxes);
 }
 
@@ -159,8 +278,14 @@ void BM_RenderWav2501Notes(benchmark::State& state) {
   state.counters["times_real_time"] = seconds * double(state.iterations()) / took;
 }
 
-BENCHMARK(BM_PlayClickToFirstNoteWarm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
-BENCHMARK(BM_FirstPlayOfARun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_WarmPlayToFirstSound)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_FirstPlayToFirstSound)
+    ->ArgName("look_ms")
+    ->Arg(300)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 BENCHMARK(BM_RenderWav2501Notes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
@@ -171,9 +296,7 @@ int main(int argc, char** argv) {
   setenv("XDG_RUNTIME_DIR", Folder().Path().c_str(), 0);
   ui::Application::Initialize(argc, argv);
   ui::Application::SetExeName(text::FromUtf8(Folder().Path() + "bytetune"));
-  media::PlayerOptions silent;
-  silent.output = media::Output::Nothing;
-  ui::MediaPlayer::SetDefaultOptions(silent);
+  TheMonitor();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   ui::Application::Finalize();

@@ -23,6 +23,7 @@ test=(
   libjpeg-turbo-progs
   xvfb xauth openbox x11-utils
   sox
+  pulseaudio pulseaudio-utils libpulse-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-mido
   dbus libglib2.0-bin at-spi2-core python3-pyatspi

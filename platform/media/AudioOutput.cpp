@@ -1,6 +1,5 @@
 // Sound to the desktop's sound server or to ALSA, through the synthesizer's own audio drivers.
-#include <alsa/asoundlib.h>
-
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <initializer_list>
@@ -15,9 +14,6 @@
 namespace media::detail {
 namespace {
 
-// The ALSA library prints its errors on the terminal; the player reports kNoAudioOutput instead.
-void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
-
 constexpr int kPeriods = 3;  // queued by ALSA; the sound server keeps one
 
 // The driver runs until the sequencer rests (no melody, the last notes faded); then a closer
@@ -26,17 +22,15 @@ constexpr int kPeriods = 3;  // queued by ALSA; the sound server keeps one
 class AudioOutput : public Output {
  public:
   AudioOutput(Synth& synth, Sequencer& sequencer) : synth_(synth), sequencer_(sequencer) {
-    static std::once_flag once;
-    std::call_once(once, [] { snd_lib_error_set_handler(&QuietAlsa); });
     fluid_settings_t* settings = synth.Settings();
     // Small periods keep the time from Play to the first note short (about 15 ms); by default
     // the sound server would choose a buffer of about 100 ms.
-    fluid_settings_setint(settings, "audio.period-size", kBlockFrames);
-    fluid_settings_setint(settings, "audio.periods", kPeriods);
-    fluid_settings_setint(settings, "audio.pulseaudio.adjust-latency", 0);
+    Fluid().fluid_settings_setint(settings, "audio.period-size", kBlockFrames);
+    Fluid().fluid_settings_setint(settings, "audio.periods", kPeriods);
+    Fluid().fluid_settings_setint(settings, "audio.pulseaudio.adjust-latency", 0);
     for (const char* driver : {"pulseaudio", "alsa"}) {
-      fluid_settings_setstr(settings, "audio.driver", driver);
-      driver_ = new_fluid_audio_driver2(settings, &AudioOutput::Fill, this);
+      Fluid().fluid_settings_setstr(settings, "audio.driver", driver);
+      driver_ = Fluid().new_fluid_audio_driver2(settings, &AudioOutput::Fill, this);
       // The sound server's buffer is one period; ALSA queues all its periods.
       latency_ = (driver == std::string_view("alsa") ? kPeriods : 1) * kBlockFrames / synth.SampleRate();
       if (driver_) break;
@@ -46,7 +40,7 @@ class AudioOutput : public Output {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [this] { return resting_ || quit_; });
       lock.unlock();
-      delete_fluid_audio_driver(driver_);
+      Fluid().delete_fluid_audio_driver(driver_);
     });
   }
 
@@ -65,20 +59,31 @@ class AudioOutput : public Output {
   // Runs on the driver's audio thread for each buffer it needs.
   static int Fill(void* self, int len, int nfx, float* fx[], int nout, float* out[]) {
     auto* output = static_cast<AudioOutput*>(self);
+    // The server starts playing a new stream once its first block arrives; a Play that follows
+    // the Open at once is heard in that block instead of one period later.
+    if (!output->firstBlockDone_) {
+      output->firstBlockDone_ = true;
+      output->sequencer_.WaitForStart(kStartWait);
+    }
     for (int i = 0; i < nout; ++i) std::memset(out[i], 0, sizeof(float) * len);
     for (int i = 0; i < nfx; ++i) std::memset(fx[i], 0, sizeof(float) * len);
     bool rendered = output->sequencer_.RenderBlock(
-        len, [&] { fluid_synth_process(output->synth_.Get(), len, nfx, fx, nout, out); });
+        len, [&] { Fluid().fluid_synth_process(output->synth_.Get(), len, nfx, fx, nout, out); });
     if (!rendered) {
       std::lock_guard lock(output->mutex_);
       output->resting_ = true;
       output->wake_.notify_all();
     }
-    return FLUID_OK;
+    return kFluidOk;
   }
+
+  // Long enough for the program's Play after its Open; a melody that is opened and not played
+  // delays the silent start of its output, and its closing, by no more than this.
+  static constexpr std::chrono::milliseconds kStartWait{50};
 
   Synth& synth_;
   Sequencer& sequencer_;
+  bool firstBlockDone_ = false;  // on the audio thread only
   fluid_audio_driver_t* driver_ = nullptr;  // deleted by the closer thread
   double latency_ = 0.0;
   std::mutex mutex_;

@@ -14,6 +14,7 @@ text::String ErrorText(int code) {
     case kFileUnreadable: return "MIDI ファイルを読み込めません。"_sj;
     case kNotMidiFile: return "このファイルは標準 MIDI ファイルではありません。"_sj;
     case kNotOpen: return "MIDI シーケンサーが開かれていません。"_sj;
+    case kNoSynthesizer: return "MIDI 音源のライブラリを読み込めません。"_sj;
     default: return "不明なエラーです (エラー番号 "_sj + std::to_string(code) + ")。"_sj;
   }
 }

@@ -41,11 +41,11 @@ class PacedOutput : public Output {
       bool rendered = sequencer_.RenderBlock(kBlockFrames, [&] {
         // A WAV file that can no longer be written (a full disk) is given up; the melody goes
         // on into nothing, so that its end still comes.
-        if (wav_ && fluid_file_renderer_process_block(wav_) != FLUID_OK) {
-          delete_fluid_file_renderer(wav_);
+        if (wav_ && Fluid().fluid_file_renderer_process_block(wav_) != kFluidOk) {
+          Fluid().delete_fluid_file_renderer(wav_);
           wav_ = nullptr;
         }
-        if (!wav_) fluid_synth_write_float(synth_.Get(), kBlockFrames, left.data(), 0, 1, right.data(), 0, 1);
+        if (!wav_) Fluid().fluid_synth_write_float(synth_.Get(), kBlockFrames, left.data(), 0, 1, right.data(), 0, 1);
       });
       // Nothing will sound any more: close the WAV file now, so that it is complete.
       if (!rendered) break;
@@ -55,7 +55,7 @@ class PacedOutput : public Output {
       std::unique_lock lock(mutex_);
       if (wake_.wait_until(lock, due, [this] { return quit_; })) break;
     }
-    delete_fluid_file_renderer(wav_);
+    Fluid().delete_fluid_file_renderer(wav_);
     wav_ = nullptr;
   }
 
@@ -76,10 +76,10 @@ std::unique_ptr<Output> OpenPacedOutput(Synth& synth, Sequencer& sequencer, cons
 
 fluid_file_renderer_t* NewWavRenderer(Synth& synth, const std::string& wavPath) {
   fluid_settings_t* settings = synth.Settings();
-  fluid_settings_setstr(settings, "audio.file.name", wavPath.c_str());
-  fluid_settings_setstr(settings, "audio.file.type", "wav");
-  fluid_settings_setint(settings, "audio.period-size", kBlockFrames);
-  fluid_file_renderer_t* renderer = new_fluid_file_renderer(synth.Get());
+  Fluid().fluid_settings_setstr(settings, "audio.file.name", wavPath.c_str());
+  Fluid().fluid_settings_setstr(settings, "audio.file.type", "wav");
+  Fluid().fluid_settings_setint(settings, "audio.period-size", kBlockFrames);
+  fluid_file_renderer_t* renderer = Fluid().new_fluid_file_renderer(synth.Get());
   if (!renderer) Fail(kNoAudioOutput, PathText(wavPath));
   return renderer;
 }

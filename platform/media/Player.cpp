@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
+#include <system_error>
 #include <optional>
 
 #include "platform/error/Error.h"
@@ -41,6 +43,23 @@ struct Player::Impl {
     open = false;
   }
 
+  // The synthesizer that Prepare loads or has loaded; a failed load is made again here, so that
+  // Open reports its error as it would have without Prepare.
+  void LoadSynth() {
+    if (synth) return;
+    std::unique_ptr<detail::Synth> loaded;
+    if (preparing.valid()) {
+      try {
+        loaded = preparing.get();
+      } catch (const platform::PlayerError&) {
+      }
+    }
+    if (!loaded) loaded = std::make_unique<detail::Synth>(options.soundFont);
+    sequencer = std::make_unique<detail::Sequencer>(*loaded);
+    sequencer->SetEndCallback(endCallback);
+    synth = std::move(loaded);
+  }
+
   std::unique_ptr<detail::Output> NewOutput() {
     switch (options.output) {
       case Output::Audio: return detail::OpenAudioOutput(*synth, *sequencer);
@@ -59,6 +78,7 @@ struct Player::Impl {
   int error = kNoError;
   std::atomic<bool> open{false};  // read by GetMode, which an end callback may call
   std::function<void()> endCallback;
+  std::future<std::unique_ptr<detail::Synth>> preparing;  // waited for when destroyed
   std::unique_ptr<detail::Synth> synth;
   std::unique_ptr<detail::Sequencer> sequencer;
   std::unique_ptr<detail::Output> output;
@@ -72,16 +92,22 @@ const text::String& Player::FileName() const { return impl_->fileName; }
 void Player::SetNotify(bool notify) { impl_->notify = notify; }
 void Player::SetWait(bool wait) { impl_->wait = wait; }
 
+void Player::Prepare() {
+  Impl& p = *impl_;
+  if (p.synth || p.preparing.valid()) return;
+  try {
+    p.preparing = std::async(std::launch::async,
+                             [soundFont = p.options.soundFont] { return std::make_unique<detail::Synth>(soundFont); });
+  } catch (const std::system_error&) {
+    // No thread to spare: Open loads it instead.
+  }
+}
+
 void Player::Open() {
   Impl& p = *impl_;
   p.Run([&](bool, bool) {
     p.Release();
-    if (!p.synth) {
-      auto synth = std::make_unique<detail::Synth>(p.options.soundFont);
-      p.sequencer = std::make_unique<detail::Sequencer>(*synth);
-      p.sequencer->SetEndCallback(p.endCallback);
-      p.synth = std::move(synth);
-    }
+    p.LoadSynth();
     std::string midi = detail::ReadMidiFile(p.fileName);
     // A fresh output for each melody, so that a sound server that has gone away since the last
     // one is noticed here; the old one is stopped before the melody is replaced.
@@ -149,7 +175,7 @@ void Player::SetEndCallback(std::function<void()> callback) {
 }
 
 int Player::ActiveVoiceCount() const {
-  return impl_->synth ? fluid_synth_get_active_voice_count(impl_->synth->Get()) : 0;
+  return impl_->synth ? detail::Fluid().fluid_synth_get_active_voice_count(impl_->synth->Get()) : 0;
 }
 
 }  // namespace media

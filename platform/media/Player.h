@@ -34,6 +34,7 @@ enum ErrorCode : int {
   kFileUnreadable = 304,
   kNotMidiFile = 305,
   kNotOpen = 306,
+  kNoSynthesizer = 307,
 };
 text::String ErrorText(int code);
 
@@ -53,8 +54,13 @@ class Player {
   void SetNotify(bool notify);
   void SetWait(bool wait);
 
-  // Loads the synthesizer (once), reads and checks the file, opens a fresh audio output. An open
-  // player is closed first. Raises platform::PlayerError with Error() and ErrorMessage() set.
+  // Starts loading the synthesizer and its SoundFont on a worker thread, so that the first Open
+  // finds them ready; does nothing once they are loaded or loading. Raises nothing: a load that
+  // fails is tried again by Open, which then reports it.
+  void Prepare();
+  // Loads the synthesizer (once; waits for Prepare's load), reads and checks the file, opens a
+  // fresh audio output. An open player is closed first. Raises platform::PlayerError with
+  // Error() and ErrorMessage() set.
   void Open();
   // Starts playing and returns at once; resumes after Stop, starts again after the end.
   // Raises platform::PlayerError(kNotOpen) when not open.

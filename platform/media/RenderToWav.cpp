@@ -15,7 +15,7 @@ void RenderToWav(const text::String& midiPath, const std::string& wavPath, const
   detail::Sequencer sequencer(synth);
   sequencer.Load(std::move(midi));
   std::unique_ptr<fluid_file_renderer_t, void (*)(fluid_file_renderer_t*)> wav(
-      detail::NewWavRenderer(synth, wavPath), &delete_fluid_file_renderer);
+      detail::NewWavRenderer(synth, wavPath), detail::Fluid().delete_fluid_file_renderer);
 
   sequencer.Start(false);
   bool released = false;
@@ -23,7 +23,7 @@ void RenderToWav(const text::String& midiPath, const std::string& wavPath, const
   // Blocks follow each other without waiting; once the melody is over it is released, and the
   // rendering goes on until its last notes have faded.
   while (sequencer.RenderBlock(detail::kBlockFrames,
-                               [&] { written = fluid_file_renderer_process_block(wav.get()) == FLUID_OK; })) {
+                               [&] { written = detail::Fluid().fluid_file_renderer_process_block(wav.get()) == detail::kFluidOk; })) {
     if (!written) detail::Fail(kNoAudioOutput, detail::PathText(wavPath));
     if (!released && !sequencer.Playing()) {
       sequencer.Unload();

@@ -30,8 +30,8 @@ void Sequencer::Load(std::string midi) {
   NewPlayer();
   // A new melody starts from silence and from the synthesizer's initial programs and
   // controllers, whatever the last one left.
-  fluid_synth_system_reset(synth_.Get());
-  fluid_synth_all_sounds_off(synth_.Get(), -1);
+  Fluid().fluid_synth_system_reset(synth_.Get());
+  Fluid().fluid_synth_all_sounds_off(synth_.Get(), -1);
 }
 
 void Sequencer::Start(bool notify) {
@@ -39,18 +39,24 @@ void Sequencer::Start(bool notify) {
   if (!player_) return;
   if (ended_) NewPlayer();
   notify_ = notify;
-  fluid_player_play(player_);
+  Fluid().fluid_player_play(player_);
   playing_ = true;
+  changed_.notify_all();
+}
+
+void Sequencer::WaitForStart(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  changed_.wait_for(lock, limit, [this] { return playing_ || ended_ || !player_; });
 }
 
 void Sequencer::Stop() {
   {
     std::lock_guard lock(mutex_);
-    if (player_) fluid_player_stop(player_);
-    fluid_synth_all_sounds_off(synth_.Get(), -1);
+    if (player_) Fluid().fluid_player_stop(player_);
+    Fluid().fluid_synth_all_sounds_off(synth_.Get(), -1);
     playing_ = false;
   }
-  stopped_.notify_all();
+  changed_.notify_all();
 }
 
 void Sequencer::Unload() {
@@ -65,12 +71,12 @@ void Sequencer::Unload() {
     fadingFrames_ = 0;
     quietFrames_ = 0;
   }
-  stopped_.notify_all();
+  changed_.notify_all();
 }
 
 void Sequencer::WaitWhilePlaying() {
   std::unique_lock lock(mutex_);
-  stopped_.wait(lock, [this] { return !playing_ && !notifying_; });
+  changed_.wait(lock, [this] { return !playing_ && !notifying_; });
 }
 
 double Sequencer::RenderedPosition() const {
@@ -107,19 +113,19 @@ void Sequencer::SetEndCallback(std::function<void()> callback) {
 // Runs on the rendering thread, inside the synthesizer's block, under the lock.
 int Sequencer::OnTick(void* self, int tick) {
   auto* sequencer = static_cast<Sequencer*>(self);
-  if (tick >= fluid_player_get_total_ticks(sequencer->player_)) sequencer->reachedEnd_ = true;
-  return FLUID_OK;
+  if (tick >= Fluid().fluid_player_get_total_ticks(sequencer->player_)) sequencer->reachedEnd_ = true;
+  return kFluidOk;
 }
 
 // Runs on the rendering thread for every event the synthesizer's player sends, under the lock.
 int Sequencer::OnEvent(void* self, fluid_midi_event_t* event) {
   auto* sequencer = static_cast<Sequencer*>(self);
-  if (fluid_midi_event_get_type(event) == 0x90 && fluid_midi_event_get_velocity(event) > 0) {
-    sequencer->lastKey_ = fluid_midi_event_get_key(event);
+  if (Fluid().fluid_midi_event_get_type(event) == 0x90 && Fluid().fluid_midi_event_get_velocity(event) > 0) {
+    sequencer->lastKey_ = Fluid().fluid_midi_event_get_key(event);
     sequencer->lastNoteOnAt_ = std::chrono::steady_clock::now().time_since_epoch().count();
     ++sequencer->noteOns_;
   }
-  return fluid_synth_handle_midi_event(sequencer->synth_.Get(), event);
+  return Fluid().fluid_synth_handle_midi_event(sequencer->synth_.Get(), event);
 }
 
 // A pending seek goes to the synthesizer's player right before the block it applies to, so
@@ -129,7 +135,7 @@ void Sequencer::BeforeBlock() {
   // there, so a seek waits until that block has been rendered.
   if (seekTick_ < 0 || !player_ || !started_) return;
   seekTick_ = std::min<std::int64_t>(seekTick_, std::numeric_limits<int>::max());
-  if (fluid_player_seek(player_, static_cast<int>(seekTick_)) == FLUID_OK)
+  if (Fluid().fluid_player_seek(player_, static_cast<int>(seekTick_)) == kFluidOk)
     melodyFrames_ = std::llround(timing_->TickToSeconds(seekTick_) * synth_.SampleRate());
   seekTick_ = -1;
 }
@@ -139,10 +145,10 @@ bool Sequencer::Resting() const { return !player_ && quietFrames_ >= quietTailFr
 void Sequencer::AfterBlock(int frames, std::unique_lock<std::mutex>& lock) {
   if (!player_) {
     fadingFrames_ += frames;
-    if (fluid_synth_get_active_voice_count(synth_.Get()) == 0)
+    if (Fluid().fluid_synth_get_active_voice_count(synth_.Get()) == 0)
       quietFrames_ += frames;
     else if (fadingFrames_ >= fadeLimitFrames_)
-      fluid_synth_all_sounds_off(synth_.Get(), -1);
+      Fluid().fluid_synth_all_sounds_off(synth_.Get(), -1);
     return;
   }
   if (playing_) {
@@ -150,7 +156,7 @@ void Sequencer::AfterBlock(int frames, std::unique_lock<std::mutex>& lock) {
     started_ = true;
   }
   // A file that the synthesizer's player cannot read ends it at once, without a last tick.
-  if (!playing_ || !(reachedEnd_ || fluid_player_get_status(player_) == FLUID_PLAYER_DONE)) return;
+  if (!playing_ || !(reachedEnd_ || Fluid().fluid_player_get_status(player_) == kFluidPlayerDone)) return;
   playing_ = false;
   ended_ = true;
   // A Play that waits returns only once the end has been reported.
@@ -161,17 +167,17 @@ void Sequencer::AfterBlock(int frames, std::unique_lock<std::mutex>& lock) {
   lock.lock();
   notifying_ = false;
   lock.unlock();
-  stopped_.notify_all();
+  changed_.notify_all();
 }
 
 // A fresh synthesizer player for midi_; the earlier one is deleted. Caller holds the lock.
 void Sequencer::NewPlayer() {
   DeletePlayer();
-  player_ = new_fluid_player(synth_.Get());
+  player_ = Fluid().new_fluid_player(synth_.Get());
   if (!player_) throw std::bad_alloc();
-  fluid_player_add_mem(player_, midi_.data(), midi_.size());
-  fluid_player_set_tick_callback(player_, &Sequencer::OnTick, this);
-  fluid_player_set_playback_callback(player_, &Sequencer::OnEvent, this);
+  Fluid().fluid_player_add_mem(player_, midi_.data(), midi_.size());
+  Fluid().fluid_player_set_tick_callback(player_, &Sequencer::OnTick, this);
+  Fluid().fluid_player_set_playback_callback(player_, &Sequencer::OnEvent, this);
   playing_ = false;
   seekTick_ = -1;
   started_ = false;
@@ -181,7 +187,7 @@ void Sequencer::NewPlayer() {
 }
 
 void Sequencer::DeletePlayer() {
-  delete_fluid_player(player_);
+  Fluid().delete_fluid_player(player_);
   player_ = nullptr;
 }
 

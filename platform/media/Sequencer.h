@@ -3,7 +3,7 @@
 // RenderBlock, under one lock, so that the melody can be loaded, stopped or released between
 // two blocks while an output renders on its own thread: no note starts after a stop, and the
 // synthesizer's player is never replaced while it is being driven.
-#include <fluidsynth.h>
+#include "platform/media/SynthLibrary.h"
 
 #include <atomic>
 #include <chrono>
@@ -55,6 +55,10 @@ class Sequencer {
   // no melody plays.
   bool Seek(double seconds);
   NoteOnRecord LastNoteOn() const;
+  // Waits up to `limit` while a loaded melody has not been started; an output calls it before
+  // its first block, so that a Start right after the output opens is heard in that block rather
+  // than after a block of silence.
+  void WaitForStart(std::chrono::milliseconds limit);
   // Returns once the melody is no longer playing (ended, stopped or released) and its end, if
   // any, has been reported.
   void WaitWhilePlaying();
@@ -86,7 +90,7 @@ class Sequencer {
   const long fadeLimitFrames_;
   const long quietTailFrames_;
   mutable std::mutex mutex_;
-  std::condition_variable stopped_;
+  std::condition_variable changed_;  // the melody started, stopped, ended or was released
   std::string midi_;
   fluid_player_t* player_ = nullptr;
   std::function<void()> endCallback_;

@@ -1,10 +1,6 @@
 #include "platform/media/Synth.h"
 
-#include <glib.h>
-
 #include <filesystem>
-#include <initializer_list>
-#include <mutex>
 
 #include "platform/media/Failure.h"
 #include "platform/media/Player.h"
@@ -12,54 +8,59 @@
 namespace media::detail {
 namespace {
 
-// The synthesizer would print its messages on the terminal, and so would the instrument
-// library that it asks about files it cannot read itself (through GLib's log, without a
-// domain); the player reports through its error codes instead.
-void SilenceLog() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-      fluid_set_log_function(level, nullptr, nullptr);
-    g_log_set_handler(nullptr, static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK & ~G_LOG_LEVEL_ERROR),
-                      [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
-  });
+// The synthesizer's output gain: the loudest melodies the program makes (long, fast ones of
+// overlapping harp notes) then peak at about -2.5 dBFS, far enough below full scale that none
+// clips; the library's default of 0.2 left them at about -18 dBFS.
+constexpr double kGain = 0.9;
+
+// Loads the SoundFont on the calling thread alone. The loader would spread it over every core
+// with OpenMP, whose idle workers then spin: about 350 ms of processor time, taken from the
+// window that has just appeared, for a load that one core does as fast.
+int LoadSoundFont(fluid_synth_t* synth, const std::string& path) {
+  const SynthLibrary& f = Fluid();
+  const bool limit = f.omp_get_max_threads && f.omp_set_num_threads;
+  const int threads = limit ? f.omp_get_max_threads() : 0;
+  if (limit) f.omp_set_num_threads(1);
+  const int id = f.fluid_synth_sfload(synth, path.c_str(), 1);
+  if (limit) f.omp_set_num_threads(threads);
+  return id;
 }
 
 std::string DefaultSoundFont(fluid_settings_t* settings) {
   char* value = nullptr;
-  if (fluid_settings_dupstr(settings, "synth.default-soundfont", &value) != FLUID_OK || !value) return {};
+  if (Fluid().fluid_settings_dupstr(settings, "synth.default-soundfont", &value) != kFluidOk || !value) return {};
   std::string path = value;
-  fluid_free(value);
+  Fluid().fluid_free(value);
   return path;
 }
 
 }  // namespace
 
 Synth::Synth(const std::string& soundFont) {
-  SilenceLog();
-  settings_ = new_fluid_settings();
+  settings_ = Fluid().new_fluid_settings();
   std::string path = soundFont.empty() ? DefaultSoundFont(settings_) : soundFont;
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
-    delete_fluid_settings(settings_);
+    Fluid().delete_fluid_settings(settings_);
     Fail(kNoSoundFont, PathText(path));
   }
-  synth_ = new_fluid_synth(settings_);
-  if (!synth_ || fluid_synth_sfload(synth_, path.c_str(), 1) == FLUID_FAILED) {
-    delete_fluid_synth(synth_);
-    delete_fluid_settings(settings_);
+  Fluid().fluid_settings_setnum(settings_, "synth.gain", kGain);
+  synth_ = Fluid().new_fluid_synth(settings_);
+  if (!synth_ || LoadSoundFont(synth_, path) == kFluidFailed) {
+    Fluid().delete_fluid_synth(synth_);
+    Fluid().delete_fluid_settings(settings_);
     Fail(kSoundFontUnreadable, PathText(path));
   }
 }
 
 Synth::~Synth() {
-  delete_fluid_synth(synth_);
-  delete_fluid_settings(settings_);
+  Fluid().delete_fluid_synth(synth_);
+  Fluid().delete_fluid_settings(settings_);
 }
 
 double Synth::SampleRate() const {
   double rate = 44100.0;
-  fluid_settings_getnum(settings_, "synth.sample-rate", &rate);
+  Fluid().fluid_settings_getnum(settings_, "synth.sample-rate", &rate);
   return rate;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The synthesizer with its General MIDI SoundFont, loaded once and kept by its owner.
-#include <fluidsynth.h>
+// The synthesizer with its General MIDI SoundFont, loaded once and kept by its owner. It may be
+// made on one thread and used on another.
+#include "platform/media/SynthLibrary.h"
 
 #include <string>
 

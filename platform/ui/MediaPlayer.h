@@ -10,6 +10,8 @@ namespace ui {
 
 enum class DeviceType { AutoSelect, Sequencer };
 
+// The synthesizer and its SoundFont start loading on a worker thread right after the owner's
+// first show, so that start-up does not wait for them and the first PLAY finds them ready.
 class MediaPlayer : public Component {
  public:
   MediaPlayer(Form& owner, std::string_view name);
@@ -50,9 +52,11 @@ class MediaPlayer : public Component {
  private:
   media::Player& Player();
   struct Relay;
+  class FirstShowWatch;
   ui::DeviceType deviceType_ = ui::DeviceType::AutoSelect;
   std::unique_ptr<media::Player> player_;
   std::shared_ptr<Relay> relay_;
+  std::unique_ptr<FirstShowWatch> firstShow_;
 };
 
 }  // namespace ui

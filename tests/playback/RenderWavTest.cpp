@@ -1,6 +1,11 @@
 // bytetune-render --wav: the melody rendered by the program's synthesizer into a WAV file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "tests/platform/media/MediaFixtures.h"
 #include "tests/playback/PlaybackSupport.h"
 #include "tests/support/TempDir.h"
@@ -23,6 +28,32 @@ TEST(RenderWavTest, TheWavHoldsTheWholeMelodyAndItsFadingEnd) {
   const double ringing = wav.Rms(melodySeconds, melodySeconds + 0.3);
   EXPECT_GT(ringing, 0.0005);
   EXPECT_LT(wav.Rms(wav.Seconds() - 0.1, wav.Seconds()), ringing / 10) << "it ends once faded";
+}
+
+// The synthesizer's library is loaded only for the sound: without it, melodies and dumps are
+// still written, and --wav fails with a message that names the library.
+TEST(RenderWavTest, WithoutTheSynthesizerLibraryOnlyTheSoundFails) {
+  testsupport::TempDir dir;
+  // The loader takes a library of that name found here first; this one does not load.
+  dir.Write("libfluidsynth.so.3", "not a library");
+  const std::string file = dir.Write("tune.bin", "xyz");
+  const std::string render = "LD_LIBRARY_PATH='" + dir.Path() + "' '" BYTETUNE_BINARY_DIR "/bytetune-render' ";
+  const std::string errors = dir.Path() + "errors.txt";
+
+  const std::string melody = render + "-o '" + dir.Path() + "a.mid' --dump '" + dir.Path() + "a.txt' '" + file + "'";
+  EXPECT_EQ(std::system((melody + " 2>'" + errors + "'").c_str()), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() + "a.mid"));
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() + "a.txt"));
+
+  const std::string sound = render + "-o '" + dir.Path() + "b.mid' --wav '" + dir.Path() + "b.wav' '" + file + "'";
+  const int status = std::system((sound + " 2>'" + errors + "'").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "b.wav"));
+  std::stringstream printed;
+  printed << std::ifstream(errors).rdbuf();
+  EXPECT_EQ(printed.str(), "bytetune-render: " + file + ": MIDI 音源のライブラリを読み込めません。\r\n" + dir.Path() +
+                               "libfluidsynth.so.3: file too short\n");
 }
 
 }  // namespace

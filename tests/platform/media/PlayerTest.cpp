@@ -392,6 +392,38 @@ TEST_F(PlayerTest, SeekNearTheEndStillEndsAndNotifies) {
   EXPECT_EQ(player->GetMode(), media::Mode::Stopped);
 }
 
+// The window prepares its player right after its first show; Open then takes that load, whether
+// it is still under way or done, and a load that failed is reported by Open as without it.
+TEST_F(PlayerTest, OpenAfterPrepareTakesItsLoadOrReportsItsFailure) {
+  struct Case {
+    const char* name;
+    std::string soundFont;
+    std::chrono::milliseconds before;  // between Prepare and Open
+    int code;
+  } cases[] = {
+      {"at once", {}, 0ms, media::kNoError},
+      {"after the load", {}, 500ms, media::kNoError},
+      {"missing SoundFont", dir.Path() + "missing.sf2", 200ms, media::kNoSoundFont},
+  };
+  const std::string midi = WriteMelody(kTwoNotes);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    media::Player player({media::Output::Nothing, {}, c.soundFont});
+    player.SetEndCallback(end.Callback());
+    player.Prepare();
+    player.Prepare();
+    std::this_thread::sleep_for(c.before);
+    player.SetFileName(midi);
+    EXPECT_EQ(PlayerErrorOf([&] { player.Open(); }), c.code);
+    EXPECT_EQ(player.Error(), c.code);
+    if (c.code != media::kNoError) continue;
+    player.Prepare();  // loaded already: nothing to do
+    const int ends = end.Count();
+    player.Play();
+    EXPECT_TRUE(end.WaitFor(ends + 1)) << "the melody plays to its end";
+  }
+}
+
 TEST_F(PlayerTest, CommandsOnAPlayerThatIsNotOpen) {
   media::Player player({media::Output::Nothing, {}, {}});
   EXPECT_EQ(PlayerErrorOf([&] { player.Play(); }), media::kNotOpen);
@@ -406,7 +438,7 @@ TEST_F(PlayerTest, CommandsOnAPlayerThatIsNotOpen) {
 TEST(PlayerErrorText, EveryCodeHasItsOwnText) {
   std::set<text::String> texts;
   for (int code : {media::kNoSoundFont, media::kSoundFontUnreadable, media::kNoAudioOutput,
-                   media::kFileUnreadable, media::kNotMidiFile, media::kNotOpen})
+                   media::kFileUnreadable, media::kNotMidiFile, media::kNotOpen, media::kNoSynthesizer})
     EXPECT_TRUE(texts.insert(media::ErrorText(code)).second) << code;
 }
 
