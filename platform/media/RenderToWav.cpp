@@ -9,7 +9,8 @@
 
 namespace media {
 
-void RenderToWav(const text::String& midiPath, const std::string& wavPath, const std::string& soundFont) {
+bool RenderToWav(const text::String& midiPath, const std::string& wavPath, const std::string& soundFont,
+                 const RenderProgress& progress) {
   std::string midi = detail::ReadMidiFile(midiPath);
   detail::Synth synth(soundFont);
   detail::Sequencer sequencer(synth);
@@ -29,7 +30,9 @@ void RenderToWav(const text::String& midiPath, const std::string& wavPath, const
       sequencer.Unload();
       released = true;
     }
+    if (progress && !progress(sequencer.Progress())) return false;
   }
+  return true;
 }
 
 }  // namespace media

@@ -1,5 +1,6 @@
 #include "platform/media/Sequencer.h"
 
+#include <algorithm>
 #include <new>
 
 namespace media::detail {
@@ -76,6 +77,14 @@ int Sequencer::OnTick(void* self, int tick) {
   auto* sequencer = static_cast<Sequencer*>(self);
   if (tick >= fluid_player_get_total_ticks(sequencer->player_)) sequencer->reachedEnd_ = true;
   return FLUID_OK;
+}
+
+double Sequencer::Progress() const {
+  std::lock_guard lock(mutex_);
+  if (!player_) return 1.0;
+  const int total = fluid_player_get_total_ticks(player_);
+  if (total <= 0) return 0.0;
+  return std::min(1.0, static_cast<double>(fluid_player_get_current_tick(player_)) / total);
 }
 
 bool Sequencer::Resting() const { return !player_ && quietFrames_ >= quietTailFrames_; }

@@ -34,6 +34,8 @@ class Sequencer {
   void Unload();
 
   bool Playing() const { return playing_; }
+  // The share of the melody's ticks sent so far, from 0 to 1; 1 once the melody is released.
+  double Progress() const;
   // Returns once the melody is no longer playing (ended, stopped or released) and its end, if
   // any, has been reported.
   void WaitWhilePlaying();
