@@ -1,6 +1,7 @@
 #include "platform/ui/Menu.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <algorithm>
@@ -37,6 +38,16 @@ MenuItem::MenuItem(Form& owner, std::string_view name, MenuItem& parent)
   action_ = new QAction(parent.subMenu_);
   parent.items_.push_back(this);
   parent.subMenu_->addAction(action_);
+  Attach();
+}
+
+MenuItem::MenuItem(Form& owner, std::string_view name, MenuItem& parent, MenuItem& before)
+    : Component(&owner, name), menu_(parent.menu_), parentItem_(&parent) {
+  parent.EnsureSubMenu();
+  action_ = new QAction(parent.subMenu_);
+  auto at = std::find(parent.items_.begin(), parent.items_.end(), &before);
+  parent.subMenu_->insertAction(at == parent.items_.end() ? nullptr : before.action_, action_);
+  parent.items_.insert(at, this);
   Attach();
 }
 
@@ -101,6 +112,12 @@ void MenuItem::ApplyFont() {
   QFont font = action_->font();
   font.setBold(default_);
   action_->setFont(font);
+}
+
+void MenuItem::SetShortCut(const std::string& keys) {
+  action_->setShortcut(QKeySequence(QString::fromStdString(keys)));
+  // The window's own list of actions makes the key work while the menu is closed.
+  if (QWidget* window = menu_->bar_->window()) window->addAction(action_);
 }
 
 bool MenuItem::DrawnBold() const { return action_->font().bold(); }

@@ -39,6 +39,9 @@ class MenuItem : public Component {
   MenuItem(Form& owner, std::string_view name, MainMenu& menu);
   // A sub-entry of `parent`; `parent` becomes a menu of its own.
   MenuItem(Form& owner, std::string_view name, MenuItem& parent);
+  // A sub-entry of `parent` placed just before its sub-entry `before`, for entries created
+  // after the designed ones.
+  MenuItem(Form& owner, std::string_view name, MenuItem& parent, MenuItem& before);
   ~MenuItem() override;
 
   const text::String& Caption() const { return caption_; }
@@ -60,6 +63,10 @@ class MenuItem : public Component {
   int IndexOf(const MenuItem* item) const;
   // The entry this one is a sub-entry of; nullptr for a top-level entry.
   MenuItem* ParentItem() const { return parentItem_; }
+
+  // The key that chooses the entry from anywhere in its form, as the toolkit names it
+  // ("Ctrl+S"); it is shown beside the caption.
+  void SetShortCut(const std::string& keys);
 
   // Runs OnClick under the application's guard, as choosing the entry does.
   void Click();

@@ -40,6 +40,8 @@ DialogFilterList DialogFilters(const text::String& filter) {
 
 OpenDialog::OpenDialog(Form& owner, std::string_view name) : Component(&owner, name) {}
 
+OpenDialog::OpenDialog(Form& owner, std::string_view name, bool save) : Component(&owner, name), save_(save) {}
+
 void OpenDialog::SetInitialDir(const text::String& dir) {
   initialDir_ = dir;
   initialDirPath_ = text::ToUtf8(dir);
@@ -67,7 +69,7 @@ bool OpenDialog::Execute() {
   std::string chosen;
   int endFilter = start;
   if (auto& handler = detail::OpenDialogHandler()) {
-    testing::OpenDialogCall call{text::ToUtf8(title_), {}, start, initialDirPath_, fileNameUtf8_};
+    testing::OpenDialogCall call{text::ToUtf8(title_), {}, start, initialDirPath_, fileNameUtf8_, save_};
     for (const QString& f : filters) call.filters.push_back(f.toStdString());
     const auto answer = handler(call);
     if (!answer) return false;
@@ -79,8 +81,10 @@ bool OpenDialog::Execute() {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     // The list shows each filter by its description alone, as the program words it.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(save_ ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setAcceptMode(save_ ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // The program asks itself before it replaces a file, in its own words.
+    if (save_) dialog.setOption(QFileDialog::DontConfirmOverwrite);
     // Patterns match whatever the case of the name, as file names on the program's disks do.
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     dialog.setNameFilters(filters);
