@@ -12,6 +12,7 @@ TfmBytetune_01::TfmBytetune_01() : ui::Form("fmBytetune_01") {
   SetHeight(369);
   CreateControls();
   CreateMenus();
+  CreateSaveComponents();
   ConnectEvents();
 }
 
