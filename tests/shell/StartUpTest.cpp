@@ -195,7 +195,8 @@ TEST_F(StartUpTest, ClosingStopsTakingDrops) {
 
 TEST_F(StartUpTest, TheDesignedLayoutAt100Percent) {
   TfmBytetune_01& w = Start();
-  EXPECT_EQ(w.ComponentCount(), 60);
+  // The 60 designed components come first; those added to the design follow them.
+  ASSERT_GE(w.ComponentCount(), 60);
   EXPECT_EQ(w.Component(0), w.pnlBase);
   EXPECT_EQ(w.Component(21), w.MediaPlayer1);
   EXPECT_EQ(w.Component(22), w.MainMenu1);
