@@ -9,6 +9,7 @@
 #include "platform/error/Error.h"
 #include "platform/files/FileStream.h"
 #include "platform/files/Files.h"
+#include "platform/files/Messages.h"
 #include "platform/media/Player.h"
 #include "platform/text/PathText.h"
 #include "tools/MenuCaptions.h"
@@ -67,7 +68,13 @@ void WriteWav(const std::string& midiPath, const std::string& wavPath) {
   }
   Checked("cannot write ", wavPath, [&] {
     files::PendingFile wav(wavPath);
-    Checked("cannot render ", wavPath, [&] { return media::RenderToWav(midiPath, wav.TempPath()); });
+    try {
+      media::RenderToWav(midiPath, wav.TempPath());
+    } catch (const platform::PlayerError& e) {
+      // A renderer that finds no output in its file could not write it (a full disk).
+      if (e.Code() != media::kNoAudioOutput) throw RenderFailure{"cannot render " + wavPath + ": " + Reason(e)};
+      throw platform::FileWriteError(files::detail::WriteFailed(wavPath, 0));
+    }
     wav.Commit();
   });
 }

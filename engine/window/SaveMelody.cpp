@@ -43,9 +43,10 @@ void ShowSaveError(const text::String& message) {
   ui::Application::MessageBox(message, ui::Application::Title(), ui::MB_OK | ui::MB_ICONERROR);
 }
 
-// The synthesizer's reason for a WAV file that could not be made, naming the file the user chose
-// (the player's own text would name the temporary file).
+// Why a WAV file could not be made, naming the file the user chose (the player's own text would
+// name the temporary file). A renderer that finds no output there could not write its file.
 text::String RenderFailed(const std::string& path, const platform::PlayerError& e) {
+  if (e.Code() == media::kNoAudioOutput) return files::detail::WriteFailed(path, 0);
   return "ファイル "_sj + files::detail::Quoted(path) + " を保存できません。\r\n"_sj + media::ErrorText(e.Code());
 }
 
@@ -93,9 +94,10 @@ void TfmBytetune_01::mnSaveMelodyClick(ui::Component* /*Sender*/) {
       return;
     }
     // The melody to render is copied beside the WAV file: a conversion meanwhile changes
-    // "Bytetune.mid", never what is being saved. Neither copy is ever committed but the WAV.
+    // "Bytetune.mid", never what is being saved. The copy is never committed; it is made for
+    // the same target so that a failure to write it names the file the user chose.
     auto wav = std::make_shared<files::PendingFile>(path);
-    auto midi = std::make_shared<files::PendingFile>(path + ".mid");
+    auto midi = std::make_shared<files::PendingFile>(path);
     midi->Write(MelodyBytes.data(), MelodyBytes.size());
     const std::string soundFont = ui::MediaPlayer::SoundFont();
     SaveTask1->Start(
