@@ -31,7 +31,8 @@ const char* const UsageText =
     "\n"
     "Messages go to standard error, each starting with \"bytetune-render: \"; with more than one\n"
     "FILE the last line counts the FILEs rendered and failed.\n"
-    "Exit status: 0 when every FILE succeeded, 1 when one failed, 2 for a usage error.\n";
+    "Exit status: 0 when every FILE succeeded, 1 when one failed, 2 for a usage error (also for\n"
+    "a MIDI or WAV file to a terminal without --force).\n";
 
 namespace {
 
