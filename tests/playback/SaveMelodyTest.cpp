@@ -162,6 +162,18 @@ TEST_F(SaveMelodyTest, ACancelledWavLeavesNothingAndKeepsTheOldFile) {
   }
 }
 
+TEST_F(SaveMelodyTest, ClosingTheWindowDuringAWavSaveLeavesNothing) {
+  TfmBytetune_01& form = StartWithMelody();
+  const std::string dir = folder.Path() + "out/";
+  std::filesystem::create_directory(dir);
+  AnswerSaveDialog(dir + "song.wav");
+  form.mnSaveMelody->Click();
+  ASSERT_TRUE(form.SaveTask1->Running());
+  Quit();
+  EXPECT_EQ(fmBytetune_01, nullptr);
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
 // A save that fails says so once, naming the file, and leaves the folder as it was.
 TEST_F(SaveMelodyTest, AFailedSaveNamesTheFileAndLeavesNothing) {
   TfmBytetune_01& form = StartWithMelody();
