@@ -154,12 +154,16 @@ void BM_PlayingCpu(benchmark::State& state) {
 }
 
 // RenderToWav of the realistic melody, as fast as it goes; "times_real_time" is the length of
-// the sound against the time it took to render.
+// the sound against the time it took to render. Argument 1 passes a progress function, as a
+// save from the window does, against none (0) in the same run.
 void BM_RenderToWav(benchmark::State& state) {
   double rendered = 0;
+  double shown = 0;
+  media::RenderProgress progress;
+  if (state.range(0)) progress = [&shown](double share) { return (shown = share) <= 1.0; };
   for (auto _ : state) {
     auto start = Clock::now();
-    media::RenderToWav(Folder().Realistic(), Folder().Wav());
+    media::RenderToWav(Folder().Realistic(), Folder().Wav(), {}, progress);
     rendered += std::chrono::duration<double>(Clock::now() - start).count();
   }
   // 16-bit stereo at 44.1 kHz; the header is small against the data.
@@ -216,7 +220,7 @@ BENCHMARK(BM_FirstOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealT
 BENCHMARK(BM_Reopen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlayToFirstNote)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);
 BENCHMARK(BM_PlayingCpu)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_RenderToWav)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderToWav)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderTinyFileAgainstProcessCreation)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()

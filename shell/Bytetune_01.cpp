@@ -18,6 +18,7 @@ TfmBytetune_01::TfmBytetune_01() : ui::Form("fmBytetune_01") {
   NameControls();
   ConnectEvents();
   CreatePerformanceEntry();
+  CreateSaveComponents();
 }
 
 TfmBytetune_01::~TfmBytetune_01() {

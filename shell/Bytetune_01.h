@@ -10,7 +10,10 @@
 
 #include "platform/mpris/MediaControls.h"
 #include "platform/text/Sjis.h"
+#include <vector>
+
 #include "platform/ui/Application.h"
+#include "platform/ui/BackgroundTask.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
@@ -23,6 +26,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/OpenDialog.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/SaveDialog.h"
 #include "platform/ui/ScrollBox.h"
 #include "platform/ui/ShortcutKey.h"
 #include "platform/ui/TextView.h"
@@ -112,6 +116,13 @@ class TfmBytetune_01 : public ui::Form {
   ui::ShortcutKey* keyExit;   // Ctrl+Q: exit
   ui::ShortcutKey* keyUsage;  // F1: the usage help
 
+  // Created after every designed component: saving the melody.
+  ui::MenuItem* mnSaveMelody;  // File menu, above mnExit1
+  ui::SaveDialog* SaveDialog1;
+  ui::BackgroundTask* SaveTask1;  // a WAV file being rendered
+  std::vector<std::uint8_t> MelodyBytes;  // "Bytetune.mid" as the last conversion wrote it
+  std::string SaveFolder;  // the folder of the last save, for the rest of the run
+
   // Files in the program folder, as system paths.
   std::string MidiPath;      // "Bytetune.mid"
   std::string SettingsPath;  // "Bytetune.dat"
@@ -174,6 +185,7 @@ class TfmBytetune_01 : public ui::Form {
   void MediaPlayer1Notify(ui::Component* Sender);
   // The title line for the CP932 text of a path.
   void ShowTitle(const text::String& path, bool playing);
+  void mnSaveMelodyClick(ui::Component* Sender);
   text::String MenuLabel(const text::String& caption) const;
 
   // --- The performance window (perform/) ---
@@ -212,6 +224,7 @@ class TfmBytetune_01 : public ui::Form {
   void CreateKeys();
   // Names and descriptions for screen readers.
   void NameControls();
+  void CreateSaveComponents();
   void ConnectEvents();
   // The option menus' arrays, hidden scale entries, tone programs and entry numbers.
   void FillMenuArrays();

@@ -1,84 +1,61 @@
 // bytetune-render: the melody engine on the command line. Writes for each FILE exactly the MIDI
 // file that the program writes for it with the same menu choices.
 
+#include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <memory>
-#include <set>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "display/HexDump.h"
-#include "engine/core/Conversion.h"
-#include "platform/error/Error.h"
-#include "platform/files/FileStream.h"
-#include "platform/media/Player.h"
-#include "tools/MenuCaptions.h"
+#include "tools/Batch.h"
+#include "tools/RenderFailure.h"
+#include "tools/RenderJob.h"
 #include "tools/RenderOptions.h"
+#include "tools/StandardStreams.h"
 
 namespace {
 
-// A FILE that cannot be rendered; the text names what failed (UTF-8).
-struct RenderError {
-  std::string text;
-};
-
-// The name part of a path (after its last "/").
-std::string NamePart(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-void WriteDump(const std::string& file, const std::string& dumpPath) {
-  const text::String dump = display::HexDump(file);
-  files::FileStream out(dumpPath, files::FileStream::Mode::Create);
-  out.Write(dump.data(), dump.size());
-  out.Close();
-}
-
-void PrintInfo(const std::string& file, const engine::Melody& m, const engine::NoteList& notes) {
-  std::cout << "file: " << file << "\n"
-            << "scale: " << render::ScaleCaptions.at(static_cast<std::size_t>(m.Scale)) << "\n"
-            << "rhythm: " << render::RhythmCaptions.at(static_cast<std::size_t>(m.Rhythm)) << "\n"
-            << "tone: " << render::ToneCaptions.at(static_cast<std::size_t>(m.Tone)) << "\n"
-            << "key: " << m.Key << "\n"
-            << "tempo: " << m.Tempo() << "\n"
-            << "notes: " << notes.NoteCount << "\n";
-}
-
-class Renderer {
- public:
-  explicit Renderer(const render::RenderOptions& options) : options_(options) {}
-
-  // Renders one FILE; false (with the reason on stderr) when it failed. Names on the command
-  // line are system paths, used as given; the track name holds the CP932 text of FILE, as the
-  // program's does, so a name without a CP932 form still renders.
-  bool Render(const std::string& file) {
-    try {
-      const std::string output = options_.Output ? *options_.Output : NamePart(file) + ".mid";
-      if (!outputs_.insert(output).second)
-        throw RenderError{"\"" + output + "\" would replace the melody of an earlier FILE"};
-      const engine::Melody melody = engine::ConvertFile(file, options_.Menus, *notes_, output);
-      if (options_.Wav) media::RenderToWav(output, *options_.Wav);
-      if (options_.Dump) WriteDump(file, *options_.Dump);
-      if (options_.Info) PrintInfo(file, melody, *notes_);
-      return true;
-    } catch (const platform::Error& e) {
-      Report(file, text::ToUtf8(e.Message()));
-    } catch (const RenderError& e) {
-      Report(file, e.text);
+// The whole run, once the command line is known to be good; the exit status.
+int Run(const render::RenderOptions& options) {
+  std::optional<render::StandardInputCopy> input;
+  try {
+    if (options.OutputDir) {
+      std::error_code ec;
+      std::filesystem::create_directories(*options.OutputDir, ec);
+      if (ec) throw render::RenderFailure{"cannot create the folder " + *options.OutputDir + ": " + ec.message()};
     }
-    return false;
+    if (std::find(options.Files.begin(), options.Files.end(), render::StandardStream) != options.Files.end())
+      input.emplace();
+  } catch (const render::RenderFailure& f) {
+    std::cerr << "bytetune-render: " << f.text << "\n";
+    return 1;
   }
 
- private:
-  static void Report(const std::string& file, const std::string& reason) {
-    std::cerr << "bytetune-render: " << file << ": " << reason << "\n";
+  const std::vector<render::Job> jobs = render::PlanJobs(options, input ? input->Path() : std::string());
+  const unsigned threads = options.Jobs ? options.Jobs : std::max(1u, std::thread::hardware_concurrency());
+  std::size_t failed = 0;
+  render::RunJobs(
+      jobs, threads,
+      [&](const render::Job& job, engine::NoteList& notes) { return render::RunJob(options, job, notes); },
+      [&](const render::Outcome& outcome) {
+        if (!outcome.ok) ++failed;
+        std::cout << outcome.out;
+        std::cerr << outcome.err;
+      });
+  std::cout.flush();
+  bool ok = failed == 0;
+  if (!std::cout) {
+    std::cerr << "bytetune-render: cannot write the information to standard output\n";
+    ok = false;
   }
-
-  const render::RenderOptions& options_;
-  std::unique_ptr<engine::NoteList> notes_ = std::make_unique<engine::NoteList>();
-  std::set<std::string> outputs_;  // melodies written in this run
-};
+  if (jobs.size() > 1)
+    std::cerr << "bytetune-render: " << jobs.size() - failed << " of " << jobs.size() << " FILEs rendered, "
+              << failed << " failed\n";
+  return ok ? 0 : 1;
+}
 
 }  // namespace
 
@@ -90,17 +67,15 @@ int main(int argc, char** argv) {
     std::cerr << "bytetune-render: " << e.what() << "\nTry 'bytetune-render --help'.\n";
     return 2;
   }
-  if (options.Help) {
-    std::cout << render::UsageText << std::flush;
+  if (options.Help || options.Version) {
+    std::cout << (options.Help ? render::UsageText : "bytetune-render (Bytetune) " BYTETUNE_VERSION "\n")
+              << std::flush;
     return std::cout ? 0 : 1;
   }
-  Renderer renderer(options);
-  bool ok = true;
-  for (const std::string& file : options.Files) ok = renderer.Render(file) && ok;
-  std::cout.flush();
-  if (!std::cout) {
-    std::cerr << "bytetune-render: the information could not be written to standard output\n";
-    ok = false;
+  if (render::WritesBinaryToStandardOutput(options) && !options.Force && render::StandardOutputIsTerminal()) {
+    std::cerr << "bytetune-render: standard output is a terminal; not writing a binary file to it "
+                 "(use --force to write it all the same)\n";
+    return 2;
   }
-  return ok ? 0 : 1;
+  return Run(options);
 }

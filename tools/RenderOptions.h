@@ -10,14 +10,21 @@
 
 namespace render {
 
+// The name that stands for standard input as a FILE and for standard output as -o or --wav.
+inline constexpr const char* StandardStream = "-";
+
 struct RenderOptions {
-  engine::MenuChoices Menus;          // a fresh settings file reads the whole file evenly
-  std::optional<std::string> Output;  // -o: the melody's path (UTF-8), one FILE only
-  std::optional<std::string> Dump;    // --dump: the hex dump's path (UTF-8), one FILE only
-  std::optional<std::string> Wav;     // --wav: the rendered sound's path (UTF-8), one FILE only
+  engine::MenuChoices Menus;             // a fresh settings file reads the whole file evenly
+  std::optional<std::string> Output;     // -o: the melody's path, one FILE only; "-" = stdout
+  std::optional<std::string> OutputDir;  // -d: the folder of every melody under its default name
+  std::optional<std::string> Dump;       // --dump: the hex dump's path, one FILE only
+  std::optional<std::string> Wav;        // --wav: the rendered sound's path, one FILE only; "-" = stdout
+  unsigned Jobs = 0;                     // --jobs: FILEs converted at once; 0 = one per core
+  bool Force = false;                    // binary output to a terminal all the same
   bool Info = false;
   bool Help = false;
-  std::vector<std::string> Files;     // as given (UTF-8)
+  bool Version = false;
+  std::vector<std::string> Files;        // system paths as given; "-" = standard input
 };
 
 // A command line that cannot be run; what() says why.
@@ -28,6 +35,9 @@ class UsageError : public std::runtime_error {
 
 // Reads the arguments after the program name. Raises UsageError.
 RenderOptions ParseOptions(const std::vector<std::string>& args);
+
+// True when the options send binary data (a MIDI or WAV file) to standard output.
+bool WritesBinaryToStandardOutput(const RenderOptions& options);
 
 extern const char* const UsageText;
 

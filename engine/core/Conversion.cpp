@@ -11,8 +11,7 @@
 
 namespace engine {
 
-Melody ConvertFile(const std::string& path, const MenuChoices& menus, NoteList& notes,
-                   const std::string& midiPath) {
+Melody ComposeFile(const std::string& path, const MenuChoices& menus, NoteList& notes) {
   SampleSource samples(path, menus.Method);  // shared by the analysis and the notes
   const Analysis a = AnalyseSample(samples, menus);
   const std::int32_t scale = ChooseScale(a.Scale, menus);
@@ -20,8 +19,13 @@ Melody ConvertFile(const std::string& path, const MenuChoices& menus, NoteList& 
   const RhythmChoice rhythm = ChooseRhythm(a.Rhythm, a.ExtendedImpro, menus, *tables);
   const ToneChoice tone = ChooseTone(a.Tone, menus);
   GenerateNotes(samples, rhythm.Rhythm, a.ExtendedImpro, *tables, menus, notes);
-  const Melody m{scale,        rhythm.Rhythm,     tone.Tone,          a.Key,
-                 a.TempoShift, a.ExtendedImpro,   rhythm.BaseTempo,   tone.ProgramNumber};
+  return Melody{scale,        rhythm.Rhythm,   tone.Tone,        a.Key,
+                a.TempoShift, a.ExtendedImpro, rhythm.BaseTempo, tone.ProgramNumber};
+}
+
+Melody ConvertFile(const std::string& path, const MenuChoices& menus, NoteList& notes,
+                   const std::string& midiPath) {
+  const Melody m = ComposeFile(path, menus, notes);
   WriteMidiFile(midiPath, text::TextOfPath(path).text, notes, m.Scale, m.Key, m.Tempo(), m.ProgramNumber,
                 m.Tone);
   return m;

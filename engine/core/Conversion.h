@@ -24,6 +24,10 @@ struct Melody {
   std::int32_t Tempo() const { return BaseTempo + TempoShift; }
 };
 
+// Turns the file at the system path `path` into the melody that the menus ask for and fills
+// `notes`, writing nothing. Raises the readers' errors.
+Melody ComposeFile(const std::string& path, const MenuChoices& menus, NoteList& notes);
+
 // Turns the file at the system path `path` into the melody that the menus ask for, fills
 // `notes` and writes the MIDI file at the system path `midiPath`, its track named after the
 // CP932 text of `path`. Raises the readers' and the writer's errors.

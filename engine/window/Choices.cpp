@@ -43,4 +43,7 @@ std::int32_t TfmBytetune_01::ChooseTone(std::int32_t Tone, std::int32_t& Program
 void TfmBytetune_01::WriteMidiFile(std::int32_t Scale, std::int32_t Key, std::int32_t Tempo,
                                    std::int32_t ProgramNumber, std::int32_t Tone) {
   engine::WriteMidiFile(MidiPath, GV.CurrentFile(), GV.Notes, Scale, Key, Tempo, ProgramNumber, Tone);
+  // Kept for a save, which then writes this melody even after "Bytetune.mid" has changed.
+  MelodyBytes = engine::BuildMidiFile(GV.Notes, GV.CurrentFile(), Scale, Key, Tempo, ProgramNumber, Tone);
+  mnSaveMelody->SetEnabled(true);
 }

@@ -110,32 +110,50 @@ int CreateUniqueBeside(const std::string& target, std::string& name) {
 
 }  // namespace
 
-void ReplaceFile(const std::string& path, const void* data, std::size_t size) {
-  std::string temp;
-  const int fd = CreateUniqueBeside(path, temp);
-  if (fd < 0) throw platform::FileOpenError(detail::CreateFailed(path, errno));
+PendingFile::PendingFile(std::string path) : path_(std::move(path)) {
+  fd_ = CreateUniqueBeside(path_, temp_);
+  if (fd_ < 0) throw platform::FileOpenError(detail::CreateFailed(path_, errno));
+}
+
+PendingFile::~PendingFile() {
+  if (fd_ >= 0) close(fd_);
+  if (!committed_) unlink(temp_.c_str());
+}
+
+void PendingFile::Fail(int err) {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  unlink(temp_.c_str());
+  throw platform::FileWriteError(detail::WriteFailed(path_, err));
+}
+
+void PendingFile::Write(const void* data, std::size_t size) {
   const char* p = static_cast<const char*>(data);
   std::size_t left = size;
-  int err = 0;
   while (left > 0) {
-    ssize_t n = write(fd, p, left);
+    ssize_t n = write(fd_, p, left);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      err = n < 0 ? errno : ENOSPC;
-      break;
-    }
+    if (n <= 0) Fail(n < 0 ? errno : ENOSPC);
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (err == 0 && fsync(fd) != 0) err = errno;
-  if (close(fd) != 0 && err == 0) err = errno;
+}
+
+void PendingFile::Commit() {
+  if (fsync(fd_) != 0) Fail(errno);
+  const int closed = close(fd_);
+  fd_ = -1;
+  if (closed != 0) Fail(errno);
   // The rename replaces whatever stands at the name (a file, a link, a pipe, a device) and
   // never writes through it; a folder there makes it fail.
-  if (err == 0 && rename(temp.c_str(), path.c_str()) != 0) err = errno;
-  if (err != 0) {
-    unlink(temp.c_str());
-    throw platform::FileWriteError(detail::WriteFailed(path, err));
-  }
+  if (rename(temp_.c_str(), path_.c_str()) != 0) Fail(errno);
+  committed_ = true;
+}
+
+void ReplaceFile(const std::string& path, const void* data, std::size_t size) {
+  PendingFile file(path);
+  file.Write(data, size);
+  file.Commit();
 }
 
 }  // namespace files

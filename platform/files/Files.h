@@ -1,6 +1,7 @@
 #pragma once
 // File-system queries. Every path is the system's: bytes as the file system gives them, of any
 // length; messages name a file by its CP932 text (text::TextOfPath).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -39,5 +40,31 @@ Stamp FolderCreationTime(const std::string& folder);
 // leaves the earlier file as it was and nothing but the folder of `path` is written. On a
 // failure the new file is removed. Raises platform::FileOpenError or FileWriteError.
 void ReplaceFile(const std::string& path, const void* data, std::size_t size);
+
+// A new file of a unique name beside `path`, made as ReplaceFile makes its own, that takes the
+// place of `path` only on Commit. Whatever writes it may open it again by TempPath (a renderer
+// that wants a file name). Until Commit it is removed again when the object goes away, so that
+// a failed or abandoned write leaves nothing behind and `path` as it was.
+class PendingFile {
+ public:
+  // Creates the new file. Raises platform::FileOpenError naming `path`.
+  explicit PendingFile(std::string path);
+  ~PendingFile();
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+
+  const std::string& TempPath() const { return temp_; }
+  // Appends all the bytes. Raises platform::FileWriteError naming `path`.
+  void Write(const void* data, std::size_t size);
+  // Flushes the new file to the disk and renames it over `path`. Raises
+  // platform::FileWriteError naming `path` (the new file is removed).
+  void Commit();
+
+ private:
+  void Fail(int err);
+  std::string path_, temp_;
+  int fd_ = -1;
+  bool committed_ = false;
+};
 
 }  // namespace files

@@ -107,8 +107,15 @@ class Player {
   std::unique_ptr<Impl> impl_;
 };
 
-// Renders a Standard MIDI File into a WAV file as fast as the processor allows, with the same
-// synthesizer and SoundFont, including the fading end. Raises platform::PlayerError.
-void RenderToWav(const text::String& midiPath, const std::string& wavPath, const std::string& soundFont = {});
+// Called between blocks of a rendering with the share of the melody rendered so far (0 to 1,
+// 1 during the fading end); returning false stops the rendering.
+using RenderProgress = std::function<bool(double share)>;
+
+// Renders a Standard MIDI File into a WAV file (44.1 kHz, 16-bit stereo) as fast as the
+// processor allows, with the same synthesizer and SoundFont, including the fading end. Returns
+// false when `progress` stopped it; the WAV file is then incomplete and the caller's to remove.
+// Raises platform::PlayerError.
+bool RenderToWav(const text::String& midiPath, const std::string& wavPath, const std::string& soundFont = {},
+                 const RenderProgress& progress = {});
 
 }  // namespace media

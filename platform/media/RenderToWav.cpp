@@ -9,7 +9,13 @@
 
 namespace media {
 
-void RenderToWav(const text::String& midiPath, const std::string& wavPath, const std::string& soundFont) {
+namespace {
+// About a third of a second of sound: a few milliseconds of rendering between two questions.
+constexpr long kBlocksPerProgress = 64;
+}  // namespace
+
+bool RenderToWav(const text::String& midiPath, const std::string& wavPath, const std::string& soundFont,
+                 const RenderProgress& progress) {
   std::string midi = detail::ReadMidiFile(midiPath);
   detail::Synth synth(soundFont);
   detail::Sequencer sequencer(synth);
@@ -20,6 +26,7 @@ void RenderToWav(const text::String& midiPath, const std::string& wavPath, const
   sequencer.Start(false);
   bool released = false;
   bool written = true;
+  long blocks = 0;
   // Blocks follow each other without waiting; once the melody is over it is released, and the
   // rendering goes on until its last notes have faded.
   while (sequencer.RenderBlock(detail::kBlockFrames,
@@ -29,7 +36,10 @@ void RenderToWav(const text::String& midiPath, const std::string& wavPath, const
       sequencer.Unload();
       released = true;
     }
+    // Asked every few blocks only: working out the share reads the whole melody.
+    if (progress && ++blocks % kBlocksPerProgress == 0 && !progress(sequencer.Progress())) return false;
   }
+  return true;
 }
 
 }  // namespace media

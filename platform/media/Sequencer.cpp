@@ -140,6 +140,14 @@ void Sequencer::BeforeBlock() {
   seekTick_ = -1;
 }
 
+double Sequencer::Progress() const {
+  std::lock_guard lock(mutex_);
+  if (!player_) return 1.0;
+  const int total = Fluid().fluid_player_get_total_ticks(player_);
+  if (total <= 0) return 0.0;
+  return std::min(1.0, static_cast<double>(Fluid().fluid_player_get_current_tick(player_)) / total);
+}
+
 bool Sequencer::Resting() const { return !player_ && quietFrames_ >= quietTailFrames_; }
 
 void Sequencer::AfterBlock(int frames, std::unique_lock<std::mutex>& lock) {

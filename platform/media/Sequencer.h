@@ -59,6 +59,8 @@ class Sequencer {
   // its first block, so that a Start right after the output opens is heard in that block rather
   // than after a block of silence.
   void WaitForStart(std::chrono::milliseconds limit);
+  // The share of the melody's ticks sent so far, from 0 to 1; 1 once the melody is released.
+  double Progress() const;
   // Returns once the melody is no longer playing (ended, stopped or released) and its end, if
   // any, has been reported.
   void WaitWhilePlaying();

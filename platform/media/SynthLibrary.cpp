@@ -74,6 +74,7 @@ SynthLibrary Load() {
   BYTETUNE_FIND(fluid_player_play);
   BYTETUNE_FIND(fluid_player_stop);
   BYTETUNE_FIND(fluid_player_get_total_ticks);
+  BYTETUNE_FIND(fluid_player_get_current_tick);
   BYTETUNE_FIND(fluid_player_get_status);
   BYTETUNE_FIND(fluid_player_seek);
   BYTETUNE_FIND(fluid_player_set_playback_callback);

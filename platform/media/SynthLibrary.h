@@ -63,6 +63,7 @@ struct SynthLibrary {
   int (*fluid_player_play)(fluid_player_t*);
   int (*fluid_player_stop)(fluid_player_t*);
   int (*fluid_player_get_total_ticks)(fluid_player_t*);
+  int (*fluid_player_get_current_tick)(fluid_player_t*);
   int (*fluid_player_get_status)(fluid_player_t*);
   int (*fluid_player_seek)(fluid_player_t*, int);
   int (*fluid_player_set_playback_callback)(fluid_player_t*, handle_midi_event_func_t, void*);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QStringList>
 
 #include "platform/ui/Hooks.h"
@@ -16,6 +17,7 @@ namespace {
 struct DialogFilterList {
   QStringList filters;       // "desc (*.a *.b)": what the dialog is given
   QStringList descriptions;  // "desc": what the dialog shows of each
+  QList<QStringList> patterns;  // "*.a", "*.b": the patterns of each
 };
 
 // "desc|*.a;*.b|desc2|*.*" becomes the dialog's filters "desc (*.a *.b)", "desc2 (*)", in the
@@ -32,13 +34,48 @@ DialogFilterList DialogFilters(const text::String& filter) {
     }
     list.filters.push_back(parts[i] + QLatin1String(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
     list.descriptions.push_back(parts[i].trimmed());
+    list.patterns.push_back(patterns);
   }
   return list;
+}
+
+// The extension of a pattern such as "*.wav" (".wav"); empty for any other pattern.
+QString PatternExtension(const QString& pattern) {
+  const QString extension = pattern.mid(1);
+  const bool plain = pattern.startsWith(QLatin1String("*.")) && extension.size() > 1 &&
+                     !extension.contains(QLatin1Char('*')) && !extension.contains(QLatin1Char('?')) &&
+                     !extension.contains(QLatin1Char('['));
+  return plain ? extension : QString();
+}
+
+// When the user picks another filter in a save dialog, a typed name that ends in an extension
+// of one of the filters takes the new filter's first extension, so that the name and the
+// filter chosen agree.
+void FollowFilterWithName(QFileDialog& dialog, const DialogFilterList& list) {
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &list](const QString& chosen) {
+    qsizetype index = list.filters.indexOf(chosen);
+    if (index < 0) index = list.descriptions.indexOf(chosen);
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (index < 0 || !edit || list.patterns[index].isEmpty()) return;
+    const QString extension = PatternExtension(list.patterns[index].front());
+    if (extension.isEmpty()) return;
+    const QString name = edit->text();
+    for (const QStringList& patterns : list.patterns)
+      for (const QString& pattern : patterns) {
+        const QString other = PatternExtension(pattern);
+        if (!other.isEmpty() && name.size() > other.size() && name.endsWith(other, Qt::CaseInsensitive)) {
+          edit->setText(name.left(name.size() - other.size()) + extension);
+          return;
+        }
+      }
+  });
 }
 
 }  // namespace
 
 OpenDialog::OpenDialog(Form& owner, std::string_view name) : Component(&owner, name) {}
+
+OpenDialog::OpenDialog(Form& owner, std::string_view name, bool save) : Component(&owner, name), save_(save) {}
 
 void OpenDialog::SetInitialDir(const text::String& dir) {
   initialDir_ = dir;
@@ -67,7 +104,7 @@ bool OpenDialog::Execute() {
   std::string chosen;
   int endFilter = start;
   if (auto& handler = detail::OpenDialogHandler()) {
-    testing::OpenDialogCall call{text::ToUtf8(title_), {}, start, initialDirPath_, fileNameUtf8_};
+    testing::OpenDialogCall call{text::ToUtf8(title_), {}, start, initialDirPath_, fileNameUtf8_, save_};
     for (const QString& f : filters) call.filters.push_back(f.toStdString());
     const auto answer = handler(call);
     if (!answer) return false;
@@ -79,8 +116,13 @@ bool OpenDialog::Execute() {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     // The list shows each filter by its description alone, as the program words it.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(save_ ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setAcceptMode(save_ ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // The program asks itself before it replaces a file, in its own words.
+    if (save_) {
+      dialog.setOption(QFileDialog::DontConfirmOverwrite);
+      FollowFilterWithName(dialog, list);
+    }
     // Patterns match whatever the case of the name, as file names on the program's disks do.
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     dialog.setNameFilters(filters);

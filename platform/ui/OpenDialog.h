@@ -35,7 +35,12 @@ class OpenDialog : public Component {
   // Runs the dialog modally; true when the user chose a file, false on cancel.
   bool Execute();
 
+ protected:
+  // A dialog that names a file to save (which need not exist yet) instead of one to open.
+  OpenDialog(Form& owner, std::string_view name, bool save);
+
  private:
+  bool save_ = false;
   text::String title_, filter_, initialDir_, fileName_;
   std::string initialDirPath_, fileNameUtf8_;
   int filterIndex_ = 1;

@@ -28,12 +28,14 @@ struct OpenDialogCall {
   int filterIndex = 1;               // the filter the dialog starts on, from 1
   std::string initialDir;            // UTF-8
   std::string fileName;              // UTF-8
+  bool save = false;                 // a save dialog (SaveDialog), not an open one
 };
 struct OpenDialogAnswer {
   std::string path;     // UTF-8, as a file dialog gives it
   int filterIndex = 0;  // the filter the user ended on, from 1; 0 keeps the starting one
 };
-// From now on Execute asks `handler`: nullopt is a cancel. An empty handler shows real dialogs.
+// From now on Execute (of open and save dialogs) asks `handler`: nullopt is a cancel. An empty
+// handler shows real dialogs.
 void SetOpenDialogHandler(std::function<std::optional<OpenDialogAnswer>(const OpenDialogCall&)> handler);
 
 // Drags the files (UTF-8 paths) onto the form as a file manager does: drag-enter, drag-move

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "platform/media/Player.h"
@@ -204,6 +205,40 @@ TEST_F(PlayerFaultTest, NoSoundFont) {
   silent.soundFont = elsewhere.Path() + "missing.sf2";
   ui::MediaPlayer::SetDefaultOptions(silent);
   ExpectPlayerFault(media::kNoSoundFont);
+}
+
+// A melody saved onto a full disk, as MIDI and as WAV: one message naming the chosen file, the
+// file that stood there whole, no temporary file left, and the window usable.
+TEST_F(MachineFaultTest, FullDiskForASavedMelody) {
+  TfmBytetune_01& w = StartAfterAPreviousRun();
+  Drop(GoodFile());
+  w.btnStop->Click();
+  ExpectBoxes({});
+  const std::string dir = elsewhere.Path() + "saved/";
+  fs::create_directory(dir);
+  std::ofstream(dir + "old.mid") << "kept";
+  std::ofstream(dir + "old.wav") << "kept";
+  for (const std::string name : {"old.mid", "old.wav"}) {
+    const std::string target = dir + name;
+    ui::testing::SetOpenDialogHandler([&](const ui::testing::OpenDialogCall&) {
+      return ui::testing::OpenDialogAnswer{target, 0};
+    });
+    {
+      // Room for the melody's copy beside a WAV file, not for its sound.
+      const hostile::FileSizeLimit limit(name == "old.mid" ? 100 : 100000);
+      w.mnSaveMelody->Click();
+      for (int i = 0; i < 600 && w.SaveTask1->Running(); ++i) ui::testing::Wait(20);
+      ASSERT_FALSE(w.SaveTask1->Running());
+    }
+    ui::testing::SetOpenDialogHandler(nullptr);
+    // Answered OK: the existing file is to be replaced.
+    ExpectBoxes({{"ファイル \"" + target + "\" は既にあります。\r\n置き換えますか?", ui::MB_OKCANCEL},
+                 {WriteFailed(target, name == "old.mid" ? kTooLarge : "書き込めたのは一部だけです。"), kError}});
+    EXPECT_EQ(testsupport::ReadAll(target), "kept") << name;
+    EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"old.mid", "old.wav"})) << name;
+  }
+  ExpectUsable();
+  ExpectClosesAndSaves();
 }
 
 }  // namespace

@@ -117,9 +117,10 @@ class PerformWindow : public testsupport::MainWindowFixture {
 // the window, and closing it only hides it.
 TEST_F(PerformWindow, FileMenuEntryAndF2ShowTheWindowAndClosingHidesIt) {
   TfmBytetune_01& w = *fmBytetune_01;
-  ASSERT_EQ(w.mnFile1->Count(), 2);
+  ASSERT_EQ(w.mnFile1->Count(), 3);
   EXPECT_EQ(w.mnFile1->Item(0), w.mnView1);
-  EXPECT_EQ(w.mnFile1->Item(1), w.mnExit1);
+  EXPECT_EQ(w.mnFile1->Item(1), w.mnSaveMelody);
+  EXPECT_EQ(w.mnFile1->Item(2), w.mnExit1);
   EXPECT_EQ(text::ToUtf8(w.mnView1->Caption()), "演奏の様子(&V)");
   int view = -1, dialog = -1;
   for (int i = 0; i < w.ComponentCount(); ++i) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -122,6 +123,24 @@ TEST(Files, ReplaceFileKeepsOldOnFailure) {
   std::filesystem::create_directory(dir.Path() + "folder");
   EXPECT_THROW(files::ReplaceFile(dir.Path() + "folder", "x", 1), platform::FileWriteError);
   EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"folder", "keep.dat"}));
+}
+
+// A pending file written by name (as a renderer does) replaces the target only when committed;
+// one abandoned leaves the target and the folder as they were.
+TEST(Files, PendingFileReplacesOnlyOnCommit) {
+  TempDir dir;
+  const std::string target = dir.Write("sound.wav", "old");
+  {
+    files::PendingFile abandoned(target);
+    std::ofstream(abandoned.TempPath()) << "half";
+  }
+  EXPECT_EQ(testsupport::ReadAll(target), "old");
+  EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"sound.wav"});
+  files::PendingFile pending(target);
+  std::ofstream(pending.TempPath()) << "whole";
+  pending.Commit();
+  EXPECT_EQ(testsupport::ReadAll(target), "whole");
+  EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"sound.wav"});
 }
 
 // Whatever stands at the name or beside it, the bytes land in a new file at the name and

@@ -52,8 +52,8 @@ TEST(RenderWavTest, WithoutTheSynthesizerLibraryOnlyTheSoundFails) {
   EXPECT_FALSE(std::filesystem::exists(dir.Path() + "b.wav"));
   std::stringstream printed;
   printed << std::ifstream(errors).rdbuf();
-  EXPECT_EQ(printed.str(), "bytetune-render: " + file + ": MIDI 音源のライブラリを読み込めません。\r\n" + dir.Path() +
-                               "libfluidsynth.so.3: file too short\n");
+  EXPECT_EQ(printed.str(), "bytetune-render: cannot render " + dir.Path() + "b.wav: MIDI 音源のライブラリを読み込めません。 " +
+                               dir.Path() + "libfluidsynth.so.3: file too short\n");
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+// bytetune-render over many FILEs, one job after the other against one job per core: what a
+// user waits for from the command to its end, the process's start included. 10,000 small files
+// of random bytes, and 100 files of 100 MB (sparse, so the disk's speed does not count).
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+class Batch {
+ public:
+  // `count` files of `size` bytes: random bytes up to 1 MB, sparse beyond.
+  Batch(int count, std::int64_t size) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "bytetune-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    folder_ = pattern;
+    std::mt19937 random(static_cast<std::uint32_t>(count));
+    std::string bytes;
+    for (int i = 0; i < count; ++i) {
+      const std::string path = folder_ + "/in-" + std::to_string(i);
+      const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      bool ok = fd >= 0;
+      if (ok && size <= 1'000'000) {
+        bytes.resize(static_cast<std::size_t>(size));
+        for (char& b : bytes) b = static_cast<char>(random());
+        ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+      } else if (ok) {
+        ok = ftruncate(fd, size) == 0;
+      }
+      if (fd >= 0) close(fd);
+      if (!ok) throw std::runtime_error("cannot make " + path);
+      files_.push_back(path);
+    }
+  }
+  ~Batch() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+
+  // Runs bytetune-render on every file with `jobs` (empty for the default of one per core),
+  // its melodies into a folder of the batch.
+  void Render(const std::string& jobs) const {
+    std::vector<std::string> args = {BYTETUNE_BINARY_DIR "/bytetune-render", "-d", folder_ + "/out"};
+    if (!jobs.empty()) args.insert(args.end(), {"--jobs", jobs});
+    args.insert(args.end(), files_.begin(), files_.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // Its summary line would fill the benchmark's report.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid;
+    const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) throw std::runtime_error("cannot start bytetune-render");
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("bytetune-render failed");
+  }
+
+ private:
+  std::string folder_;
+  std::vector<std::string> files_;
+};
+
+const Batch& SmallFiles() {
+  static const Batch batch(10'000, 3'000);
+  return batch;
+}
+
+const Batch& LargeFiles() {
+  static const Batch batch(100, 100'000'000);
+  return batch;
+}
+
+// Argument: the number of jobs, 1 for a serial run; 0 leaves the default (one per core).
+std::string Jobs(const benchmark::State& state) {
+  return state.range(0) ? std::to_string(state.range(0)) : std::string();
+}
+
+void BM_SmallFiles(benchmark::State& state) {
+  for (auto _ : state) SmallFiles().Render(Jobs(state));
+}
+void BM_LargeFiles(benchmark::State& state) {
+  for (auto _ : state) LargeFiles().Render(Jobs(state));
+}
+
+// Arg 0 (one job per core) is there for a machine of its own; on a shared one, filter it out.
+BENCHMARK(BM_SmallFiles)->ArgName("jobs")->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LargeFiles)->ArgName("jobs")->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

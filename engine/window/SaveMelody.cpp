@@ -1,0 +1,121 @@
+// Saving the melody from the File menu: the last conversion's MIDI file byte for byte, or its
+// sound rendered into a WAV file on a worker thread. Both go through a new file beside the
+// target that replaces it only once complete, so a failed or cancelled save leaves nothing
+// behind and never spoils a good file.
+#include <cctype>
+#include <memory>
+#include <string>
+
+#include "platform/error/Error.h"
+#include "platform/files/Files.h"
+#include "platform/files/Messages.h"
+#include "platform/media/Player.h"
+#include "shell/Bytetune_01.h"
+
+namespace {
+
+// The dialog's filters, in this order; each description shows its pattern, as the user reads it.
+const text::String& SaveFilter() {
+  static const text::String filter = "MIDI ファイル (*.mid)|*.mid|WAV ファイル (*.wav)|*.wav"_sj;
+  return filter;
+}
+constexpr int kWavFilter = 2;
+
+// The folder part of a system path, with its trailing separator; empty when there is none.
+std::string FolderOf(const std::string& path) {
+  const std::size_t separator = path.rfind('/');
+  return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The extension of the name part in lower case, with its period; empty when there is none.
+std::string ExtensionOf(const std::string& path) {
+  const std::string name = NameOf(path);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return {};
+  std::string ext = name.substr(dot);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+void ShowSaveError(const text::String& message) {
+  ui::Application::MessageBox(message, ui::Application::Title(), ui::MB_OK | ui::MB_ICONERROR);
+}
+
+// Why a WAV file could not be made, naming the file the user chose (the player's own text would
+// name the temporary file). A renderer that finds no output there could not write its file.
+text::String RenderFailed(const std::string& path, const platform::PlayerError& e) {
+  if (e.Code() == media::kNoAudioOutput) return files::detail::WriteFailed(path, 0);
+  return "ファイル "_sj + files::detail::Quoted(path) + " を保存できません。\r\n"_sj + media::ErrorText(e.Code());
+}
+
+}  // namespace
+
+void TfmBytetune_01::CreateSaveComponents() {
+  mnSaveMelody = Make<ui::MenuItem>("mnSaveMelody", *mnFile1, *mnExit1);
+  mnSaveMelody->SetCaption("メロディーを保存(&S)..."_sj);
+  mnSaveMelody->SetShortCut("Ctrl+S");
+  mnSaveMelody->SetEnabled(false);  // until a melody has been made
+  mnSaveMelody->OnClick = [this](ui::Component* s) { mnSaveMelodyClick(s); };
+  SaveDialog1 = Make<ui::SaveDialog>("SaveDialog1");
+  SaveTask1 = Make<ui::BackgroundTask>("SaveTask1");
+}
+
+void TfmBytetune_01::mnSaveMelodyClick(ui::Component* /*Sender*/) {
+  if (MelodyBytes.empty()) return;
+  if (SaveTask1->Running()) {
+    ShowSaveError("WAV ファイルを保存しています。終わってから、もう一度保存して下さい。"_sj);
+    return;
+  }
+  const std::string& current = GV.CurrentFilePath;
+  SaveDialog1->SetTitle("メロディーを保存するファイルを指定して下さい。"_sj);
+  SaveDialog1->SetFilter(SaveFilter());
+  SaveDialog1->SetInitialDirPath(SaveFolder.empty() ? FolderOf(current) : SaveFolder);
+  SaveDialog1->SetFileNamePath(NameOf(current) + (SaveDialog1->FilterIndex() == kWavFilter ? ".wav" : ".mid"));
+  if (!SaveDialog1->Execute()) return;
+
+  // The name's own extension decides; a name without one takes that of the chosen filter.
+  std::string path = SaveDialog1->FileNameUtf8();
+  std::string ext = ExtensionOf(path);
+  if (ext != ".mid" && ext != ".wav") {
+    ext = SaveDialog1->FilterIndex() == kWavFilter ? ".wav" : ".mid";
+    path += ext;
+  }
+  SaveFolder = FolderOf(path);
+  if (files::FileExists(path) &&
+      ui::Application::MessageBox("ファイル "_sj + files::detail::Quoted(path) + " は既にあります。\r\n置き換えますか?"_sj,
+                                  ui::Application::Title(), ui::MB_OKCANCEL) != ui::IDOK)
+    return;
+
+  try {
+    if (ext == ".mid") {
+      files::ReplaceFile(path, MelodyBytes.data(), MelodyBytes.size());
+      return;
+    }
+    // The melody to render is copied beside the WAV file: a conversion meanwhile changes
+    // "Bytetune.mid", never what is being saved. The copy is never committed; it is made for
+    // the same target so that a failure to write it names the file the user chose.
+    auto wav = std::make_shared<files::PendingFile>(path);
+    auto midi = std::make_shared<files::PendingFile>(path);
+    midi->Write(MelodyBytes.data(), MelodyBytes.size());
+    const std::string soundFont = ui::MediaPlayer::SoundFont();
+    SaveTask1->Start(
+        "メロディーを保存"_sj, "WAV ファイル "_sj + files::detail::Quoted(path) + " を作成しています。"_sj,
+        [wav, midi, soundFont](const ui::BackgroundTask::Progress& progress) {
+          media::RenderToWav(midi->TempPath(), wav->TempPath(), soundFont, progress);
+        },
+        [wav, path](bool cancelled, std::exception_ptr error) {
+          try {
+            if (error) std::rethrow_exception(error);
+            if (!cancelled) wav->Commit();
+          } catch (const platform::PlayerError& e) {
+            ShowSaveError(RenderFailed(path, e));
+          } catch (const platform::Error& e) {
+            ShowSaveError(e.Message());
+          }
+        });
+  } catch (const platform::Error& e) {
+    ShowSaveError(e.Message());
+  }
+}
