@@ -244,12 +244,22 @@ void TextArea::paintEvent(QPaintEvent*) {
 
 void TextArea::SetMarks(const std::vector<RowSpan>& ranges, bool reveal) {
   if (marks_.empty() && ranges.empty()) return;
+  // Only the rows that lose or gain a mark are drawn again, as the mark moves several times a
+  // second for minutes on end.
+  const auto redraw = [this] {
+    const std::uint64_t first = FirstRow();
+    for (const Mark& mark : marks_)
+      if (mark.row >= first && mark.row - first <= VisibleRows())
+        viewport()->update(0, kMargin + static_cast<int>(mark.row - first) * lineHeight_, viewport()->width(),
+                           lineHeight_);
+  };
+  redraw();
   marks_.clear();
   for (const RowSpan& range : ranges)
     if (const std::optional<std::uint64_t> row = buffer_.RowOf(range.begin); row && range.end > range.begin)
       marks_.push_back({*row, range});
   if (reveal && !marks_.empty()) Reveal(marks_.front());
-  viewport()->update();
+  redraw();
 }
 
 std::optional<std::pair<int, int>> TextArea::MarkColumns(const RowSpan& bytes, const RowSpan& mark) const {
