@@ -33,10 +33,12 @@ std::string DumpBytes(std::size_t size) {
   return s;
 }
 
-// Letters in lines of 63 and an LF, so that no even offset (where the samples fall) is a break.
-std::string TextBytes(std::size_t size) {
+// Letters in lines of 63 and an LF, so that no even offset (where the samples fall) is a break;
+// with `lineLength` 0, all on one line (shown in pieces).
+std::string TextBytes(std::size_t size, std::size_t lineLength = 64) {
   std::string s(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) s[i] = i % 64 == 63 ? '\n' : static_cast<char>('A' + (i * 7 + i / 251) % 26);
+  for (std::size_t i = 0; i < size; ++i)
+    s[i] = lineLength && i % lineLength == lineLength - 1 ? '\n' : static_cast<char>('A' + (i * 7 + i / 251) % 26);
   return s;
 }
 
@@ -81,15 +83,20 @@ class SoundingByte : public testsupport::MainWindowFixture {
 };
 
 // The mark shows the byte at the engine's offset for the note under the playhead, by either
-// reading method, in a dump and in a text, as the music moves on and after a seek; nothing past
+// reading method, in a dump and in a text (of short lines, and of one line shown in pieces), as
+// the music moves on and after a seek; nothing past
 // the dump's 40,020 bytes; and the window need not be shown.
 TEST_F(SoundingByte, MarkIsTheEnginesByteForEitherMethodInDumpAndText) {
-  for (const bool dump : {true, false}) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {{"tune.bin", DumpBytes(200'000)}, {"lines.txt", TextBytes(200'000)}, {"one.txt", TextBytes(200'000, 0)}};
+  for (const auto& [name, bytes] : files) {
+    const bool dump = std::string(name) == "tune.bin";
     for (ui::MenuItem* method : {fmBytetune_01->mnMethod_First, fmBytetune_01->mnMethod_Zentai}) {
-      SCOPED_TRACE(std::string(dump ? "dump, " : "text, ") + text::ToUtf8(method->Caption()));
+      SCOPED_TRACE(std::string(name) + ", " + text::ToUtf8(method->Caption()));
       method->Click();
-      const std::string bytes = dump ? DumpBytes(200'000) : TextBytes(200'000);
-      ShowAndPlay(dump ? "tune.bin" : "tune.txt", bytes);
+      ShowAndPlay(name, bytes);
       ASSERT_FALSE(Fm_Perform->Showing());
       const std::vector<perform::ScoreNote>& notes = Fm_Perform->CurrentScore().Notes();
       ASSERT_GT(notes.size(), 100u);
