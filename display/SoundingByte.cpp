@@ -2,10 +2,9 @@
 // dump its two digits and its character, in a text its character.
 #include "display/FileKind.h"
 #include "display/HexDump.h"
-#include "perform/Perform.h"
 #include "shell/Bytetune_01.h"
 
-void TfmBytetune_01::MarkSoundingByte(std::int64_t offset) {
+void TfmBytetune_01::MarkSoundingByte(std::int64_t offset, bool reveal) {
   std::vector<ui::ByteRange> marks;
   const bool shown = offset >= 0 && RichEdit1->Visible() && GV.CurrentFile() == SoundingFile;
   const display::FileView view = display::ViewOf(SoundingFile);
@@ -17,5 +16,5 @@ void TfmBytetune_01::MarkSoundingByte(std::int64_t offset) {
     const auto at = static_cast<std::uint64_t>(offset);
     marks = {{at, at + 1}};
   }
-  RichEdit1->MarkBytes(marks, Fm_Perform && Fm_Perform->Following());
+  RichEdit1->MarkBytes(marks, reveal);
 }
