@@ -36,6 +36,13 @@ double ProcessCpuSeconds() {
   return t.tv_sec + t.tv_nsec / 1e9;
 }
 
+// The processor time of the calling thread alone: the UI thread, where the windows draw.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
 // The program folder with two inputs: 100 kB of random bytes read evenly give the longest
 // melody, 2,501 notes; 120 bytes from the head give a melody of 60 notes, played whole.
 class BenchFolder {
@@ -164,25 +171,33 @@ void BM_CpuWhilePlaying(benchmark::State& state) {
 // note's byte within the dump), the performance window hidden: with no file shown (0), the
 // file shown as a dump (1) or as a text (2), the sounding byte marked in it, and the dump shown
 // with nothing marked (3).
-// "over_none_pct" is the share of a core beyond that of the run with no file shown.
+// "over_none_pct" is the share of a core beyond that of the run with no file shown, for the
+// whole program; "ui_over_none_pct" the same for the UI thread alone (the synthesizer's thread,
+// the same in every run, left out of it).
 void BM_CpuOfTheMark(benchmark::State& state) {
-  static double none = 0;
+  static double none = 0, uiNone = 0;
   const bool text = state.range(0) == 2;
   StartPlaying(text ? Folder().Text() : Folder().Long(), false, state.range(0) != 0);
   Fm_Perform->Hide();
   if (state.range(0) == 3) Fm_Perform->OnSoundingByte = nullptr;
-  double share = 0;
+  double share = 0, uiShare = 0;
   for (auto _ : state) {
-    const double cpu = ProcessCpuSeconds();
+    const double cpu = ProcessCpuSeconds(), uiCpu = ThreadCpuSeconds();
     const auto start = Clock::now();
     ui::testing::Wait(5000);
     share = (ProcessCpuSeconds() - cpu) / SecondsSince(start);
+    uiShare = (ThreadCpuSeconds() - uiCpu) / SecondsSince(start);
   }
-  if (state.range(0) == 0) none = share;
+  if (state.range(0) == 0) {
+    none = share;
+    uiNone = uiShare;
+  }
   if ((state.range(0) == 1 || state.range(0) == 2) && fmBytetune_01->RichEdit1->MarkedTextUtf8().empty())
     state.SkipWithError("no byte marked");
   state.counters["core_share_pct"] = 100 * share;
   state.counters["over_none_pct"] = 100 * (share - none);
+  state.counters["ui_thread_pct"] = 100 * uiShare;
+  state.counters["ui_over_none_pct"] = 100 * (uiShare - uiNone);
   FreeWindows();
 }
 
