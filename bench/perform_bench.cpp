@@ -2,7 +2,8 @@
 // rendering at the pace of real time into nothing: the playhead against the sound at every
 // frame, the drawing of one frame of a 2,501-note roll against an empty roll, the processor
 // time of playing with the window shown against playing with it hidden, and a click in the
-// roll to the first note at the new place.
+// roll to the first note at the new place; and the processor time of marking the sounding
+// byte in the main window's dump or text against playing with no file shown.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -35,6 +36,13 @@ double ProcessCpuSeconds() {
   return t.tv_sec + t.tv_nsec / 1e9;
 }
 
+// The processor time of the calling thread alone: the UI thread, where the windows draw.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
 // The program folder with two inputs: 100 kB of random bytes read evenly give the longest
 // melody, 2,501 notes; 120 bytes from the head give a melody of 60 notes, played whole.
 class BenchFolder {
@@ -49,6 +57,10 @@ class BenchFolder {
     bytes[0] = 0x30;
     std::ofstream(Long(), std::ios::binary) << bytes;
     std::ofstream(Short(), std::ios::binary) << bytes.substr(0, 120);
+    std::string text(100'000, '\n');
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (i % 72 != 71) text[i] = static_cast<char>('a' + static_cast<unsigned char>(bytes[i]) % 26);
+    std::ofstream(Text(), std::ios::binary) << text;
   }
   ~BenchFolder() {
     std::error_code ec;
@@ -57,6 +69,7 @@ class BenchFolder {
   const std::string& Path() const { return path_; }
   std::string Long() const { return path_ + "long.bin"; }
   std::string Short() const { return path_ + "short.bin"; }
+  std::string Text() const { return path_ + "long.txt"; }
 
  private:
   std::string path_;
@@ -68,13 +81,15 @@ BenchFolder& Folder() {
 }
 
 // The main window and the performance window as the program starts them; `input` plays.
-TfmBytetune_01& StartPlaying(const std::string& input, bool spread) {
+// With `show`, the main window shows the input first, as OPEN does.
+TfmBytetune_01& StartPlaying(const std::string& input, bool spread, bool show = false) {
   GV = TYPE_GV{};
   ui::Application::CreateForm(fmBytetune_01);
   ui::Application::CreateForm(Fm_Perform);
   fmBytetune_01->Show();
   (spread ? fmBytetune_01->mnMethod_Zentai : fmBytetune_01->mnMethod_First)->Click();
   GV.SetCurrentFile(text::FromUtf8(input));
+  if (show) fmBytetune_01->LoadFile(input);
   fmBytetune_01->mnView1->Click();
   fmBytetune_01->btnPlay->Click();
   ui::Application::ProcessMessages();
@@ -152,6 +167,40 @@ void BM_CpuWhilePlaying(benchmark::State& state) {
   FreeWindows();
 }
 
+// The processor time of the whole program over 5 s of playing from the head of a file (each
+// note's byte within the dump), the performance window hidden: with no file shown (0), the
+// file shown as a dump (1) or as a text (2), the sounding byte marked in it, and the dump shown
+// with nothing marked (3).
+// "over_none_pct" is the share of a core beyond that of the run with no file shown, for the
+// whole program; "ui_over_none_pct" the same for the UI thread alone (the synthesizer's thread,
+// the same in every run, left out of it).
+void BM_CpuOfTheMark(benchmark::State& state) {
+  static double none = 0, uiNone = 0;
+  const bool text = state.range(0) == 2;
+  StartPlaying(text ? Folder().Text() : Folder().Long(), false, state.range(0) != 0);
+  Fm_Perform->Hide();
+  if (state.range(0) == 3) Fm_Perform->OnSoundingByte = nullptr;
+  double share = 0, uiShare = 0;
+  for (auto _ : state) {
+    const double cpu = ProcessCpuSeconds(), uiCpu = ThreadCpuSeconds();
+    const auto start = Clock::now();
+    ui::testing::Wait(5000);
+    share = (ProcessCpuSeconds() - cpu) / SecondsSince(start);
+    uiShare = (ThreadCpuSeconds() - uiCpu) / SecondsSince(start);
+  }
+  if (state.range(0) == 0) {
+    none = share;
+    uiNone = uiShare;
+  }
+  if ((state.range(0) == 1 || state.range(0) == 2) && fmBytetune_01->RichEdit1->MarkedTextUtf8().empty())
+    state.SkipWithError("no byte marked");
+  state.counters["core_share_pct"] = 100 * share;
+  state.counters["over_none_pct"] = 100 * (share - none);
+  state.counters["ui_thread_pct"] = 100 * uiShare;
+  state.counters["ui_over_none_pct"] = 100 * (uiShare - uiNone);
+  FreeWindows();
+}
+
 // A click in the roll, at a note a few seconds ahead, to the synthesizer's next note-on.
 void BM_SeekClickToFirstNote(benchmark::State& state) {
   TfmBytetune_01& w = StartPlaying(Folder().Long(), true);
@@ -184,6 +233,7 @@ void BM_SeekClickToFirstNote(benchmark::State& state) {
 BENCHMARK(BM_PlayheadAgainstSound)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DrawRollFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 BENCHMARK(BM_CpuWhilePlaying)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CpuOfTheMark)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SeekClickToFirstNote)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
 }  // namespace

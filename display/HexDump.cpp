@@ -27,6 +27,15 @@ const text::String& Notice() {
 
 }  // namespace
 
+std::optional<DumpPlace> DumpPlaceOf(std::int64_t offset) {
+  constexpr std::int64_t shown = static_cast<std::int64_t>(LineLimit + 1) * BytesPerLine;
+  if (offset < 0 || offset >= shown) return std::nullopt;
+  const auto line = static_cast<std::uint64_t>(offset / BytesPerLine);
+  const auto inLine = static_cast<std::uint64_t>(offset % BytesPerLine);
+  const std::uint64_t start = line * FullLineSize;
+  return DumpPlace{start + inLine * 2 + inLine / BytesPerGroup, start + HexWidth + 1 + inLine};
+}
+
 text::String HexDump(const text::String& path) {
   auto buffer = std::make_unique<engine::SampleBuffer>();
   text::String result;

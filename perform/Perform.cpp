@@ -101,6 +101,7 @@ void TFm_Perform::Frame() {
   // STOP and the end of the melody leave the playhead where the sound stopped.
   if (!player_ || player_->Mode() != media::Mode::Playing) {
     PianoRoll1->SetAnimate(false);
+    SoundingNote(-1);
     return;
   }
   ShowPosition(player_->Position());
@@ -122,6 +123,13 @@ void TFm_Perform::ShowPosition(double seconds) {
   if (note == currentNote_) return;
   currentNote_ = note;
   lblByte->SetCaption(ByteLine(note));
+  SoundingNote(note);
+}
+
+void TFm_Perform::SoundingNote(int note) {
+  if (!OnSoundingByte) return;
+  if (note < 0) return OnSoundingByte(-1);
+  OnSoundingByte(score_.Notes()[static_cast<std::size_t>(note)].Offset);
 }
 
 // The byte behind `note`, read from the file now; the offset alone when the file can no longer

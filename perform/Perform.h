@@ -4,6 +4,7 @@
 // and the byte of the file behind the note under the playhead. Created hidden at start-up,
 // shown from the main window's File menu or F2, only hidden when the user closes it.
 #include <cstdint>
+#include <functional>
 
 #include "perform/Score.h"
 #include "platform/text/Sjis.h"
@@ -42,8 +43,11 @@ class TFm_Perform : public ui::Form {
   // Takes the melody that `player` is about to play: `path` is the file it was made from (its
   // bytes are shown), `choices` the words of the menus for what it was made with.
   void ShowMelody(perform::Score score, const text::String& path, const text::String& choices, ui::MediaPlayer* player);
-  // Forgets the player (it goes away with the main window).
-  void ForgetPlayer() { player_ = nullptr; }
+  // Forgets the player and the listener of the sounding byte (they go away with the main window).
+  void ForgetPlayer() {
+    player_ = nullptr;
+    OnSoundingByte = nullptr;
+  }
   // Shows the window and brings it up.
   void ShowWindow();
 
@@ -53,6 +57,11 @@ class TFm_Perform : public ui::Form {
   // Runs once a display frame while the melody plays: the playhead and the lines above the
   // roll follow the player.
   void Frame();
+  // Whether the roll follows the playhead; views that mark the sounding byte scroll with it then.
+  bool Following() const { return PianoRoll1->Follow(); }
+  // Runs, also while the window is hidden, when the note under the playhead changes: the file
+  // offset of the byte behind it, or -1 when no note sounds (between notes, STOP, the end).
+  std::function<void(std::int64_t offset)> OnSoundingByte;
   // Seeks the playing melody to the start of the note at `seconds`; the roll shows the new
   // place at once.
   void Seek(double seconds);
@@ -62,6 +71,7 @@ class TFm_Perform : public ui::Form {
   void ConnectEvents();
   void ShowPosition(double seconds);
   text::String ByteLine(int note);
+  void SoundingNote(int note);
 
   perform::Score score_;
   text::String path_;

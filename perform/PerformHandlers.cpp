@@ -24,5 +24,8 @@ void TfmBytetune_01::ShowPerformance(std::int32_t Scale, std::int32_t Rhythm, st
                                MenuLabel(GV.ToneItems[Tone]->Caption()) + "  キー "_sj +
                                std::to_string(Key) + "  テンポ "_sj + std::to_string(Tempo);
   perform::Score score(GV.Notes, {Scale, Key, Tempo, Tone, ProgramNumber});
+  SoundingFile = GV.CurrentFile();
+  // The main window's view scrolls with the mark only while the roll follows the playhead.
+  Fm_Perform->OnSoundingByte = [this](std::int64_t offset) { MarkSoundingByte(offset, Fm_Perform->Following()); };
   Fm_Perform->ShowMelody(std::move(score), GV.CurrentFile(), choices, MediaPlayer1);
 }

@@ -196,6 +196,10 @@ class TfmBytetune_01 : public ui::Form {
   // Hands the melody just written to the performance window, with the menus' words for it.
   void ShowPerformance(std::int32_t Scale, std::int32_t Rhythm, std::int32_t Tone, std::int32_t Key,
                        std::int32_t Tempo, std::int32_t ProgramNumber);
+  // Marks, in the dump or text shown, the byte at file offset `offset` of the melody's file,
+  // scrolling it into sight with `reveal`; -1, or another file shown, takes the mark away.
+  void MarkSoundingByte(std::int64_t offset, bool reveal);
+  text::String SoundingFile;  // the file the playing melody was made from
 
   // --- Showing a file (display/) ---
   // Shows the file at the system path `path`.

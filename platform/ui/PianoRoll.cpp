@@ -43,8 +43,8 @@ class PianoRoll::Widget : public QWidget {
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     timer_.setInterval(kFrameMilliseconds);
+    // Also while hidden: what follows the sound outside the control keeps its pace.
     QObject::connect(&timer_, &QTimer::timeout, this, [this] {
-      if (!isVisible()) return;
       if (roll_.OnFrame) Application::Guard([this] { roll_.OnFrame(&roll_); });
     });
   }

@@ -46,7 +46,7 @@ class PianoRoll : public Control {
   // Window y of the middle of a key's row.
   int YOf(int key) const;
 
-  // Runs once a display frame (about 60 a second) while Animate is on and the control shows.
+  // Runs once a display frame (about 60 a second) while Animate is on, shown or hidden.
   void SetAnimate(bool animate);
   bool Animate() const;
 

@@ -21,6 +21,8 @@ constexpr int kMargin = 4;                          // around the text, as in th
 constexpr std::uint64_t kMaxBarSteps = 1u << 30;    // a scroll bar's range is an int
 constexpr std::uint64_t kCopyLimit = 64ull << 20;   // bytes: more is refused, not copied in part
 constexpr std::uint64_t kRowsPerBatch = 4096;       // rows fetched at a time while copying
+constexpr int kMaxCharBytes = 4;                    // the longest character, in bytes
+const QColor kMarkColor(255, 210, 40);
 
 qreal Width(const QTextLayout& layout) { return layout.lineCount() ? layout.lineAt(0).naturalTextWidth() : 0; }
 
@@ -45,6 +47,7 @@ void TextArea::Reset() {
   layouts_.clear();
   widest_ = 0;
   anchor_ = cursor_ = Place{};
+  marks_.clear();
   errorReported_ = false;
   state_ = TextBuffer::State{};
   verticalScrollBar()->setValue(0);
@@ -208,6 +211,8 @@ void TextArea::paintEvent(QPaintEvent*) {
   QTextCharFormat selected;
   selected.setBackground(palette().brush(QPalette::Highlight));
   selected.setForeground(palette().brush(QPalette::HighlightedText));
+  QTextCharFormat marked;
+  marked.setBackground(kMarkColor);
   painter.setPen(palette().color(QPalette::Text));
   std::set<Key> inSight;
   for (std::uint64_t i = 0; i < spans.size(); ++i) {
@@ -216,6 +221,10 @@ void TextArea::paintEvent(QPaintEvent*) {
       inSight.insert(Key{row, d.piece});
       QList<QTextLayout::FormatRange> ranges;
       const Key key{row, d.piece};
+      for (const Mark& mark : marks_)
+        if (mark.row == row)
+          if (const auto columns = MarkColumns(PieceBytes(spans[i], d.piece), mark.bytes))
+            ranges.push_back({columns->first, columns->second - columns->first, marked});
       if (from != to && key >= Key{from.row, from.piece} && key <= Key{to.row, to.piece}) {
         const int begin = key == Key{from.row, from.piece} ? from.column : 0;
         const int end = key == Key{to.row, to.piece} ? to.column : static_cast<int>(d.layout->text().size()) + 1;
@@ -231,6 +240,85 @@ void TextArea::paintEvent(QPaintEvent*) {
   // A row wider than the estimate widens the scroll range.
   if (horizontalScrollBar()->maximum() * static_cast<double>(pixelsPerStep_) < widest_ + 2 * kMargin - viewport()->width())
     UpdateScrollBars();
+}
+
+void TextArea::SetMarks(const std::vector<RowSpan>& ranges, bool reveal) {
+  if (marks_.empty() && ranges.empty()) return;
+  // Only the rows that lose or gain a mark are drawn again, as the mark moves several times a
+  // second for minutes on end.
+  const auto redraw = [this] {
+    const std::uint64_t first = FirstRow();
+    for (const Mark& mark : marks_)
+      if (mark.row >= first && mark.row - first <= VisibleRows())
+        viewport()->update(0, kMargin + static_cast<int>(mark.row - first) * lineHeight_, viewport()->width(),
+                           lineHeight_);
+  };
+  redraw();
+  marks_.clear();
+  for (const RowSpan& range : ranges)
+    if (const std::optional<std::uint64_t> row = buffer_.RowOf(range.begin); row && range.end > range.begin)
+      marks_.push_back({*row, range});
+  if (reveal && !marks_.empty()) Reveal(marks_.front());
+  redraw();
+}
+
+std::optional<std::pair<int, int>> TextArea::MarkColumns(const RowSpan& bytes, const RowSpan& mark) const {
+  std::uint64_t begin = std::max(mark.begin, bytes.begin);
+  const std::uint64_t end = std::min(mark.end, bytes.end);
+  if (begin >= end) return std::nullopt;
+  // From the start of the character that holds the first byte to the end of the one that holds
+  // the last.
+  for (int back = 0; back < kMaxCharBytes && static_cast<std::uint64_t>(back) <= begin - bytes.begin; ++back) {
+    const std::uint64_t start = buffer_.CharStart(bytes, begin - back, state_.encoding);
+    if (start <= begin) {
+      begin = start;
+      break;
+    }
+  }
+  const std::uint64_t stop = buffer_.CharStart(bytes, end, state_.encoding);
+  const int first = static_cast<int>(Decode(buffer_.Bytes(bytes.begin, begin)).size());
+  const int last = static_cast<int>(Decode(buffer_.Bytes(bytes.begin, stop)).size());
+  if (last <= first) return std::nullopt;
+  return std::pair{first, last};
+}
+
+void TextArea::Reveal(const Mark& mark) {
+  const std::uint64_t first = FirstRow();
+  const std::uint64_t visible = VisibleRows();
+  if (mark.row < first || mark.row >= first + visible) {
+    const std::uint64_t top = mark.row > visible / 3 ? mark.row - visible / 3 : 0;
+    verticalScrollBar()->setValue(static_cast<int>(std::min<std::uint64_t>(top / rowsPerStep_, INT_MAX)));
+  }
+  const std::vector<RowSpan> spans = buffer_.Rows(mark.row, 1);
+  if (spans.empty()) return;
+  // Where the mark is across the row: as laid out for a row laid out whole, else at one column
+  // a byte, as the pieces are placed.
+  double x = static_cast<double>(std::max(mark.bytes.begin, spans[0].begin) - spans[0].begin) * charWidth_;
+  if (PieceCount(spans[0]) == 1) {
+    const std::optional<std::pair<int, int>> columns = MarkColumns(spans[0], mark.bytes);
+    QTextLayout& layout = LayoutOf(mark.row, 0, spans[0]);
+    if (columns && layout.lineCount()) x = layout.lineAt(0).cursorToX(columns->first);
+  }
+  const double width = std::max(1, viewport()->width() - 2 * kMargin);
+  const double offset = HorizontalOffset();
+  if (x < offset || x + 2 * charWidth_ > offset + width) {
+    const double to = std::max(0.0, x - width / 3) / static_cast<double>(pixelsPerStep_);
+    horizontalScrollBar()->setValue(static_cast<int>(std::min<double>(to, INT_MAX)));
+  }
+}
+
+QString TextArea::MarkedText() {
+  QString out;
+  for (const Mark& mark : marks_) {
+    const std::vector<RowSpan> spans = buffer_.Rows(mark.row, 1);
+    if (spans.empty()) continue;
+    for (std::uint64_t piece = 0; piece < PieceCount(spans[0]); ++piece) {
+      const RowSpan bytes = PieceBytes(spans[0], piece);
+      if (const std::optional<std::pair<int, int>> columns = MarkColumns(bytes, mark.bytes))
+        out += LayoutOf(mark.row, piece, bytes).text().mid(columns->first, columns->second - columns->first);
+    }
+  }
+  return out;
 }
 
 void TextArea::resizeEvent(QResizeEvent* event) {

@@ -45,6 +45,15 @@ class TextArea : public QAbstractScrollArea {
   // The row shown at the top.
   std::uint64_t FirstRow() const;
 
+  // Marks the bytes [begin, end) of each range (within one row; whole characters) with a background; the text,
+  // the selection and the scroll position stay as they are, unless `reveal` scrolls the first
+  // mark into sight. An empty list takes the marks away; showing another text does too.
+  void SetMarks(const std::vector<RowSpan>& ranges, bool reveal);
+  // The characters drawn on the marks, in the order of the marks.
+  QString MarkedText();
+  // The text the user selected; none when it is too large to copy.
+  std::optional<QString> SelectedText() const;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -83,10 +92,18 @@ class TextArea : public QAbstractScrollArea {
   std::vector<Drawn> InSight(std::uint64_t row, const RowSpan& span);
   double HorizontalOffset() const;
   Place PlaceAt(QPoint point);
-  std::optional<QString> SelectedText() const;
   void SelectAll();
   void Copy() const;
   std::uint64_t VisibleRows() const;
+  // A byte range marked, and the row that holds its first byte.
+  struct Mark {
+    std::uint64_t row;
+    RowSpan bytes;
+  };
+  // The shown characters [first, last) of the piece `bytes` that the mark covers; none when it
+  // covers none of them.
+  std::optional<std::pair<int, int>> MarkColumns(const RowSpan& bytes, const RowSpan& mark) const;
+  void Reveal(const Mark& mark);
 
   TextBuffer buffer_;
   std::atomic<bool> refreshPending_{false};
@@ -102,6 +119,7 @@ class TextArea : public QAbstractScrollArea {
   qreal charWidth_ = 1;
   int widest_ = 0;  // the widest row laid out whole so far, in pixels
   Place anchor_, cursor_;
+  std::vector<Mark> marks_;
 };
 
 }  // namespace ui::detail

@@ -242,6 +242,38 @@ std::vector<RowSpan> TextBuffer::Rows(std::uint64_t first, std::uint64_t count) 
   return rows;
 }
 
+std::optional<std::uint64_t> TextBuffer::RowOf(std::uint64_t offset) const {
+  LinePoint point;
+  std::uint64_t bytesStep, breaks, lastStart;
+  {
+    std::lock_guard lock(mutex_);
+    if (!held_ || offset >= known_) return std::nullopt;
+    auto after = std::upper_bound(points_.begin(), points_.end(), offset,
+                                  [](std::uint64_t o, const LinePoint& p) { return o < p.offset; });
+    if (after != points_.begin()) point = *std::prev(after);
+    bytesStep = steps_.bytes;
+    breaks = breaks_;
+    lastStart = lastStart_;
+  }
+  if (offset >= lastStart) return breaks;
+  // No line starts further than three byte steps past the point before it (see Thin), so the
+  // line breaks before `offset` all lie within three steps of that point.
+  const std::uint64_t stop = std::min(offset, point.offset + 3 * bytesStep);
+  std::uint64_t lines = point.line;
+  char buffer[kPiece + 1];
+  for (std::uint64_t pos = point.offset; pos < stop;) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, stop - pos));
+    // One byte more, to tell a CR LF from a lone CR at the end of the piece.
+    const std::size_t got = ReadQuietly(pos, buffer, want + 1);
+    if (got == 0) return std::nullopt;
+    const std::size_t look = std::min(got, want);
+    for (std::size_t i = 0; i < look; ++i)
+      if (buffer[i] == '\n' || (buffer[i] == '\r' && !(i + 1 < got && buffer[i + 1] == '\n'))) ++lines;
+    pos += look;
+  }
+  return lines;
+}
+
 std::string TextBuffer::Bytes(std::uint64_t begin, std::uint64_t end) const {
   std::string out(static_cast<std::size_t>(end > begin ? end - begin : 0), '\0');
   out.resize(ReadQuietly(begin, out.data(), out.size()));

@@ -72,6 +72,9 @@ class TextBuffer {
   // The start of the first whole character at or after `at` in `row`, in `encoding`: where a
   // piece of a long row may begin without splitting a character.
   std::uint64_t CharStart(const RowSpan& row, std::uint64_t at, TextEncoding encoding) const;
+  // The row that holds the byte at `offset`, found from the index point before it and a scan of
+  // at most three byte steps of the index; none when the bytes there are not read yet or past the end.
+  std::optional<std::uint64_t> RowOf(std::uint64_t offset) const;
   // All the bytes shown, and their encoding; waits for a read in progress first. Meant for
   // texts of ordinary size.
   std::string AllBytes(TextEncoding& encoding);

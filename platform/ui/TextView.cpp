@@ -119,6 +119,21 @@ void TextView::LoadFromFile(const text::String& path) {
 
 void TextView::SetByteColumns(bool on) { Faces(Native())->area->SetByteColumns(on); }
 
+void TextView::MarkBytes(const std::vector<ByteRange>& ranges, bool reveal) {
+  TextViewWidget* w = Faces(Native());
+  if (!w->ReadOnly()) return;
+  std::vector<detail::RowSpan> spans;
+  spans.reserve(ranges.size());
+  for (const ByteRange& r : ranges) spans.push_back({r.Begin, r.End});
+  w->area->SetMarks(spans, reveal);
+}
+
+std::string TextView::MarkedTextUtf8() const { return Faces(Native())->area->MarkedText().toStdString(); }
+
+std::string TextView::SelectedTextUtf8() const {
+  return Faces(Native())->area->SelectedText().value_or(QString()).toStdString();
+}
+
 void TextView::WaitUntilLoaded() {
   TextViewWidget* w = Faces(Native());
   w->area->Buffer().Wait();

@@ -3,14 +3,21 @@
 // left to the form. A read-only view holds a text given to it once, leaves a file on disk and
 // reads only what is in sight, and lays out only that, so that texts and files of any size show
 // at once; an editable one is a plain editor, meant for small texts.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/error/Error.h"
 #include "platform/ui/Control.h"
 
 namespace ui {
+
+// Bytes [Begin, End) of a text, by their offsets in it (for a file, in the file).
+struct ByteRange {
+  std::uint64_t Begin = 0, End = 0;
+};
 
 class TextView : public Control {
  public:
@@ -46,6 +53,16 @@ class TextView : public Control {
   // The text, CP932: a text given or read as CP932 exactly as it is, any other with "?" for
   // characters without a CP932 form.
   text::String Text() const;
+
+  // A read-only view draws the characters of these bytes, each range within one line, on a
+  // background of their own: the text and the selection stay as they are, and the view scrolls
+  // only when `reveal` asks it to bring the first range into sight. Bytes not read yet or past
+  // the end are not marked. An empty list takes the marks away; a new text does too.
+  void MarkBytes(const std::vector<ByteRange>& ranges, bool reveal);
+  // The characters drawn as marked, UTF-8.
+  std::string MarkedTextUtf8() const;
+  // The text the user selected in a read-only view, UTF-8; empty when it is too large to copy.
+  std::string SelectedTextUtf8() const;
 
   // Runs, under the guard, when reading a file in the background failed; the view keeps what
   // was read until then.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,26 @@ TEST(TextRows, RowsFoundThroughTheIndexAreTheLinesOfTheText) {
       }
       EXPECT_TRUE(buffer.Rows(lines.size(), 1).empty());
     }
+  }
+}
+
+// The row of a byte, found from the index, is the line that holds it (a line break belongs to the
+// line it ends), for offsets all over the mixed text and through a thinned index.
+TEST(TextRows, RowOfAnOffsetIsTheLineThatHoldsIt) {
+  const std::string text = MixedText();
+  const std::vector<RowSpan> lines = Lines(text);
+  for (const std::size_t maxPoints : {ui::detail::kMaxPoints, std::size_t{2}}) {
+    SCOPED_TRACE(testing::Message() << maxPoints << " points");
+    TextBuffer buffer({}, maxPoints);
+    buffer.Assign(text, TextEncoding::Utf8);
+    std::uint64_t row = 0;
+    for (std::uint64_t at = 0; at < text.size(); ++at) {
+      while (row + 1 < lines.size() && lines[row + 1].begin <= at) ++row;
+      // Every byte near the start and the end, and a spread of those between.
+      if (at > 3000 && at + 400 < text.size() && at % 211 != 0) continue;
+      ASSERT_EQ(buffer.RowOf(at), std::optional<std::uint64_t>(row)) << "offset " << at;
+    }
+    EXPECT_EQ(buffer.RowOf(text.size()), std::nullopt);
   }
 }
 

@@ -83,6 +83,27 @@ TEST(HexDump, NoticeLinesFormAFrame) {
   EXPECT_EQ("★    これ以降の表示は省略        ★"_sj.size(), 36u);
 }
 
+// Every byte the dump shows is found at its place, in a full dump and in a short one's partial
+// last line; the bytes it leaves out have none.
+TEST(HexDump, PlaceOfEachByteShown) {
+  TempDir dir;
+  const std::string bytes = enginetest::Patterned(45'000);
+  for (const std::size_t size : {bytes.size(), std::size_t{47}}) {
+    SCOPED_TRACE(size);
+    const text::String dump = display::HexDump(dir.Write("p", bytes.substr(0, size)));
+    for (std::size_t i = 0; i < std::min<std::size_t>(size, 40'020); ++i) {
+      const std::optional<display::DumpPlace> place = display::DumpPlaceOf(static_cast<std::int64_t>(i));
+      ASSERT_TRUE(place) << i;
+      const auto b = static_cast<unsigned char>(bytes[i]);
+      ASSERT_EQ(dump[place->Hex], "0123456789ABCDEF"[b >> 4]) << i;
+      ASSERT_EQ(dump[place->Hex + 1], "0123456789ABCDEF"[b & 15]) << i;
+      ASSERT_EQ(dump[place->Char], b < 0x20 ? '.' : static_cast<char>(b)) << i;
+    }
+  }
+  for (const std::int64_t outside : {std::int64_t{-1}, std::int64_t{40'020}, std::int64_t{44'999}})
+    EXPECT_FALSE(display::DumpPlaceOf(outside)) << outside;
+}
+
 TEST(HexDump, UnreadableFileRaises) {
   TempDir dir;
   EXPECT_THROW(display::HexDump(dir.Path() + "missing"), platform::FileOpenError);

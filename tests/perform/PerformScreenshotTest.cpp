@@ -62,4 +62,25 @@ TEST_F(PerformScreenshot, WhilePlaying) {
   Save("perform-scrolled");
 }
 
+// The main window's dump while the melody plays: the byte behind the sounding note marked in
+// both its parts.
+TEST_F(PerformScreenshot, DumpWithTheSoundingByteMarked) {
+  std::string bytes(20'000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0x20 + (i * 13 + i / 97) % 0x5F);
+  const std::string path = File("song.dat");
+  std::ofstream(path, std::ios::binary) << bytes;
+  GV.SetCurrentFile(text::FromUtf8(path));
+  fmBytetune_01->LoadFile(path);
+  fmBytetune_01->btnPlay->Click();
+  ui::testing::Wait(2500);
+  EXPECT_EQ(fmBytetune_01->RichEdit1->MarkedTextUtf8().size(), 3u);
+  Save("dump-marked");
+  // Not following, the user's view of the character part stays while the mark moves on in it.
+  Fm_Perform->PianoRoll1->ScrollBy(30.0);
+  ui::testing::PressMoveKey(*fmBytetune_01->RichEdit1, ui::testing::MoveKey::EndOfLine);
+  ui::testing::Wait(300);
+  EXPECT_EQ(fmBytetune_01->RichEdit1->MarkedTextUtf8().size(), 3u);
+  Save("dump-marked-characters");
+}
+
 }  // namespace

@@ -1,0 +1,20 @@
+// The byte behind the sounding note, marked in the display area while the melody plays: in a
+// dump its two digits and its character, in a text its character.
+#include "display/FileKind.h"
+#include "display/HexDump.h"
+#include "shell/Bytetune_01.h"
+
+void TfmBytetune_01::MarkSoundingByte(std::int64_t offset, bool reveal) {
+  std::vector<ui::ByteRange> marks;
+  const bool shown = offset >= 0 && RichEdit1->Visible() && GV.CurrentFile() == SoundingFile;
+  const display::FileView view = display::ViewOf(SoundingFile);
+  if (shown && view == display::FileView::Dump) {
+    if (const std::optional<display::DumpPlace> place = display::DumpPlaceOf(offset))
+      marks = {{place->Hex, place->Hex + 2}, {place->Char, place->Char + 1}};
+  } else if (shown && view == display::FileView::Text) {
+    // A text is shown from the file itself: its bytes are the file's.
+    const auto at = static_cast<std::uint64_t>(offset);
+    marks = {{at, at + 1}};
+  }
+  RichEdit1->MarkBytes(marks, reveal);
+}
