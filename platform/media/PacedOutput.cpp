@@ -35,7 +35,6 @@ class PacedOutput : public Output {
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(kBlockFrames / synth_.SampleRate()));
-    std::vector<float> left(kBlockFrames), right(kBlockFrames);
     auto due = Clock::now();
     for (;;) {
       bool rendered = sequencer_.RenderBlock(kBlockFrames, [&] {
@@ -45,7 +44,7 @@ class PacedOutput : public Output {
           Fluid().delete_fluid_file_renderer(wav_);
           wav_ = nullptr;
         }
-        if (!wav_) Fluid().fluid_synth_write_float(synth_.Get(), kBlockFrames, left.data(), 0, 1, right.data(), 0, 1);
+        if (!wav_) Fluid().fluid_synth_write_float(synth_.Get(), kBlockFrames, left_.data(), 0, 1, right_.data(), 0, 1);
       });
       // Nothing will sound any more: close the WAV file now, so that it is complete.
       if (!rendered) break;
@@ -65,6 +64,9 @@ class PacedOutput : public Output {
   std::mutex mutex_;
   std::condition_variable wake_;  // ends the wait for the next block when the output is deleted
   bool quit_ = false;
+  // Allocated before the thread starts, so that the thread itself takes no memory that could
+  // fail to come and end the program.
+  std::vector<float> left_ = std::vector<float>(kBlockFrames), right_ = std::vector<float>(kBlockFrames);
   std::thread thread_;
 };
 
