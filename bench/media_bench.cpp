@@ -50,7 +50,9 @@ class BenchFolder {
     notes->NoteCodes[0] = 40;
     notes->NoteLengths[0] = 32;
     notes->NoteCodes[1] = -1;
-    engine::WriteMidiFile(Short(), "short.bin", *notes, 2, 0, 120, 46, 2);
+    const engine::Melody melody{.Scale = 2, .Rhythm = 1, .Tone = 2, .Key = 0, .TempoShift = 0,
+                                .ExtendedImpro = false, .BaseTempo = 120, .ProgramNumber = 46};
+    engine::WriteMidiFile(Short(), "short.bin", *notes, melody);
   }
   ~BenchFolder() {
     std::error_code ec;

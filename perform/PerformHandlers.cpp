@@ -16,14 +16,13 @@ void TfmBytetune_01::mnView1Click(ui::Component* /*Sender*/) {
   if (Fm_Perform) Fm_Perform->ShowWindow();
 }
 
-void TfmBytetune_01::ShowPerformance(std::int32_t Scale, std::int32_t Rhythm, std::int32_t Tone,
-                                     std::int32_t Key, std::int32_t Tempo, std::int32_t ProgramNumber) {
+void TfmBytetune_01::ShowPerformance(const engine::Melody& melody) {
   if (!Fm_Perform) return;
-  const text::String choices = MenuLabel(GV.ScaleItems[Scale]->Caption()) + "  " +
-                               MenuLabel(GV.RhythmItems[Rhythm]->Caption()) + "  " +
-                               MenuLabel(GV.ToneItems[Tone]->Caption()) + "  キー "_sj +
-                               std::to_string(Key) + "  テンポ "_sj + std::to_string(Tempo);
-  perform::Score score(GV.Notes, {Scale, Key, Tempo, Tone, ProgramNumber});
+  const text::String choices = MenuLabel(GV.ScaleItems[melody.Scale]->Caption()) + "  " +
+                               MenuLabel(GV.RhythmItems[melody.Rhythm]->Caption()) + "  " +
+                               MenuLabel(GV.ToneItems[melody.Tone]->Caption()) + "  キー "_sj +
+                               std::to_string(melody.Key) + "  テンポ "_sj + std::to_string(melody.Tempo());
+  perform::Score score(GV.Notes, melody);
   SoundingFile = GV.CurrentFile();
   // The main window's view scrolls with the mark only while the roll follows the playhead.
   Fm_Perform->OnSoundingByte = [this](std::int64_t offset) { MarkSoundingByte(offset, Fm_Perform->Following()); };

@@ -8,9 +8,9 @@
 
 namespace perform {
 
-Score::Score(const engine::NoteList& notes, const MelodyValues& values) {
+Score::Score(const engine::NoteList& notes, const engine::Melody& melody) {
   const double secondsPerTick =
-      engine::MicrosPerQuarter(values.Tempo) / 1e6 / engine::TicksPerQuarter;
+      engine::MicrosPerQuarter(melody.Tempo()) / 1e6 / engine::TicksPerQuarter;
   const std::int32_t splitCode = engine::SplitCode(notes.CodeMin, notes.CodeMax);
   std::int64_t tick = 0;
   const std::int32_t count = std::clamp(notes.NoteCount, 0, engine::MaxNotes);
@@ -20,12 +20,12 @@ Score::Score(const engine::NoteList& notes, const MelodyValues& values) {
     const std::int32_t code = notes.NoteCodes[at];
     if (code < 0) break;
     const std::uint32_t ticks = engine::DurationTicks(notes.NoteLengths[at]);
-    const std::uint8_t channel = engine::NoteChannel(code, values.Tone, splitCode);
+    const std::uint8_t channel = engine::NoteChannel(code, melody, splitCode);
     ScoreNote n;
     n.Start = static_cast<double>(tick) * secondsPerTick;
     n.Length = ticks * secondsPerTick;
-    n.Key = engine::MidiKeyOf(code, values.Scale, values.Key);
-    n.Program = engine::ChannelProgram(channel, values.Tone, values.ProgramNumber);
+    n.Key = engine::MidiKeyOf(code, melody);
+    n.Program = engine::ChannelProgram(channel, melody);
     n.Offset = notes.NoteOffsets[at];
     notes_.push_back(n);
     tick += ticks;

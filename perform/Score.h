@@ -5,19 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Melody.h"
 #include "engine/core/NoteList.h"
 #include "platform/text/Sjis.h"
 
 namespace perform {
-
-// The values of one conversion that decide how its notes sound.
-struct MelodyValues {
-  std::int32_t Scale = 1;          // 1-8
-  std::int32_t Key = 0;            // 0-11
-  std::int32_t Tempo = 120;        // beats a minute
-  std::int32_t Tone = 1;           // 1-4
-  std::int32_t ProgramNumber = 46;  // program of channel 0 for tones 1 and 2
-};
 
 struct ScoreNote {
   double Start = 0;   // seconds from the melody's start
@@ -31,7 +23,7 @@ class Score {
  public:
   Score() = default;
   // One entry per note of `notes`, rests included, in order.
-  Score(const engine::NoteList& notes, const MelodyValues& values);
+  Score(const engine::NoteList& notes, const engine::Melody& melody);
 
   const std::vector<ScoreNote>& Notes() const { return notes_; }
   double Length() const { return length_; }

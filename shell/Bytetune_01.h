@@ -8,6 +8,9 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/Analysis.h"
+#include "engine/core/Melody.h"
+#include "engine/core/Rhythm.h"
 #include "platform/mpris/MediaControls.h"
 #include "platform/text/Sjis.h"
 #include <vector>
@@ -173,12 +176,12 @@ class TfmBytetune_01 : public ui::Form {
   bool ReadSample(const text::String& path, std::int32_t blockNumber, std::int32_t blockSize,
                   std::uint8_t* buffer, std::int32_t& count);
   std::int32_t ChooseScale(std::int32_t Scale);
-  // Returns the rhythm to use; sets BaseTempo and builds the rhythm tables.
-  std::int32_t ChooseRhythm(std::int32_t Rhythm, bool ExtendedImpro, std::int32_t& BaseTempo);
-  // Returns the tone to use; sets ProgramNumber from ToneProgram.
-  std::int32_t ChooseTone(std::int32_t Tone, std::int32_t& ProgramNumber);
-  void WriteMidiFile(std::int32_t Scale, std::int32_t Key, std::int32_t Tempo,
-                     std::int32_t ProgramNumber, std::int32_t Tone);
+  // The rhythm to use and its base tempo; builds the rhythm tables.
+  engine::RhythmChoice ChooseRhythm(std::int32_t Rhythm, bool ExtendedImpro);
+  // The tone to use and its program from ToneProgram.
+  engine::ToneChoice ChooseTone(std::int32_t Tone);
+  // Writes "Bytetune.mid" for the current file's note list and keeps its bytes for a save.
+  void WriteMidiFile(const engine::Melody& melody);
   void ConvertAndPlay();
   void btnPlayClick(ui::Component* Sender);
   void btnStopClick(ui::Component* Sender);
@@ -194,8 +197,7 @@ class TfmBytetune_01 : public ui::Form {
   // Offers PLAY, STOP, the position and what plays to the desktop's media controls.
   void StartMediaControls();
   // Hands the melody just written to the performance window, with the menus' words for it.
-  void ShowPerformance(std::int32_t Scale, std::int32_t Rhythm, std::int32_t Tone, std::int32_t Key,
-                       std::int32_t Tempo, std::int32_t ProgramNumber);
+  void ShowPerformance(const engine::Melody& melody);
   // Marks, in the dump or text shown, the byte at file offset `offset` of the melody's file,
   // scrolling it into sight with `reveal`; -1, or another file shown, takes the mark away.
   void MarkSoundingByte(std::int64_t offset, bool reveal);

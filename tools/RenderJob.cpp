@@ -131,8 +131,7 @@ Outcome RunJob(const RenderOptions& options, const Job& job, engine::NoteList& n
     std::string midiPath = job.output;
     std::unique_ptr<files::PendingFile> scratch;  // the melody for the WAV when it goes to stdout
     if (job.output == StandardStream) {
-      const std::vector<std::uint8_t> bytes =
-          engine::BuildMidiFile(notes, job.trackName, m.Scale, m.Key, m.Tempo(), m.ProgramNumber, m.Tone);
+      const std::vector<std::uint8_t> bytes = engine::BuildMidiFile(notes, job.trackName, m);
       WriteStandardOutput(bytes.data(), bytes.size());
       if (options.Wav) {
         const std::string temporary = TemporaryFolder() + "/bytetune-melody.mid";
@@ -145,9 +144,7 @@ Outcome RunJob(const RenderOptions& options, const Job& job, engine::NoteList& n
         midiPath = scratch->TempPath();
       }
     } else {
-      Checked("cannot write ", job.output, [&] {
-        engine::WriteMidiFile(job.output, job.trackName, notes, m.Scale, m.Key, m.Tempo(), m.ProgramNumber, m.Tone);
-      });
+      Checked("cannot write ", job.output, [&] { engine::WriteMidiFile(job.output, job.trackName, notes, m); });
     }
     if (options.Wav) WriteWav(midiPath, *options.Wav);
     if (options.Dump) WriteDump(job, *options.Dump);

@@ -11,6 +11,11 @@
 
 namespace engine {
 
+Melody ChosenMelody(const Analysis& a, std::int32_t scale, const RhythmChoice& rhythm, const ToneChoice& tone) {
+  return Melody{scale,        rhythm.Rhythm,   tone.Tone,        a.Key,
+                a.TempoShift, a.ExtendedImpro, rhythm.BaseTempo, tone.ProgramNumber};
+}
+
 Melody ComposeFile(const std::string& path, const MenuChoices& menus, NoteList& notes) {
   SampleSource samples(path, menus.Method);  // shared by the analysis and the notes
   const Analysis a = AnalyseSample(samples, menus);
@@ -19,15 +24,13 @@ Melody ComposeFile(const std::string& path, const MenuChoices& menus, NoteList& 
   const RhythmChoice rhythm = ChooseRhythm(a.Rhythm, a.ExtendedImpro, menus, *tables);
   const ToneChoice tone = ChooseTone(a.Tone, menus);
   GenerateNotes(samples, rhythm.Rhythm, a.ExtendedImpro, *tables, menus, notes);
-  return Melody{scale,        rhythm.Rhythm,   tone.Tone,        a.Key,
-                a.TempoShift, a.ExtendedImpro, rhythm.BaseTempo, tone.ProgramNumber};
+  return ChosenMelody(a, scale, rhythm, tone);
 }
 
 Melody ConvertFile(const std::string& path, const MenuChoices& menus, NoteList& notes,
                    const std::string& midiPath) {
   const Melody m = ComposeFile(path, menus, notes);
-  WriteMidiFile(midiPath, text::TextOfPath(path).text, notes, m.Scale, m.Key, m.Tempo(), m.ProgramNumber,
-                m.Tone);
+  WriteMidiFile(midiPath, text::TextOfPath(path).text, notes, m);
   return m;
 }
 

@@ -5,24 +5,17 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/Analysis.h"
+#include "engine/core/Melody.h"
 #include "engine/core/MenuChoices.h"
 #include "engine/core/NoteList.h"
+#include "engine/core/Rhythm.h"
 #include "platform/text/Sjis.h"
 
 namespace engine {
 
-// The values one conversion used.
-struct Melody {
-  std::int32_t Scale;          // 1-8
-  std::int32_t Rhythm;         // 1-5
-  std::int32_t Tone;           // 1-4
-  std::int32_t Key;            // 0-11
-  std::int32_t TempoShift;     // -14 to +15
-  bool ExtendedImpro;
-  std::int32_t BaseTempo;      // 70, 80, 100 or 120
-  std::int32_t ProgramNumber;  // 46 or 107
-  std::int32_t Tempo() const { return BaseTempo + TempoShift; }
-};
+// The melody of the analysis `a` under the choices made from it.
+Melody ChosenMelody(const Analysis& a, std::int32_t scale, const RhythmChoice& rhythm, const ToneChoice& tone);
 
 // Turns the file at the system path `path` into the melody that the menus ask for and fills
 // `notes`, writing nothing. Raises the readers' errors.

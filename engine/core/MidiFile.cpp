@@ -40,6 +40,9 @@ void WriteChannelSetUp(ByteSink& sink, std::uint8_t channel) {
   WriteProgramChange(sink, channel == 0 ? HarpProgram : KotoProgram, program);
 }
 
+// Tones 3 and 4 split the notes by pitch between harp and koto.
+bool IsSplit(const Melody& melody) { return melody.Tone == 3 || melody.Tone == 4; }
+
 // Status bytes of both halves of a prepared pair on `channel`.
 void SetPairChannel(NotePair& pair, std::uint8_t channel) {
   PutBigEndian(1, &pair[1], 0x90u | channel);
@@ -48,25 +51,25 @@ void SetPairChannel(NotePair& pair, std::uint8_t channel) {
 
 }  // namespace
 
-std::uint8_t MidiKeyOf(std::int32_t code, std::int32_t scale, std::int32_t key) {
+std::uint8_t MidiKeyOf(std::int32_t code, const Melody& melody) {
   if (code <= 0) return 0;
   const std::int32_t shifted = code + CodeShift;
   if (shifted <= 0) return 0;
-  return static_cast<std::uint8_t>(MapToScale(scale, shifted) + KeyBase + key);
+  return static_cast<std::uint8_t>(MapToScale(melody.Scale, shifted) + KeyBase + melody.Key);
 }
 
 std::uint32_t DurationTicks(std::int32_t length) {
   return static_cast<std::uint32_t>(std::lrint(static_cast<double>(WholeNoteTicks) / length));
 }
 
-std::uint8_t NoteChannel(std::int32_t code, std::int32_t tone, std::int32_t splitCode) {
-  return (tone == 3 || tone == 4) && code < splitCode ? 1 : 0;
+std::uint8_t NoteChannel(std::int32_t code, const Melody& melody, std::int32_t splitCode) {
+  return IsSplit(melody) && code < splitCode ? 1 : 0;
 }
 
-std::uint8_t ChannelProgram(std::uint8_t channel, std::int32_t tone, std::int32_t programNumber) {
-  if (tone == 3) return channel == 0 ? KotoProgram : HarpProgram;
-  if (tone == 4) return channel == 0 ? HarpProgram : KotoProgram;
-  return static_cast<std::uint8_t>(programNumber);
+std::uint8_t ChannelProgram(std::uint8_t channel, const Melody& melody) {
+  if (melody.Tone == 3) return channel == 0 ? KotoProgram : HarpProgram;
+  if (melody.Tone == 4) return channel == 0 ? HarpProgram : KotoProgram;
+  return static_cast<std::uint8_t>(melody.ProgramNumber);
 }
 
 std::int32_t MapToScale(std::int32_t scale, std::int32_t shiftedCode) {
@@ -88,8 +91,7 @@ text::String TrackName(const text::String& currentFile) {
 }
 
 std::vector<std::uint8_t> BuildMidiFile(const NoteList& notes, const text::String& currentFile,
-                                        std::int32_t scale, std::int32_t key, std::int32_t tempo,
-                                        std::int32_t programNumber, std::int32_t tone) {
+                                        const Melody& melody) {
   MemorySink sink;
   sink.Reserve(FixedPartSize + 8 * static_cast<std::size_t>(std::max(notes.NoteCount, 0)) + 6);
 
@@ -109,12 +111,12 @@ std::vector<std::uint8_t> BuildMidiFile(const NoteList& notes, const text::Strin
   WriteChannelSetUp(sink, 0);
   WriteChannelSetUp(sink, 1);
   ProgramEvent program = {0x00, 0xC0, 0x00};
-  WriteProgramChange(sink, static_cast<std::uint8_t>(programNumber), program);
-  WriteTempoEvent(sink, 0, tempo);
+  WriteProgramChange(sink, static_cast<std::uint8_t>(melody.ProgramNumber), program);
+  WriteTempoEvent(sink, 0, melody.Tempo());
 
   NotePair sounding = {0x00, 0x90, 0x00, NoteOnVelocity, 0x00, 0x90, 0x00, 0x00};
   NotePair rest = {0x00, 0x90, 0x00, 0x00, 0x00, 0x90, 0x00, 0x00};
-  const bool split = tone == 3 || tone == 4;
+  const bool split = IsSplit(melody);
   const std::int32_t splitCode = split ? SplitCode(notes.CodeMin, notes.CodeMax) : 0;
   // The last program change written in front of each part's notes (-1: none yet).
   std::int32_t lastProgram[2] = {-1, -1};
@@ -122,11 +124,11 @@ std::vector<std::uint8_t> BuildMidiFile(const NoteList& notes, const text::Strin
   for (std::int32_t j = 0; j < notes.NoteCount && j < MaxNotes; ++j) {
     const std::int32_t code = notes.NoteCodes[static_cast<std::size_t>(j)];
     if (code < 0) break;
-    const std::uint8_t midiKey = MidiKeyOf(code, scale, key);
+    const std::uint8_t midiKey = MidiKeyOf(code, melody);
     NotePair& pair = midiKey == 0 ? rest : sounding;
-    const std::uint8_t channel = NoteChannel(code, tone, splitCode);
+    const std::uint8_t channel = NoteChannel(code, melody, splitCode);
     if (split) {
-      const std::uint8_t program = ChannelProgram(channel, tone, programNumber);
+      const std::uint8_t program = ChannelProgram(channel, melody);
       if (lastProgram[channel] != program) {
         ProgramEvent change = {0x00, static_cast<std::uint8_t>(0xC0 | channel), 0x00};
         WriteProgramChange(sink, program, change);
@@ -147,10 +149,8 @@ std::vector<std::uint8_t> BuildMidiFile(const NoteList& notes, const text::Strin
 }
 
 void WriteMidiFile(const std::string& midiPath, const text::String& currentFile,
-                   const NoteList& notes, std::int32_t scale, std::int32_t key, std::int32_t tempo,
-                   std::int32_t programNumber, std::int32_t tone) {
-  const std::vector<std::uint8_t> bytes =
-      BuildMidiFile(notes, currentFile, scale, key, tempo, programNumber, tone);
+                   const NoteList& notes, const Melody& melody) {
+  const std::vector<std::uint8_t> bytes = BuildMidiFile(notes, currentFile, melody);
   // A pipe or a device stands there on purpose (or the path was given as one): neither fed the
   // melody nor removed.
   if (files::SpecialFileExists(midiPath))

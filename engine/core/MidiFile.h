@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Melody.h"
 #include "engine/core/NoteList.h"
 #include "platform/text/Sjis.h"
 
@@ -40,36 +41,34 @@ std::int32_t MapToScale(std::int32_t scale, std::int32_t shiftedCode);
 // the middle of CodeMin and CodeMax, truncated; 499 for a list with no sounding note.
 std::int32_t SplitCode(std::int32_t codeMin, std::int32_t codeMax);
 
-// MIDI key of pitch code `code` in `scale` 1-8 and `key` 0-11; 0 for a rest.
-std::uint8_t MidiKeyOf(std::int32_t code, std::int32_t scale, std::int32_t key);
+// MIDI key of pitch code `code` in the melody's scale and key; 0 for a rest.
+std::uint8_t MidiKeyOf(std::int32_t code, const Melody& melody);
 
 // Ticks of a note of length L: 192 / L rounded to the nearest, a half to the even neighbour.
 std::uint32_t DurationTicks(std::int32_t length);
 
-// The channel a note of pitch code `code` plays on under `tone` 1-4: with tones 3 and 4 the
-// notes below `splitCode` (see SplitCode) go to channel 1, all others to channel 0.
-std::uint8_t NoteChannel(std::int32_t code, std::int32_t tone, std::int32_t splitCode);
-// The General MIDI program of `channel` for the notes under `tone`; `programNumber` is the
-// program of channel 0 for tones 1 and 2.
-std::uint8_t ChannelProgram(std::uint8_t channel, std::int32_t tone, std::int32_t programNumber);
+// The channel a note of pitch code `code` plays on under the melody's tone: with tones 3 and 4
+// the notes below `splitCode` (see SplitCode) go to channel 1, all others to channel 0.
+std::uint8_t NoteChannel(std::int32_t code, const Melody& melody, std::int32_t splitCode);
+// The General MIDI program of `channel` for the notes under the melody's tone; its
+// ProgramNumber is the program of channel 0 for tones 1 and 2.
+std::uint8_t ChannelProgram(std::uint8_t channel, const Melody& melody);
 
 // The file name part of `currentFile`, the CP932 text of a path (after its last "/", which is
 // never part of a double-byte character), then CreditText, padded with blanks or cut to exactly
 // 127 bytes.
 text::String TrackName(const text::String& currentFile);
 
-// The whole file: `scale` 1-8, `key` 0-11, `tempo` at least 4, `programNumber` the program of
-// channel 0, `tone` 1-4. Every note length in the list must be at least 2.
+// The whole file of `melody` (its tempo at least 4; its rhythm and impro flag are the note
+// list's already). Every note length in the list must be at least 2.
 std::vector<std::uint8_t> BuildMidiFile(const NoteList& notes, const text::String& currentFile,
-                                        std::int32_t scale, std::int32_t key, std::int32_t tempo,
-                                        std::int32_t programNumber, std::int32_t tone);
+                                        const Melody& melody);
 
 // Replaces the file or link at the system path `midiPath` with BuildMidiFile's bytes, as
 // files::ReplaceFile does: a failed write leaves the previous melody whole. A named pipe or a
 // device there is refused (platform::FileOpenError naming the path), never written to nor
 // replaced. Raises platform::FileOpenError or FileWriteError.
 void WriteMidiFile(const std::string& midiPath, const text::String& currentFile,
-                   const NoteList& notes, std::int32_t scale, std::int32_t key, std::int32_t tempo,
-                   std::int32_t programNumber, std::int32_t tone);
+                   const NoteList& notes, const Melody& melody);
 
 }  // namespace engine

@@ -26,24 +26,18 @@ std::int32_t TfmBytetune_01::ChooseScale(std::int32_t Scale) {
   return engine::ChooseScale(Scale, enginewindow::CurrentMenuChoices(*this));
 }
 
-std::int32_t TfmBytetune_01::ChooseRhythm(std::int32_t Rhythm, bool ExtendedImpro,
-                                          std::int32_t& BaseTempo) {
-  const engine::RhythmChoice c = engine::ChooseRhythm(
-      Rhythm, ExtendedImpro, enginewindow::CurrentMenuChoices(*this), enginewindow::RhythmTables());
-  BaseTempo = c.BaseTempo;
-  return c.Rhythm;
+engine::RhythmChoice TfmBytetune_01::ChooseRhythm(std::int32_t Rhythm, bool ExtendedImpro) {
+  return engine::ChooseRhythm(Rhythm, ExtendedImpro, enginewindow::CurrentMenuChoices(*this),
+                              enginewindow::RhythmTables());
 }
 
-std::int32_t TfmBytetune_01::ChooseTone(std::int32_t Tone, std::int32_t& ProgramNumber) {
-  const engine::ToneChoice c = engine::ChooseTone(Tone, enginewindow::CurrentMenuChoices(*this));
-  ProgramNumber = c.ProgramNumber;
-  return c.Tone;
+engine::ToneChoice TfmBytetune_01::ChooseTone(std::int32_t Tone) {
+  return engine::ChooseTone(Tone, enginewindow::CurrentMenuChoices(*this));
 }
 
-void TfmBytetune_01::WriteMidiFile(std::int32_t Scale, std::int32_t Key, std::int32_t Tempo,
-                                   std::int32_t ProgramNumber, std::int32_t Tone) {
-  engine::WriteMidiFile(MidiPath, GV.CurrentFile(), GV.Notes, Scale, Key, Tempo, ProgramNumber, Tone);
+void TfmBytetune_01::WriteMidiFile(const engine::Melody& melody) {
+  engine::WriteMidiFile(MidiPath, GV.CurrentFile(), GV.Notes, melody);
   // Kept for a save, which then writes this melody even after "Bytetune.mid" has changed.
-  MelodyBytes = engine::BuildMidiFile(GV.Notes, GV.CurrentFile(), Scale, Key, Tempo, ProgramNumber, Tone);
+  MelodyBytes = engine::BuildMidiFile(GV.Notes, GV.CurrentFile(), melody);
   mnSaveMelody->SetEnabled(true);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Analysis.h"
+#include "engine/core/Conversion.h"
 #include "engine/core/Notes.h"
 #include "engine/core/Sampling.h"
 #include "engine/window/MenuState.h"
@@ -67,19 +68,19 @@ void TfmBytetune_01::ConvertAndPlay() {
   engine::SampleSource samples(path, menus.Method);  // read once for the analysis and the notes
   const engine::Analysis a = engine::AnalyseSample(samples, menus);
   const std::int32_t scale = ChooseScale(a.Scale);
-  std::int32_t baseTempo = 0;
-  const std::int32_t rhythm = ChooseRhythm(a.Rhythm, a.ExtendedImpro, baseTempo);
-  std::int32_t programNumber = 0;
-  const std::int32_t tone = ChooseTone(a.Tone, programNumber);
+  const engine::RhythmChoice rhythm = ChooseRhythm(a.Rhythm, a.ExtendedImpro);
+  const engine::ToneChoice tone = ChooseTone(a.Tone);
+  const engine::Melody melody = engine::ChosenMelody(a, scale, rhythm, tone);
   // The bold entries name what this melody really uses, whether the file or the menu chose it.
-  SetDefaultEntry(GV.ScaleItems[scale]);
-  SetDefaultEntry(GV.RhythmItems[rhythm]);
-  SetDefaultEntry(GV.ToneItems[tone]);
-  engine::GenerateNotes(samples, rhythm, a.ExtendedImpro, enginewindow::RhythmTables(), menus, GV.Notes);
-  WriteMidiFile(scale, a.Key, baseTempo + a.TempoShift, programNumber, tone);
-  ShowPerformance(scale, rhythm, tone, a.Key, baseTempo + a.TempoShift, programNumber);
-  Edt_Debug->SetText(std::to_string(rhythm) + " " + std::to_string(baseTempo) + ":" +
-                     std::to_string(a.TempoShift) + " " + std::to_string(GV.Notes.NoteCount));
+  SetDefaultEntry(GV.ScaleItems[melody.Scale]);
+  SetDefaultEntry(GV.RhythmItems[melody.Rhythm]);
+  SetDefaultEntry(GV.ToneItems[melody.Tone]);
+  engine::GenerateNotes(samples, melody.Rhythm, melody.ExtendedImpro, enginewindow::RhythmTables(), menus,
+                        GV.Notes);
+  WriteMidiFile(melody);
+  ShowPerformance(melody);
+  Edt_Debug->SetText(std::to_string(melody.Rhythm) + " " + std::to_string(melody.BaseTempo) + ":" +
+                     std::to_string(melody.TempoShift) + " " + std::to_string(GV.Notes.NoteCount));
 
   if (MediaPlayer1->Mode() != media::Mode::Playing) {
     MediaPlayer1->SetFileName(MidiPath);

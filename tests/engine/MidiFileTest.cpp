@@ -57,9 +57,15 @@ std::unique_ptr<NoteList> List(std::vector<std::pair<std::int16_t, std::int16_t>
   return list;
 }
 
+// The melody values that the file is made of; the whole tempo stands as its base tempo.
+engine::Melody Values(std::int32_t scale, std::int32_t key, std::int32_t tempo, std::int32_t program,
+                      std::int32_t tone) {
+  return engine::Melody{scale, 1, tone, key, 0, false, tempo, program};
+}
+
 Bytes Build(const NoteList& list, std::int32_t scale, std::int32_t key, std::int32_t tempo,
             std::int32_t program, std::int32_t tone, const text::String& file = "pic.jpg") {
-  return engine::BuildMidiFile(list, file, scale, key, tempo, program, tone);
+  return engine::BuildMidiFile(list, file, Values(scale, key, tempo, program, tone));
 }
 
 TEST(MidiFile, WorkedExampleOneInstrument) {
@@ -204,7 +210,7 @@ TEST(WriteMidiFile, ReplacesTheFileWithTheBuiltBytes) {
   const std::string path = dir.Write("Bytetune.mid", std::string(50'000, 'x'));
   chmod(path.c_str(), 0444);  // a read-only file is replaced all the same
   auto list = List({{28, 8}, {0, 24}, {47, 9}});
-  engine::WriteMidiFile(path, "/in/pic.jpg", *list, 1, 0, 100, 46, 1);
+  engine::WriteMidiFile(path, "/in/pic.jpg", *list, Values(1, 0, 100, 46, 1));
   const std::string written = testsupport::ReadAll(path);
   EXPECT_EQ(Bytes(written.begin(), written.end()), Build(*list, 1, 0, 100, 46, 1));
 }
@@ -213,11 +219,11 @@ TEST(WriteMidiFile, FailuresRaiseAndLeaveNothingOpen) {
   TempDir dir;
   auto list = List({{28, 8}});
   const int before = OpenDescriptors();
-  EXPECT_THROW(engine::WriteMidiFile(dir.Path(), "a", *list, 1, 0, 100, 46, 1), platform::FileWriteError);
-  EXPECT_THROW(engine::WriteMidiFile(dir.Path() + "no/such.mid", "a", *list, 1, 0, 100, 46, 1),
+  EXPECT_THROW(engine::WriteMidiFile(dir.Path(), "a", *list, Values(1, 0, 100, 46, 1)), platform::FileWriteError);
+  EXPECT_THROW(engine::WriteMidiFile(dir.Path() + "no/such.mid", "a", *list, Values(1, 0, 100, 46, 1)),
                platform::FileOpenError);
   EXPECT_EQ(OpenDescriptors(), before);
-  engine::WriteMidiFile(dir.Path() + "ok.mid", "a", *list, 1, 0, 100, 46, 1);
+  engine::WriteMidiFile(dir.Path() + "ok.mid", "a", *list, Values(1, 0, 100, 46, 1));
   EXPECT_EQ(testsupport::ReadAll(dir.Path() + "ok.mid").size(), 245u);
 }
 
@@ -231,7 +237,7 @@ TEST(WriteMidiFile, DevicesAndPipesAreRefused) {
   ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
   for (const std::string& path : {device, pipe}) {
     try {
-      engine::WriteMidiFile(path, "a", *List({{28, 8}}), 1, 0, 100, 46, 1);
+      engine::WriteMidiFile(path, "a", *List({{28, 8}}), Values(1, 0, 100, 46, 1));
       ADD_FAILURE() << path << " was accepted";
     } catch (const platform::FileOpenError& e) {
       EXPECT_EQ(text::ToUtf8(e.Message()),

@@ -85,7 +85,9 @@ TEST(NotAFile, MidiFileOverAPipeFailsWithoutWaiting) {
   notes->CodeMin = 999;
   notes->CodeMax = 0;
   const hostile::Deadline deadline(5);
-  EXPECT_THROW(engine::WriteMidiFile(text::FromUtf8(pipe), "a", *notes, 1, 0, 100, 46, 1), platform::FileOpenError);
+  const engine::Melody melody{.Scale = 1, .Rhythm = 1, .Tone = 1, .Key = 0, .TempoShift = 0,
+                              .ExtendedImpro = false, .BaseTempo = 100, .ProgramNumber = 46};
+  EXPECT_THROW(engine::WriteMidiFile(text::FromUtf8(pipe), "a", *notes, melody), platform::FileOpenError);
 }
 
 }  // namespace

@@ -32,7 +32,10 @@ TEST(PerformScore, NotesFollowTheWritersTicksKeysAndParts) {
   notes->NoteCount = 4;
   notes->CodeMin = 30;
   notes->CodeMax = 45;
-  const perform::Score score(*notes, {7, 2, 100, 4, 46});  // chromatic, key 2, harp high, koto low
+  // Chromatic, key 2, harp high, koto low.
+  const engine::Melody melody{.Scale = 7, .Rhythm = 1, .Tone = 4, .Key = 2, .TempoShift = 0,
+                              .ExtendedImpro = false, .BaseTempo = 100, .ProgramNumber = 46};
+  const perform::Score score(*notes, melody);
   ASSERT_EQ(score.Notes().size(), 4u);
   const double tick = 0.6 / 48;
   const double starts[] = {0, 48 * tick, 72 * tick, 168 * tick};
