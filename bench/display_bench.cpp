@@ -20,6 +20,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Testing.h"
 #include "shell/Bytetune_01.h"
+#include "tests/support/MainWindowSeam.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ void BM_Text100MBFullyRead(benchmark::State& state) {
     const double before = ResidentBytes();
     const auto start = Clock::now();
     w.LoadFile(path);
-    w.RichEdit1->WaitUntilLoaded();
+    Seam(w).RichEdit1->WaitUntilLoaded();
     state.SetIterationTime(SecondsSince(start));
     extra = ResidentBytes() - before;
     w.LoadFile({});
@@ -159,11 +160,12 @@ void ShowPhoto(benchmark::State& state, const std::string& name) {
     const auto start = Clock::now();
     w.LoadFile(path);
     state.SetIterationTime(SecondsSince(start));
-    benchmark::DoNotOptimize(w.Image1->Picture().Pixel(0, 0));  // waits for the worker
+    benchmark::DoNotOptimize(Seam(w).Image1->Picture().Pixel(0, 0));  // waits for the worker
     peak = StatusBytes("VmHWM:") - before;
-    imageBytes = 4.0 * w.Image1->Picture().Width() * w.Image1->Picture().Height();
-    state.SetLabel(std::to_string(w.Image1->Picture().Width()) + "x" + std::to_string(w.Image1->Picture().Height()) +
-                   " in " + std::to_string(w.Image1->Width()) + "x" + std::to_string(w.Image1->Height()));
+    imageBytes = 4.0 * Seam(w).Image1->Picture().Width() * Seam(w).Image1->Picture().Height();
+    state.SetLabel(std::to_string(Seam(w).Image1->Picture().Width()) + "x" +
+                   std::to_string(Seam(w).Image1->Picture().Height()) + " in " +
+                   std::to_string(Seam(w).Image1->Width()) + "x" + std::to_string(Seam(w).Image1->Height()));
     w.LoadFile({});
   }
   state.counters["peak_per_image"] = peak / imageBytes;
@@ -206,10 +208,10 @@ void ShowAndScrollToTheEnd(benchmark::State& state, const std::string& name) {
     const auto start = Clock::now();
     w.LoadFile(path);
     shown = SecondsSince(start);
-    w.RichEdit1->WaitUntilLoaded();
-    ui::testing::PressMoveKey(*w.RichEdit1, ui::testing::MoveKey::EndOfText);
-    ui::testing::PressMoveKey(*w.RichEdit1, ui::testing::MoveKey::EndOfLine);
-    w.RichEdit1->Repaint();
+    Seam(w).RichEdit1->WaitUntilLoaded();
+    ui::testing::PressMoveKey(*Seam(w).RichEdit1, ui::testing::MoveKey::EndOfText);
+    ui::testing::PressMoveKey(*Seam(w).RichEdit1, ui::testing::MoveKey::EndOfLine);
+    Seam(w).RichEdit1->Repaint();
     state.SetIterationTime(SecondsSince(start));
     peak = std::max(peak, StatusBytes("VmHWM:") / (1 << 20));
     w.LoadFile({});

@@ -23,6 +23,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Testing.h"
 #include "shell/Bytetune_01.h"
+#include "tests/support/MainWindowSeam.h"
 
 namespace {
 
@@ -87,17 +88,17 @@ TfmBytetune_01& StartPlaying(const std::string& input, bool spread, bool show = 
   ui::Application::CreateForm(fmBytetune_01);
   ui::Application::CreateForm(Fm_Perform);
   fmBytetune_01->Show();
-  (spread ? fmBytetune_01->mnMethod_Zentai : fmBytetune_01->mnMethod_First)->Click();
+  (spread ? Seam(*fmBytetune_01).mnMethod_Zentai : Seam(*fmBytetune_01).mnMethod_First)->Click();
   GV.SetCurrentFile(text::FromUtf8(input));
   if (show) fmBytetune_01->LoadFile(input);
-  fmBytetune_01->mnView1->Click();
-  fmBytetune_01->btnPlay->Click();
+  Seam(*fmBytetune_01).mnView1->Click();
+  Seam(*fmBytetune_01).btnPlay->Click();
   ui::Application::ProcessMessages();
   return *fmBytetune_01;
 }
 
 void FreeWindows() {
-  if (fmBytetune_01) fmBytetune_01->btnStop->Click();
+  if (fmBytetune_01) Seam(*fmBytetune_01).btnStop->Click();
   ui::Application::FreeForm(Fm_Perform);
   ui::Application::FreeForm(fmBytetune_01);
   ui::Application::ProcessMessages();
@@ -112,11 +113,11 @@ void BM_PlayheadAgainstSound(benchmark::State& state) {
   double maxGap = 0, sumGap = 0;
   long frames = 0;
   for (auto _ : state) {
-    while (w.MediaPlayer1->Mode() == media::Mode::Playing) {
+    while (Seam(w).MediaPlayer1->Mode() == media::Mode::Playing) {
       const double shownBefore = roll.Playhead();
       ui::Application::ProcessMessages();
       if (roll.Playhead() != shownBefore) {
-        const double gap = std::abs(w.MediaPlayer1->Position() - roll.Playhead());
+        const double gap = std::abs(Seam(w).MediaPlayer1->Position() - roll.Playhead());
         maxGap = std::max(maxGap, gap);
         sumGap += gap;
         ++frames;
@@ -136,7 +137,7 @@ void BM_PlayheadAgainstSound(benchmark::State& state) {
 // frame's time; "vs_empty_roll" is that against the same control with no bars.
 void BM_DrawRollFrame(benchmark::State& state) {
   StartPlaying(Folder().Long(), true);
-  fmBytetune_01->btnStop->Click();
+  Seam(*fmBytetune_01).btnStop->Click();
   ui::PianoRoll& roll = *Fm_Perform->PianoRoll1;
   const bool empty = state.range(0) == 0;
   const std::vector<ui::RollBar> bars = roll.Bars();
@@ -192,7 +193,7 @@ void BM_CpuOfTheMark(benchmark::State& state) {
     none = share;
     uiNone = uiShare;
   }
-  if ((state.range(0) == 1 || state.range(0) == 2) && fmBytetune_01->RichEdit1->MarkedTextUtf8().empty())
+  if ((state.range(0) == 1 || state.range(0) == 2) && Seam(*fmBytetune_01).RichEdit1->MarkedTextUtf8().empty())
     state.SkipWithError("no byte marked");
   state.counters["core_share_pct"] = 100 * share;
   state.counters["over_none_pct"] = 100 * (share - none);
@@ -214,12 +215,12 @@ void BM_SeekClickToFirstNote(benchmark::State& state) {
     int note = std::max(0, score.NoteAt(std::max(0.0, target)));
     while (score.Notes()[static_cast<std::size_t>(note)].Key == 0) ++note;
     const int x = roll.XOf(score.Notes()[static_cast<std::size_t>(note)].Start) + 1;
-    const std::uint64_t before = w.MediaPlayer1->LastNoteOn().count;
+    const std::uint64_t before = Seam(w).MediaPlayer1->LastNoteOn().count;
     const auto start = Clock::now();
     ui::testing::Click(roll, x, roll.Height() / 2);
-    while (w.MediaPlayer1->LastNoteOn().count == before && SecondsSince(start) < 2)
+    while (Seam(w).MediaPlayer1->LastNoteOn().count == before && SecondsSince(start) < 2)
       std::this_thread::sleep_for(std::chrono::microseconds(50));
-    const media::Player::NoteOn n = w.MediaPlayer1->LastNoteOn();
+    const media::Player::NoteOn n = Seam(w).MediaPlayer1->LastNoteOn();
     if (n.count == before) {
       state.SkipWithError("no note after the seek");
       break;

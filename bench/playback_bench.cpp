@@ -29,6 +29,7 @@
 #include "platform/ui/Testing.h"
 #include "shell/Bytetune_01.h"
 #include "tests/platform/media/SoundServer.h"
+#include "tests/support/MainWindowSeam.h"
 
 namespace {
 
@@ -172,7 +173,7 @@ double PlayToFirstSound(TfmBytetune_01& w, double& click) {
   Monitor& monitor = TheMonitor();
   monitor.Arm();
   const auto start = Clock::now();
-  w.btnPlay->Click();
+  Seam(w).btnPlay->Click();
   click = SecondsSince(start);
   return std::chrono::duration<double>(monitor.WaitHeard() - start).count();
 }
@@ -180,7 +181,7 @@ double PlayToFirstSound(TfmBytetune_01& w, double& click) {
 // Stops the melody and waits until the sink is silent and the player has closed its stream, so
 // that the next PLAY opens a stream as after a melody that ended.
 void StopAndWaitForSilence(TfmBytetune_01& w) {
-  w.btnStop->Click();
+  Seam(w).btnStop->Click();
   TheMonitor().WaitSilence(0.5);
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/Analysis.h"
 #include "engine/core/Melody.h"
+#include "engine/core/MenuChoices.h"
 #include "engine/core/Rhythm.h"
 #include "platform/mpris/MediaControls.h"
 #include "platform/text/Sjis.h"
@@ -36,13 +37,11 @@
 #include "shell/FormLayout.h"
 #include "shell/GV.h"
 
-class TfmBytetune_01 : public ui::Form {
- public:
-  // Builds the designed window (controls and menus in their designed order); FormCreate runs
-  // afterwards, from ui::Application::CreateForm.
-  TfmBytetune_01();
-  ~TfmBytetune_01() override;
-
+// The main window's controls, menu entries and flags under their designed names. They are the
+// window's own: TfmBytetune_01 inherits them privately, so that only its methods touch them and
+// every other part of the program goes through the methods below. Tests, benchmarks and fuzz
+// targets reach them through the one seam MainWindowSeam (tests/support/MainWindowSeam.h).
+struct MainWindowState {
   // Controls, in their order of creation.
   ui::Panel* pnlBase;
   ui::Panel* pnlTitle;
@@ -139,8 +138,22 @@ class TfmBytetune_01 : public ui::Form {
   std::int32_t EnabledScaleCount = 0;
   std::int32_t DefaultZoomIndex = 0;
   MainFormLayout FormLayout{};
+  text::String SoundingFile;  // the file the playing melody was made from
+};
+
+// Each folder's part of the window is public where the program's start, the other windows or
+// the tests use it, and private where only the window's own methods and events do.
+class TfmBytetune_01 : public ui::Form, private MainWindowState {
+  friend struct MainWindowSeam;
+
+ public:
+  // Builds the designed window (controls and menus in their designed order); FormCreate runs
+  // afterwards, from ui::Application::CreateForm.
+  TfmBytetune_01();
+  ~TfmBytetune_01() override;
 
   // --- Start-up, shutdown, settings (shell/) ---
+ private:
   void FormCreate(ui::Component* Sender);
   void FormShow(ui::Component* Sender);
   void FormClose(ui::Component* Sender, ui::CloseAction& Action);
@@ -151,30 +164,64 @@ class TfmBytetune_01 : public ui::Form {
   void LoadSettings();
   void DefaultSettings();
   void SaveSettings();
+  void CreateControls();
+  void CreateMenus();
+  void CreateKeys();
+  // Names and descriptions for screen readers.
+  void NameControls();
+  void CreateSaveComponents();
+  void ConnectEvents();
+  // The program folder, with its trailing separator.
+  std::string ProgramFolder() const;
 
   // --- Option menus (shell/) ---
+ public:
+  // A click on an entry of the group: checks it alone and stores its index in the settings.
   void mnMethod_ClickCmn(ui::Component* Sender);
   void mnOnkai_ClickCmn(ui::Component* Sender);
   void mnRzm_ClickCmn(ui::Component* Sender);
   void mnTone_ClickCmn(ui::Component* Sender);
-  void EnableScaleItems();
   // Makes `item` the Default (bold) entry of its menu, taking the mark from its siblings.
   void SetDefaultEntry(ui::MenuItem* item);
 
+ private:
+  void EnableScaleItems();
+  // The option menus' arrays, hidden scale entries, tone programs and entry numbers.
+  void FillMenuArrays();
+  void ClickGroup(ui::MenuItem* const* items, int count, std::int32_t& index, ui::Component* Sender);
+
   // --- Size modes and zoom (shell/, zoom) ---
-  void Btn_ResizeClick(ui::Component* Sender);
-  void cmbScaleClick(ui::Component* Sender);
+ public:
+  // Scales this window's designed layout, the browse window's and the performance window's by
+  // the zoom entry chosen in cmbScale.
   void ApplyZoom();
-  void mnResizeClick(ui::Component* Sender);
   // The outer size of the player alone (size mode 0): its width, and its height at that width.
   int PlayerOuterWidth() const;
   int PlayerOuterHeight() const;
 
+ private:
+  void Btn_ResizeClick(ui::Component* Sender);
+  void cmbScaleClick(ui::Component* Sender);
+  void mnResizeClick(ui::Component* Sender);
+
   // --- Conversion, playback and title line (engine/) ---
+ public:
   // Reads the sample of block `blockNumber` by the checked reading method; `count` receives
   // the number of bytes read; false when the block lies past the end of the file.
   bool ReadSample(const text::String& path, std::int32_t blockNumber, std::int32_t blockSize,
                   std::uint8_t* buffer, std::int32_t& count);
+  // The player's notice that the melody has ended by itself.
+  void MediaPlayer1Notify(ui::Component* Sender);
+  // The title line for the CP932 text of a path.
+  void ShowTitle(const text::String& path, bool playing);
+  // The words of an option menu entry's caption, as the title line and the performance window
+  // name the choice.
+  text::String MenuLabel(const text::String& caption) const;
+
+ private:
+  // The checked entries of the four option menus, ToneProgram and EnabledScaleCount as they
+  // stand now, as the engine takes them.
+  engine::MenuChoices CurrentMenuChoices() const;
   std::int32_t ChooseScale(std::int32_t Scale);
   // The rhythm to use and its base tempo; builds the rhythm tables.
   engine::RhythmChoice ChooseRhythm(std::int32_t Rhythm, bool ExtendedImpro);
@@ -185,27 +232,28 @@ class TfmBytetune_01 : public ui::Form {
   void ConvertAndPlay();
   void btnPlayClick(ui::Component* Sender);
   void btnStopClick(ui::Component* Sender);
-  void MediaPlayer1Notify(ui::Component* Sender);
-  // The title line for the CP932 text of a path.
-  void ShowTitle(const text::String& path, bool playing);
   void mnSaveMelodyClick(ui::Component* Sender);
-  text::String MenuLabel(const text::String& caption) const;
 
   // --- The performance window (perform/) ---
-  void CreatePerformanceEntry();
-  void mnView1Click(ui::Component* Sender);
+ public:
   // Offers PLAY, STOP, the position and what plays to the desktop's media controls.
   void StartMediaControls();
+
+ private:
+  void CreatePerformanceEntry();
+  void mnView1Click(ui::Component* Sender);
   // Hands the melody just written to the performance window, with the menus' words for it.
   void ShowPerformance(const engine::Melody& melody);
   // Marks, in the dump or text shown, the byte at file offset `offset` of the melody's file,
   // scrolling it into sight with `reveal`; -1, or another file shown, takes the mark away.
   void MarkSoundingByte(std::int64_t offset, bool reveal);
-  text::String SoundingFile;  // the file the playing melody was made from
 
   // --- Showing a file (display/) ---
+ public:
   // Shows the file at the system path `path`.
   void LoadFile(const std::string& path);
+
+ private:
   // Names the shown picture for screen readers: the file's name and the picture's size.
   void NamePicture(const std::string& path);
   void Btn_FileOpenClick(ui::Component* Sender);
@@ -223,20 +271,6 @@ class TfmBytetune_01 : public ui::Form {
   void mnHelp_UsageClick(ui::Component* Sender);
   void mnHelp_UninstallClick(ui::Component* Sender);
   void mnHelp_HistoryClick(ui::Component* Sender);
-
- private:
-  void CreateControls();
-  void CreateMenus();
-  void CreateKeys();
-  // Names and descriptions for screen readers.
-  void NameControls();
-  void CreateSaveComponents();
-  void ConnectEvents();
-  // The option menus' arrays, hidden scale entries, tone programs and entry numbers.
-  void FillMenuArrays();
-  // The program folder, with its trailing separator.
-  std::string ProgramFolder() const;
-  void ClickGroup(ui::MenuItem* const* items, int count, std::int32_t& index, ui::Component* Sender);
 };
 
 extern TfmBytetune_01* fmBytetune_01;

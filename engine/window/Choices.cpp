@@ -15,24 +15,23 @@ bool TfmBytetune_01::ReadSample(const text::String& path, std::int32_t blockNumb
   // SampleBuffer of its own; only the bytes it delivered reach the caller's, whose other bytes
   // stay as they were.
   auto sample = std::make_unique<engine::SampleBuffer>();
-  const engine::ReadResult r = engine::ReadSample(
-      path, enginewindow::CurrentMenuChoices(*this).Method, blockNumber, blockSize, *sample);
+  const engine::ReadResult r =
+      engine::ReadSample(path, CurrentMenuChoices().Method, blockNumber, blockSize, *sample);
   std::copy_n(sample->begin(), r.Count, buffer);
   count = r.Count;
   return r.Read;
 }
 
 std::int32_t TfmBytetune_01::ChooseScale(std::int32_t Scale) {
-  return engine::ChooseScale(Scale, enginewindow::CurrentMenuChoices(*this));
+  return engine::ChooseScale(Scale, CurrentMenuChoices());
 }
 
 engine::RhythmChoice TfmBytetune_01::ChooseRhythm(std::int32_t Rhythm, bool ExtendedImpro) {
-  return engine::ChooseRhythm(Rhythm, ExtendedImpro, enginewindow::CurrentMenuChoices(*this),
-                              enginewindow::RhythmTables());
+  return engine::ChooseRhythm(Rhythm, ExtendedImpro, CurrentMenuChoices(), enginewindow::RhythmTables());
 }
 
 engine::ToneChoice TfmBytetune_01::ChooseTone(std::int32_t Tone) {
-  return engine::ChooseTone(Tone, enginewindow::CurrentMenuChoices(*this));
+  return engine::ChooseTone(Tone, CurrentMenuChoices());
 }
 
 void TfmBytetune_01::WriteMidiFile(const engine::Melody& melody) {

@@ -64,7 +64,7 @@ void TfmBytetune_01::ConvertAndPlay() {
   edtTitle->SetFontColor(ui::colors::Yellow);
   edtTitle->Repaint();
 
-  const engine::MenuChoices menus = enginewindow::CurrentMenuChoices(*this);
+  const engine::MenuChoices menus = CurrentMenuChoices();
   engine::SampleSource samples(path, menus.Method);  // read once for the analysis and the notes
   const engine::Analysis a = engine::AnalyseSample(samples, menus);
   const std::int32_t scale = ChooseScale(a.Scale);

@@ -5,7 +5,6 @@
 
 #include "shell/Bytetune_01.h"
 
-namespace enginewindow {
 namespace {
 
 // Tag of the first checked entry of a group, from index 0 up; -1 when none is checked.
@@ -17,16 +16,18 @@ std::int32_t FirstCheckedTag(ui::MenuItem* const* items, int count) {
 
 }  // namespace
 
-engine::MenuChoices CurrentMenuChoices(const TfmBytetune_01& form) {
+engine::MenuChoices TfmBytetune_01::CurrentMenuChoices() const {
   engine::MenuChoices m;
-  m.Method = form.mnMethod_Zentai->Checked() ? engine::ReadMethod::Spread : engine::ReadMethod::Head;
+  m.Method = mnMethod_Zentai->Checked() ? engine::ReadMethod::Spread : engine::ReadMethod::Head;
   m.ScaleIndex = FirstCheckedTag(GV.ScaleItems, kScaleCount);
   m.RhythmIndex = FirstCheckedTag(GV.RhythmItems, kRhythmCount);
   m.ToneIndex = FirstCheckedTag(GV.ToneItems, kToneCount);
   std::copy(std::begin(GV.ToneProgram), std::end(GV.ToneProgram), m.ToneProgram.begin());
-  m.EnabledScaleCount = form.EnabledScaleCount;
+  m.EnabledScaleCount = EnabledScaleCount;
   return m;
 }
+
+namespace enginewindow {
 
 engine::RhythmTables& RhythmTables() {
   // Zero-filled, as the window's fields are before the first conversion.

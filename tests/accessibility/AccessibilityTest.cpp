@@ -97,7 +97,7 @@ TEST_F(AccessibilityTest, TheControlsAreNamedAndTheCheckedEntriesAnnounced) {
   const std::string picture = folder.Write("picture.bmp", displaytest::Bmp(40, 30, 0x3060C0));
   GV.SetCurrentFile(text::FromUtf8(picture));
   w.LoadFile(GV.CurrentFile());
-  w.mnRzm_ClickCmn(w.mnRzm_Bolero);
+  w.mnRzm_ClickCmn(Seam(w).mnRzm_Bolero);
   ui::Application::ProcessMessages();
 
   const std::vector<Node> tree = ReadTree();
@@ -106,7 +106,7 @@ TEST_F(AccessibilityTest, TheControlsAreNamedAndTheCheckedEntriesAnnounced) {
   const Node* title = Named(tree, "タイトル行");
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->description, "ファイル名と再生の状態");
-  EXPECT_EQ(title->text, text::ToUtf8(w.edtTitle->Text())) << "the title line's text is read as its value";
+  EXPECT_EQ(title->text, text::ToUtf8(Seam(w).edtTitle->Text())) << "the title line's text is read as its value";
 
   const Node* choice = Named(tree, "選択");
   ASSERT_NE(choice, nullptr);

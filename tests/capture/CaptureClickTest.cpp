@@ -135,7 +135,7 @@ class CaptureClickTest : public testsupport::MainWindowFixture {
 
   // Clicks Cap and expects the capture file to hold `expected`, the screen as it was.
   void CaptureAndExpect(TfmBytetune_01& w, const std::string& expected) {
-    w.Btn_Capture->Click();
+    Seam(w).Btn_Capture->Click();
     EXPECT_TRUE(boxes.empty()) << boxes.front().text;
     ASSERT_TRUE(fs::is_regular_file(File("Bytetune.bmp")));
     EXPECT_TRUE(testsupport::ReadAll(File("Bytetune.bmp")) == expected) << "the capture differs from the screen";
@@ -143,15 +143,15 @@ class CaptureClickTest : public testsupport::MainWindowFixture {
 
   // A capture of `frame` is the current file, shown as a picture, and plays.
   void ExpectCaptureShownAndPlayed(TfmBytetune_01& w, const capture::Rect& frame) {
-    EXPECT_EQ(GV.CurrentFile(), w.CapturePath);
-    EXPECT_TRUE(w.ImageShown);
-    EXPECT_TRUE(w.Image1->Visible());
-    EXPECT_FALSE(w.RichEdit1->Visible());
-    EXPECT_EQ(w.Image1->Picture().Width(), frame.Width());
-    EXPECT_EQ(w.Image1->Picture().Height(), frame.Height());
-    EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
-    EXPECT_EQ(w.MediaPlayer1->FileName(), w.MidiPath);
-    EXPECT_EQ(text::ToUtf8(w.edtTitle->Text()), " [Play] Bytetune.bmp --- " + folder.Path());
+    EXPECT_EQ(GV.CurrentFile(), Seam(w).CapturePath);
+    EXPECT_TRUE(Seam(w).ImageShown);
+    EXPECT_TRUE(Seam(w).Image1->Visible());
+    EXPECT_FALSE(Seam(w).RichEdit1->Visible());
+    EXPECT_EQ(Seam(w).Image1->Picture().Width(), frame.Width());
+    EXPECT_EQ(Seam(w).Image1->Picture().Height(), frame.Height());
+    EXPECT_EQ(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
+    EXPECT_EQ(Seam(w).MediaPlayer1->FileName(), Seam(w).MidiPath);
+    EXPECT_EQ(text::ToUtf8(Seam(w).edtTitle->Text()), " [Play] Bytetune.bmp --- " + folder.Path());
   }
 };
 
@@ -194,7 +194,7 @@ TEST_F(CaptureClickTest, AWindowBroughtToTheFrontDuringTheWaitIsTheOneCaptured) 
   // Another program's window appears while the click waits; the window manager puts it in
   // front, as when the user brings a window forward.
   OtherProgramWindow other;
-  w.Btn_Capture->Click();
+  Seam(w).Btn_Capture->Click();
   EXPECT_TRUE(boxes.empty()) << boxes.front().text;
 
   const capture::Rect front = capture::ForegroundWindowRect();
@@ -221,26 +221,26 @@ TEST_P(CaptureNotSavedTest, ReportsTheErrorAndKeepsFileViewAndPlayer) {
   const std::string tune = elsewhere.Write("tune.bin", std::string(600, '\x5a'));
   ASSERT_TRUE(ui::testing::DropFiles(w, {tune}));
   ui::Application::ProcessMessages();
-  ASSERT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
+  ASSERT_EQ(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
   ASSERT_TRUE(boxes.empty());
-  const text::String title = w.edtTitle->Text();
-  const std::string dump = w.RichEdit1->TextUtf8();
+  const text::String title = Seam(w).edtTitle->Text();
+  const std::string dump = Seam(w).RichEdit1->TextUtf8();
 
   GetParam().make(folder.Path());
   const std::set<std::string> before = Listing(folder.Path());
-  w.Btn_Capture->Click();
+  Seam(w).Btn_Capture->Click();
 
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].text.find(folder.Path() + "Bytetune.bmp"), std::string::npos) << boxes[0].text;
   EXPECT_EQ(boxes[0].flags, ui::MB_OK | ui::MB_ICONERROR);
   EXPECT_EQ(Listing(folder.Path()), before) << "no part of a capture file is left behind";
   EXPECT_EQ(text::ToUtf8(GV.CurrentFile()), tune);
-  EXPECT_EQ(w.edtTitle->Text(), title);
-  EXPECT_TRUE(w.RichEdit1->Visible());
-  EXPECT_EQ(w.RichEdit1->TextUtf8(), dump);
-  EXPECT_FALSE(w.Image1->Visible());
-  EXPECT_FALSE(w.ImageShown);
-  EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_EQ(Seam(w).edtTitle->Text(), title);
+  EXPECT_TRUE(Seam(w).RichEdit1->Visible());
+  EXPECT_EQ(Seam(w).RichEdit1->TextUtf8(), dump);
+  EXPECT_FALSE(Seam(w).Image1->Visible());
+  EXPECT_FALSE(Seam(w).ImageShown);
+  EXPECT_EQ(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
   EXPECT_EQ(ui::Application::Cursor(), ui::Cursor::Default);
 }
 

@@ -18,31 +18,31 @@ class ImageLayoutTest : public testsupport::MainWindowFixture {
   // Sizes the window so that the display area's outer size is w × h.
   void SetDisplayArea(int w, int h) {
     // The height around the area is measured at the new width: the menu bar's lines depend on it.
-    const int dw = W().Width() - W().ScrollBox1->Width();
+    const int dw = W().Width() - Seam(W()).ScrollBox1->Width();
     W().SetWidth(w + dw);
-    const int dh = W().Height() - W().ScrollBox1->Height();
+    const int dh = W().Height() - Seam(W()).ScrollBox1->Height();
     W().SetHeight(h + dh);
-    ASSERT_EQ(W().ScrollBox1->Width(), w);
-    ASSERT_EQ(W().ScrollBox1->Height(), h);
+    ASSERT_EQ(Seam(W()).ScrollBox1->Width(), w);
+    ASSERT_EQ(Seam(W()).ScrollBox1->Height(), h);
   }
   void LoadPicture(int w, int h) {
     W().LoadFile(folder.Write("p.bmp", displaytest::Bmp(w, h, 0x3366CC)));
-    ASSERT_TRUE(W().ImageShown);
+    ASSERT_TRUE(Seam(W()).ImageShown);
   }
   static int Threshold() { return static_cast<int>(ui::Screen::Width() * 0.9); }
 
   void ExpectFitted(int w, int h) {
-    EXPECT_EQ(W().Image1->Bounds(), (ui::Rect{0, 0, w, h}));
-    EXPECT_TRUE(W().Image1->Stretch());
-    EXPECT_FALSE(W().Image1->AutoSize());
-    EXPECT_TRUE(W().Image1->Visible());
+    EXPECT_EQ(Seam(W()).Image1->Bounds(), (ui::Rect{0, 0, w, h}));
+    EXPECT_TRUE(Seam(W()).Image1->Stretch());
+    EXPECT_FALSE(Seam(W()).Image1->AutoSize());
+    EXPECT_TRUE(Seam(W()).Image1->Visible());
   }
   void ExpectNaturalSize(int w, int h) {
-    EXPECT_EQ(W().Image1->Bounds(), (ui::Rect{0, 0, w, h}));
-    EXPECT_FALSE(W().Image1->Stretch());
-    EXPECT_TRUE(W().Image1->AutoSize());
-    EXPECT_TRUE(W().Image1->Center());
-    EXPECT_TRUE(W().Image1->Visible());
+    EXPECT_EQ(Seam(W()).Image1->Bounds(), (ui::Rect{0, 0, w, h}));
+    EXPECT_FALSE(Seam(W()).Image1->Stretch());
+    EXPECT_TRUE(Seam(W()).Image1->AutoSize());
+    EXPECT_TRUE(Seam(W()).Image1->Center());
+    EXPECT_TRUE(Seam(W()).Image1->Visible());
   }
 };
 
@@ -75,7 +75,7 @@ TEST_F(ImageLayoutTest, FromNineTenthsOfTheScreenOnThePictureHasItsOwnSize) {
   W().SetWidth(Threshold());
   ExpectNaturalSize(800, 600);
   W().SetWidth(Threshold() - 1);  // narrowing brings the fit back
-  const double s = std::min(W().ScrollBox1->Width() / 800.0, W().ScrollBox1->Height() / 600.0);
+  const double s = std::min(Seam(W()).ScrollBox1->Width() / 800.0, Seam(W()).ScrollBox1->Height() / 600.0);
   ExpectFitted(static_cast<int>(800 * s), static_cast<int>(600 * s));
 }
 
@@ -92,33 +92,33 @@ TEST_F(ImageLayoutTest, EveryResizeOfTheAreaLaysThePictureOutAgain) {
 TEST_F(ImageLayoutTest, SizeModeThreeShowsTheOwnSizeWithScrollBarsAndModeZeroFitsAgain) {
   Start();  // the first show has run the size-mode button once: mode 1
   LoadPicture(1000, 900);
-  W().Btn_Resize->Click();  // mode 2, fitted to the medium size
-  EXPECT_TRUE(W().FitImage);
-  EXPECT_TRUE(W().Image1->Stretch());
-  W().Btn_Resize->Click();  // mode 3
-  EXPECT_FALSE(W().FitImage);
+  Seam(W()).Btn_Resize->Click();  // mode 2, fitted to the medium size
+  EXPECT_TRUE(Seam(W()).FitImage);
+  EXPECT_TRUE(Seam(W()).Image1->Stretch());
+  Seam(W()).Btn_Resize->Click();  // mode 3
+  EXPECT_FALSE(Seam(W()).FitImage);
   ExpectNaturalSize(1000, 900);
-  EXPECT_LT(W().ScrollBox1->ClientWidth(), 1000) << "the area scrolls over the picture";
-  W().Btn_Resize->Click();  // mode 0
-  EXPECT_TRUE(W().FitImage);
-  EXPECT_TRUE(W().Image1->Stretch());
-  EXPECT_LE(W().Image1->Height(), W().ScrollBox1->Height());
+  EXPECT_LT(Seam(W()).ScrollBox1->ClientWidth(), 1000) << "the area scrolls over the picture";
+  Seam(W()).Btn_Resize->Click();  // mode 0
+  EXPECT_TRUE(Seam(W()).FitImage);
+  EXPECT_TRUE(Seam(W()).Image1->Stretch());
+  EXPECT_LE(Seam(W()).Image1->Height(), Seam(W()).ScrollBox1->Height());
 }
 
 TEST_F(ImageLayoutTest, WhileATextIsShownTheEmptyPictureViewTakesNoRoom) {
   Start();
   SetDisplayArea(300, 200);
-  const int clientWidth = W().ScrollBox1->ClientWidth();
+  const int clientWidth = Seam(W()).ScrollBox1->ClientWidth();
   W().SetWidth(Threshold());
   LoadPicture(1000, 900);
   W().LoadFile(folder.Write("t.txt", "text"));
   SetDisplayArea(300, 201);
   // The layout shows the picture view again, with nothing in it and no size.
-  EXPECT_TRUE(W().Image1->Visible());
-  EXPECT_TRUE(W().Image1->Picture().Empty());
-  EXPECT_EQ(W().Image1->Bounds(), (ui::Rect{0, 0, 0, 0}));
-  EXPECT_EQ(W().ScrollBox1->ClientWidth(), clientWidth) << "no scroll bar";
-  EXPECT_TRUE(W().RichEdit1->Visible());
+  EXPECT_TRUE(Seam(W()).Image1->Visible());
+  EXPECT_TRUE(Seam(W()).Image1->Picture().Empty());
+  EXPECT_EQ(Seam(W()).Image1->Bounds(), (ui::Rect{0, 0, 0, 0}));
+  EXPECT_EQ(Seam(W()).ScrollBox1->ClientWidth(), clientWidth) << "no scroll bar";
+  EXPECT_TRUE(Seam(W()).RichEdit1->Visible());
 }
 
 TEST_F(ImageLayoutTest, TheLastFileIsShownAtStartUpWithoutPlayingAndLaidOutAtTheFirstShow) {
@@ -137,13 +137,13 @@ TEST_F(ImageLayoutTest, TheLastFileIsShownAtStartUpWithoutPlayingAndLaidOutAtThe
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 
   Create();
-  ASSERT_TRUE(W().ImageShown);
+  ASSERT_TRUE(Seam(W()).ImageShown);
   ExpectNaturalSize(800, 600);  // not showing yet: the view keeps its first settings
-  EXPECT_NE(W().MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_NE(Seam(W()).MediaPlayer1->Mode(), media::Mode::Playing);
   W().Show();
   ui::Application::ProcessMessages();
-  EXPECT_TRUE(W().Image1->Stretch()) << "size mode 1 fits the picture";
-  EXPECT_LE(W().Image1->Width(), W().ScrollBox1->Width());
+  EXPECT_TRUE(Seam(W()).Image1->Stretch()) << "size mode 1 fits the picture";
+  EXPECT_LE(Seam(W()).Image1->Width(), Seam(W()).ScrollBox1->Width());
   EXPECT_TRUE(boxes.empty());
 }
 

@@ -29,11 +29,11 @@ class LoadFileTest : public testsupport::MainWindowFixture {
     return "このファルは表示できませんでした。\r\n\r\n   PATH = " + path;
   }
   void ExpectEmptyArea() {
-    EXPECT_FALSE(W().Image1->Visible());
-    EXPECT_TRUE(W().Image1->Picture().Empty());
-    EXPECT_FALSE(W().RichEdit1->Visible());
-    EXPECT_EQ(W().RichEdit1->TextUtf8(), "");
-    EXPECT_FALSE(W().ImageShown);
+    EXPECT_FALSE(Seam(W()).Image1->Visible());
+    EXPECT_TRUE(Seam(W()).Image1->Picture().Empty());
+    EXPECT_FALSE(Seam(W()).RichEdit1->Visible());
+    EXPECT_EQ(Seam(W()).RichEdit1->TextUtf8(), "");
+    EXPECT_FALSE(Seam(W()).ImageShown);
     EXPECT_EQ(ui::Application::Cursor(), ui::Cursor::Default);
   }
 };
@@ -93,14 +93,14 @@ TEST_F(LoadFileTest, TheExtensionAlonePicksTheView) {
     boxes.clear();
     const std::string path = folder.Write(c.name, c.bytes);
     Load(path);
-    EXPECT_EQ(W().RichEdit1->Visible(), c.shown == Shown::Text || c.shown == Shown::Dump);
-    EXPECT_EQ(W().Image1->Visible(), c.shown == Shown::Picture);
-    EXPECT_EQ(W().ImageShown, c.shown == Shown::Picture);
+    EXPECT_EQ(Seam(W()).RichEdit1->Visible(), c.shown == Shown::Text || c.shown == Shown::Dump);
+    EXPECT_EQ(Seam(W()).Image1->Visible(), c.shown == Shown::Picture);
+    EXPECT_EQ(Seam(W()).ImageShown, c.shown == Shown::Picture);
     EXPECT_EQ(boxes.size(), c.shown == Shown::Refused ? 1u : 0u);
     switch (c.shown) {
-      case Shown::Text: EXPECT_EQ(W().RichEdit1->TextUtf8(), c.bytes); break;
-      case Shown::Dump: EXPECT_EQ(W().RichEdit1->Text(), display::HexDump(text::FromUtf8(path))); break;
-      case Shown::Picture: EXPECT_FALSE(W().Image1->Picture().Empty()); break;
+      case Shown::Text: EXPECT_EQ(Seam(W()).RichEdit1->TextUtf8(), c.bytes); break;
+      case Shown::Dump: EXPECT_EQ(Seam(W()).RichEdit1->Text(), display::HexDump(text::FromUtf8(path))); break;
+      case Shown::Picture: EXPECT_FALSE(Seam(W()).Image1->Picture().Empty()); break;
       case Shown::Refused: ExpectEmptyArea(); break;
     }
   }
@@ -137,18 +137,18 @@ TEST_F(LoadFileTest, AMissingFileShowsNothingAndSaysNothing) {
     ExpectEmptyArea();
   }
   Load(File("gone.txt"));
-  EXPECT_EQ(W().edtTitle->Text(), text::FromUtf8(" gone.txt --- " + folder.Path()));
+  EXPECT_EQ(Seam(W()).edtTitle->Text(), text::FromUtf8(" gone.txt --- " + folder.Path()));
   EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(LoadFileTest, APictureThenATextLeavesNoTraceOfThePicture) {
   Load(folder.Write("big.bmp", displaytest::Bmp(300, 200, 0x00FF00)));
-  ASSERT_TRUE(W().ImageShown);
+  ASSERT_TRUE(Seam(W()).ImageShown);
   Load(folder.Write("after.txt", "after"));
-  EXPECT_FALSE(W().Image1->Visible());
-  EXPECT_TRUE(W().Image1->Picture().Empty());
-  EXPECT_FALSE(W().ImageShown);
-  EXPECT_EQ(W().RichEdit1->TextUtf8(), "after");
+  EXPECT_FALSE(Seam(W()).Image1->Visible());
+  EXPECT_TRUE(Seam(W()).Image1->Picture().Empty());
+  EXPECT_FALSE(Seam(W()).ImageShown);
+  EXPECT_EQ(Seam(W()).RichEdit1->TextUtf8(), "after");
 }
 
 TEST_F(LoadFileTest, ATextThatCannotBeReadIsReported) {
@@ -168,9 +168,9 @@ TEST_F(LoadFileTest, ADumpThatCannotBeReadPassesItsErrorToTheCaller) {
     const Unreadable locked(path);
     EXPECT_THROW(Load(path), platform::FileOpenError);
   }
-  EXPECT_TRUE(W().RichEdit1->Visible());
-  EXPECT_EQ(W().RichEdit1->TextUtf8(), "");
-  EXPECT_FALSE(W().ImageShown);
+  EXPECT_TRUE(Seam(W()).RichEdit1->Visible());
+  EXPECT_EQ(Seam(W()).RichEdit1->TextUtf8(), "");
+  EXPECT_FALSE(Seam(W()).ImageShown);
   EXPECT_EQ(ui::Application::Cursor(), ui::Cursor::Default);
   EXPECT_TRUE(boxes.empty()) << "the caller reports it";
 }
@@ -189,8 +189,8 @@ TEST_F(LoadFileTest, TextFilesShowAsUtf8WhenValidElseAsShiftJis) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Load(folder.Write("t.txt", c.bytes));
-    EXPECT_TRUE(W().RichEdit1->Visible());
-    EXPECT_EQ(W().RichEdit1->TextUtf8(), c.shown);
+    EXPECT_TRUE(Seam(W()).RichEdit1->Visible());
+    EXPECT_EQ(Seam(W()).RichEdit1->TextUtf8(), c.shown);
   }
   EXPECT_TRUE(boxes.empty());
 }
@@ -201,8 +201,8 @@ TEST_F(LoadFileTest, AnInvalidByteFarIntoALargeTextTurnsItIntoShiftJis) {
   while (bytes.size() < (9u << 20)) bytes += "音階 0123456789 abcdefghijklmnopqrstuvwxyz\n";
   bytes += "\x83\x5c";
   Load(folder.Write("large.log", bytes));
-  W().RichEdit1->WaitUntilLoaded();
-  const std::string shown = W().RichEdit1->TextUtf8();
+  Seam(W()).RichEdit1->WaitUntilLoaded();
+  const std::string shown = Seam(W()).RichEdit1->TextUtf8();
   EXPECT_EQ(shown.size(), text::ToUtf8(bytes).size());
   EXPECT_TRUE(shown.ends_with("\nソ"));
 }
@@ -212,10 +212,10 @@ TEST_F(LoadFileTest, AnInvalidByteFarIntoALargeTextTurnsItIntoShiftJis) {
 TEST_F(LoadFileTest, ATerabyteOfTextIsShownAtOnce) {
   const std::string path = folder.Sparse("huge.log", std::int64_t{1} << 40);
   Load(path);
-  W().RichEdit1->WaitUntilLoaded();
+  Seam(W()).RichEdit1->WaitUntilLoaded();
   EXPECT_TRUE(boxes.empty());
-  EXPECT_TRUE(W().RichEdit1->Visible());
-  EXPECT_FALSE(W().ImageShown);
+  EXPECT_TRUE(Seam(W()).RichEdit1->Visible());
+  EXPECT_FALSE(Seam(W()).ImageShown);
   EXPECT_EQ(ui::Application::Cursor(), ui::Cursor::Default);
 }
 
@@ -223,8 +223,8 @@ TEST_F(LoadFileTest, APipeNamedLikeATextIsShownEmptyWithoutWaitingForAWriter) {
   const std::string path = File("pipe.txt");
   ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
   Load(path);
-  EXPECT_TRUE(W().RichEdit1->Visible());
-  EXPECT_EQ(W().RichEdit1->TextUtf8(), "");
+  EXPECT_TRUE(Seam(W()).RichEdit1->Visible());
+  EXPECT_EQ(Seam(W()).RichEdit1->TextUtf8(), "");
 }
 
 }  // namespace

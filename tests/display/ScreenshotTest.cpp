@@ -52,15 +52,15 @@ class ScreenshotTest : public testsupport::MainWindowFixture {
 TEST_F(ScreenshotTest, APictureFittedAndAtItsOwnSize) {
   W().LoadFile(folder.Write("halves.bmp", Halves(800, 600)));
   ui::testing::Wait(300);
-  const ui::ImageView& image = *W().Image1;
+  const ui::ImageView& image = *Seam(W()).Image1;
   ASSERT_TRUE(image.Stretch());
   EXPECT_NEAR(image.Height(), image.Width() * 0.75, 1.0) << "the proportions are kept";
   EXPECT_EQ(ScreenPixel(image, 2, 2), kRed);
   EXPECT_EQ(ScreenPixel(image, image.Width() - 3, image.Height() - 3), kBlue);
   Save("picture-fitted");
 
-  W().Btn_Resize->Click();  // mode 2
-  W().Btn_Resize->Click();  // mode 3: the picture at its own size, with scroll bars
+  Seam(W()).Btn_Resize->Click();  // mode 2
+  Seam(W()).Btn_Resize->Click();  // mode 3: the picture at its own size, with scroll bars
   ui::testing::Wait(300);
   ASSERT_FALSE(image.Stretch());
   EXPECT_EQ(image.Width(), 800);
@@ -73,7 +73,7 @@ TEST_F(ScreenshotTest, APictureFittedAndAtItsOwnSize) {
 TEST_F(ScreenshotTest, ANewPictureOfTheSameSizeIsScaledAfresh) {
   W().LoadFile(text::FromUtf8(folder.Write("halves.bmp", Halves(800, 600))));
   ui::testing::Wait(300);
-  const ui::ImageView& image = *W().Image1;
+  const ui::ImageView& image = *Seam(W()).Image1;
   ASSERT_EQ(ScreenPixel(image, 2, 2), kRed);
   W().LoadFile(text::FromUtf8(folder.Write("blue.bmp", displaytest::Bmp(800, 600, kBlue))));
   ui::testing::Wait(300);
@@ -86,7 +86,7 @@ TEST_F(ScreenshotTest, ATurnedPhotoShownUpright) {
   const std::string photo = testsupport::ReadAll(BYTETUNE_SOURCE_DIR "/tests/platform/picture/fixtures/jpeg-orientation6.jpg");
   W().LoadFile(text::FromUtf8(folder.Write("turned.jpg", photo)));
   ui::testing::Wait(300);
-  const ui::ImageView& image = *W().Image1;
+  const ui::ImageView& image = *Seam(W()).Image1;
   ASSERT_EQ(image.Picture().Width(), 32);
   ASSERT_EQ(image.Picture().Height(), 16);
   EXPECT_NEAR(image.Height(), image.Width() / 2.0, 1.0);
@@ -106,7 +106,7 @@ TEST_F(ScreenshotTest, ATurnedPhotoShownUpright) {
 TEST_F(ScreenshotTest, ALargePhotoFittedFromItsPreview) {
   W().LoadFile(text::FromUtf8(BYTETUNE_SOURCE_DIR "/tests/platform/picture/fixtures/jpeg-72mp.jpg"));
   ui::testing::Wait(300);
-  const ui::ImageView& image = *W().Image1;
+  const ui::ImageView& image = *Seam(W()).Image1;
   ASSERT_TRUE(image.Stretch());
   EXPECT_EQ(image.Picture().Width(), 4500);
   const std::uint32_t quarter = ScreenPixel(image, image.Width() / 2, image.Height() / 4);
@@ -116,8 +116,8 @@ TEST_F(ScreenshotTest, ALargePhotoFittedFromItsPreview) {
 }
 
 TEST_F(ScreenshotTest, AJapaneseTextAndADumpInTheFixedPitchFont) {
-  EXPECT_EQ(ui::testing::ResolvedFontFamily(*W().RichEdit1), "IPAGothic");
-  W().Btn_Resize->Click();  // mode 2: room for the dump's lines
+  EXPECT_EQ(ui::testing::ResolvedFontFamily(*Seam(W()).RichEdit1), "IPAGothic");
+  Seam(W()).Btn_Resize->Click();  // mode 2: room for the dump's lines
   W().LoadFile(folder.Write("poem.txt",
                             "いろはにほへと　ちりぬるを\n"
                             "わかよたれそ　つねならむ\n"
@@ -129,7 +129,7 @@ TEST_F(ScreenshotTest, AJapaneseTextAndADumpInTheFixedPitchFont) {
   bytes += text::FromUtf8("音階とリズムと音色を選ぶ。ソ表能\\");
   for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
   W().LoadFile(folder.Write("sample.dat", bytes));
-  ASSERT_TRUE(W().RichEdit1->Visible());
+  ASSERT_TRUE(Seam(W()).RichEdit1->Visible());
   Save("dump");
 }
 
@@ -138,7 +138,7 @@ TEST_F(ScreenshotTest, AJapaneseTextAndADumpInTheFixedPitchFont) {
 TEST_F(ScreenshotTest, TheTitleOfANameWithoutACp932Form) {
   const std::string path = folder.Write("café\tsong 🎵.txt", "text");
   W().LoadFile(path);
-  EXPECT_EQ(text::ToUtf8(W().edtTitle->Text()), " caf?→song ?.txt --- " + folder.Path());
+  EXPECT_EQ(text::ToUtf8(Seam(W()).edtTitle->Text()), " caf?→song ?.txt --- " + folder.Path());
   Save("title-unusual-name");
 }
 
@@ -149,7 +149,7 @@ TEST_F(ScreenshotTest, ALongLineOnOneRow) {
   while (line.size() < 20'000) line += "{\"key\":\"value\",\"n\":12345},";
   W().LoadFile(text::FromUtf8(folder.Write("minified.txt", line + "]\nend\n")));
   ui::testing::Wait(300);
-  const ui::TextView& view = *W().RichEdit1;
+  const ui::TextView& view = *Seam(W()).RichEdit1;
   ASSERT_TRUE(view.Visible());
   const ui::testing::ScreenPoint at = ui::testing::ToScreen(view, 0, 0);
   const picture::Picture screen = capture::GrabScreen({at.x, at.y, at.x + view.Width() - 30, at.y + 80});
@@ -166,7 +166,7 @@ TEST_F(ScreenshotTest, ALongLineOnOneRow) {
   EXPECT_FALSE(inked(1, 60)) << "no piece of the long line on the row of \"end\"";
   EXPECT_FALSE(inked(2, 10)) << "nothing below";
   Save("text-long-line");
-  ui::testing::PressMoveKey(*W().RichEdit1, ui::testing::MoveKey::EndOfLine);
+  ui::testing::PressMoveKey(*Seam(W()).RichEdit1, ui::testing::MoveKey::EndOfLine);
   Save("text-long-line-end");
 }
 

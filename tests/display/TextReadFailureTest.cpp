@@ -37,19 +37,19 @@ TEST_F(TextReadFailureTest, NoMemoryOnTheReadingThreadIsReportedAsATextNotShown)
   const std::string path = folder.Write("large.txt", bytes);
   failReadingBlock = true;
   w.LoadFile(text::FromUtf8(path));
-  w.RichEdit1->WaitUntilLoaded();
+  Seam(w).RichEdit1->WaitUntilLoaded();
   ui::Application::ProcessMessages();
   EXPECT_FALSE(failReadingBlock) << "the reading thread allocated its block";
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "このファルは表示できませんでした。\r\n\r\n   PATH = " + path);
-  EXPECT_FALSE(w.RichEdit1->Visible());
+  EXPECT_FALSE(Seam(w).RichEdit1->Visible());
 
   // The window goes on showing files.
   boxes.clear();
   w.LoadFile(text::FromUtf8(folder.Write("small.txt", "after")));
   EXPECT_TRUE(boxes.empty());
-  EXPECT_TRUE(w.RichEdit1->Visible());
-  EXPECT_EQ(w.RichEdit1->TextUtf8(), "after");
+  EXPECT_TRUE(Seam(w).RichEdit1->Visible());
+  EXPECT_EQ(Seam(w).RichEdit1->TextUtf8(), "after");
 }
 
 }  // namespace

@@ -81,8 +81,8 @@ TEST_F(BrowseTest, CreatedHiddenCentredAtTwoThirdsOfTheScreen) {
 TEST_F(BrowseTest, TheFirstShowListsTheFourHelpItems) {
   TFm_Browse& b = Browse();
   ASSERT_EQ(b.cmbBrowseList->Count(), 4);
-  const ui::MenuItem* items[] = {Main().mnHelp_Bytetune, Main().mnHelp_Usage, Main().mnHelp_Uninstall,
-                                 Main().mnHelp_History};
+  const ui::MenuItem* items[] = {Seam(Main()).mnHelp_Bytetune, Seam(Main()).mnHelp_Usage, Seam(Main()).mnHelp_Uninstall,
+                                 Seam(Main()).mnHelp_History};
   const text::String entries[] = {" 1. バイトチューンについて"_sj, " 2. 使用方法"_sj,
                                   " 3. アンインストールについて"_sj, " 4. 改版履歴"_sj};
   for (int i = 0; i < 4; ++i) {
@@ -100,8 +100,8 @@ TEST_F(BrowseTest, TheFirstShowListsTheFourHelpItems) {
 TEST_F(BrowseTest, AnEntryOutsideTheMenuIsNotAdded) {
   TFm_Browse& b = Browse();
   // An item of another menu, and a top item of another menu bar.
-  b.AddHelpEntry(Main().MainMenu1, Main().mnHelp, Main().mnExit1);
-  b.AddHelpEntry(Main().MainMenu1, b.File1, b.Exit1);
+  b.AddHelpEntry(Seam(Main()).MainMenu1, Seam(Main()).mnHelp, Seam(Main()).mnExit1);
+  b.AddHelpEntry(Seam(Main()).MainMenu1, b.File1, b.Exit1);
   EXPECT_EQ(b.cmbBrowseList->Count(), 4);
 
   b.AddHelpEntry(b.MainMenu1, b.File1, b.Exit1);
@@ -112,9 +112,9 @@ TEST_F(BrowseTest, AnEntryOutsideTheMenuIsNotAdded) {
 
 TEST_F(BrowseTest, TheListKeepsNoMoreEntriesThanItHasItemsFor) {
   TFm_Browse& b = Browse();
-  for (int i = 0; i < 200; ++i) b.AddHelpEntry(Main().MainMenu1, Main().mnHelp, Main().mnHelp_Usage);
+  for (int i = 0; i < 200; ++i) b.AddHelpEntry(Seam(Main()).MainMenu1, Seam(Main()).mnHelp, Seam(Main()).mnHelp_Usage);
   EXPECT_EQ(b.cmbBrowseList->Count(), TFm_Browse::kHelpItemCapacity);
-  EXPECT_EQ(b.HelpItems.back(), Main().mnHelp_Usage);
+  EXPECT_EQ(b.HelpItems.back(), Seam(Main()).mnHelp_Usage);
 }
 
 TEST(HelpEntryCaption, DropsTheAcceleratorMarkWithTheCharacterBeforeIt) {
@@ -134,7 +134,7 @@ TEST(HelpEntryCaption, DropsTheAcceleratorMarkWithTheCharacterBeforeIt) {
 
 TEST_F(BrowseTest, TheMenuAndTheListShowTheirTextsWithTheListOnTheirEntry) {
   TFm_Browse& b = Browse();
-  Main().mnHelp_Usage->Click();
+  Seam(Main()).mnHelp_Usage->Click();
   EXPECT_TRUE(b.Showing());
   EXPECT_EQ(b.Caption(), "バイトチューン  "_sj);
   EXPECT_TRUE(Shows(*b.RichEdit1, help::UsageText()));
@@ -149,9 +149,9 @@ TEST_F(BrowseTest, TheMenuAndTheListShowTheirTextsWithTheListOnTheirEntry) {
     ui::MenuItem* item;
     text::String (*text)();
     int entry;
-  } choices[] = {{Main().mnHelp_Bytetune, help::AboutText, 0},
-                 {Main().mnHelp_Uninstall, help::UninstallText, 2},
-                 {Main().mnHelp_History, help::HistoryText, 3}};
+  } choices[] = {{Seam(Main()).mnHelp_Bytetune, help::AboutText, 0},
+                 {Seam(Main()).mnHelp_Uninstall, help::UninstallText, 2},
+                 {Seam(Main()).mnHelp_History, help::HistoryText, 3}};
   for (const Choice& c : choices) {
     c.item->Click();
     EXPECT_TRUE(Shows(*b.RichEdit1, c.text())) << c.entry;
@@ -165,14 +165,14 @@ TEST_F(BrowseTest, AnItemWithoutAnEntryHidesTheList) {
   EXPECT_FALSE(b.cmbBrowseList->Visible());
   EXPECT_EQ(b.RichEdit1->Text(), "なし"_sj);
 
-  Main().mnHelp_Usage->Click();
+  Seam(Main()).mnHelp_Usage->Click();
   ExpectListOn(1);
-  b.ShowHelpText(Main().mnExit1, "(追加)"_sj, "別の項目"_sj);
+  b.ShowHelpText(Seam(Main()).mnExit1, "(追加)"_sj, "別の項目"_sj);
   EXPECT_FALSE(b.cmbBrowseList->Visible());
   EXPECT_EQ(b.cmbBrowseList->ItemIndex(), -1);
   EXPECT_EQ(b.Caption(), "バイトチューン  (追加)"_sj);
 
-  Main().mnHelp_Bytetune->Click();
+  Seam(Main()).mnHelp_Bytetune->Click();
   ExpectListOn(0);
 }
 
@@ -183,7 +183,7 @@ TEST_F(BrowseTest, ClosingHidesAndTheNextItemBringsTheWindowBackWhereItWas) {
       {"File, Exit", [&] { b.Exit1->Click(); }},
   };
   for (const auto& [how, close] : closings) {
-    Main().mnHelp_Usage->Click();
+    Seam(Main()).mnHelp_Usage->Click();
     ui::Application::ProcessMessages();
     b.SetLeft(40);
     b.SetTop(30);
@@ -199,7 +199,7 @@ TEST_F(BrowseTest, ClosingHidesAndTheNextItemBringsTheWindowBackWhereItWas) {
     EXPECT_TRUE(Shows(*b.RichEdit1, help::UsageText())) << how << ": the text stays while hidden";
     EXPECT_EQ(b.cmbBrowseList->Count(), 4) << how;
 
-    Main().mnHelp_History->Click();
+    Seam(Main()).mnHelp_History->Click();
     ui::Application::ProcessMessages();
     EXPECT_TRUE(b.Showing()) << how;
     EXPECT_EQ(b.Left(), 40) << how;
@@ -213,7 +213,7 @@ TEST_F(BrowseTest, ClosingHidesAndTheNextItemBringsTheWindowBackWhereItWas) {
 }
 
 TEST_F(BrowseTest, ClosingTheMainWindowDestroysTheBrowseWindow) {
-  Main().mnHelp_Usage->Click();
+  Seam(Main()).mnHelp_Usage->Click();
   Quit();
   EXPECT_EQ(fmBytetune_01, nullptr);
   EXPECT_EQ(Fm_Browse, nullptr);
@@ -221,7 +221,7 @@ TEST_F(BrowseTest, ClosingTheMainWindowDestroysTheBrowseWindow) {
 
 TEST_F(BrowseTest, TypingLastsUntilTheNextText) {
   TFm_Browse& b = Browse();
-  Main().mnHelp_Uninstall->Click();
+  Seam(Main()).mnHelp_Uninstall->Click();
   ui::Application::ProcessMessages();
   // The focus is on the text, its cursor at the start.
   ASSERT_TRUE(ui::testing::TypeText("メモ"));
@@ -232,13 +232,13 @@ TEST_F(BrowseTest, TypingLastsUntilTheNextText) {
   EXPECT_TRUE(Shows(*b.RichEdit1, "メモ"_sj + help::UninstallText()));
 
   // The same item again builds its text afresh.
-  Main().mnHelp_Uninstall->Click();
+  Seam(Main()).mnHelp_Uninstall->Click();
   EXPECT_TRUE(Shows(*b.RichEdit1, help::UninstallText()));
 }
 
 TEST_F(BrowseTest, PickingAnEntryPutsTheFocusOnTheText) {
   TFm_Browse& b = Browse();
-  Main().mnHelp_Bytetune->Click();
+  Seam(Main()).mnHelp_Bytetune->Click();
   ui::Application::ProcessMessages();
   b.cmbBrowseList->SetFocus();
   b.cmbBrowseList->Pick(1);
@@ -249,7 +249,7 @@ TEST_F(BrowseTest, PickingAnEntryPutsTheFocusOnTheText) {
 
 TEST_F(BrowseTest, TheWidthButtonCyclesThroughThreeWidths) {
   TFm_Browse& b = Browse();
-  Main().mnHelp_Usage->Click();
+  Seam(Main()).mnHelp_Usage->Click();
   ui::Application::ProcessMessages();
   const int left = b.Left(), top = b.Top(), height = b.Height();
   for (const int expected : {461, 275, TwoThirds(ui::Screen::Width()), 461}) {
@@ -264,7 +264,7 @@ TEST_F(BrowseTest, TheWidthButtonCyclesThroughThreeWidths) {
 
 TEST_F(BrowseTest, TheWidthsFollowTheZoom) {
   TFm_Browse& b = Browse();
-  Main().cmbScale->SetItemIndex(50);  // 150 %
+  Seam(Main()).cmbScale->SetItemIndex(50);  // 150 %
   Main().ApplyZoom();
   ASSERT_EQ(b.Btn_Wide->Width(), 55);
   ASSERT_EQ(b.cmbBrowseList->Left(), 75);

@@ -43,7 +43,7 @@ TEST_F(CaptureFaultTest, FullDiskForTheCapture) {
   w.BringToFront();
   ASSERT_TRUE(SomeWindowInFront());
   const std::string bmp = File("Bytetune.bmp");
-  w.Btn_Capture->Click();
+  Seam(w).Btn_Capture->Click();
   ExpectBoxes({});
   ASSERT_TRUE(fs::is_regular_file(bmp));
   const std::string earlier = testsupport::ReadAll(bmp);
@@ -51,24 +51,24 @@ TEST_F(CaptureFaultTest, FullDiskForTheCapture) {
   const std::string tune = GoodFile();
   Drop(tune);
   ExpectBoxes({});
-  const std::string dump = w.RichEdit1->TextUtf8();
+  const std::string dump = Seam(w).RichEdit1->TextUtf8();
   {
     const hostile::FileSizeLimit limit(100);
-    w.Btn_Capture->Click();
+    Seam(w).Btn_Capture->Click();
     ExpectBoxes({{"ファイル \"" + bmp + "\" への書き込み中にエラーが発生しました。ファイルが大きすぎます。", hostile::kError}});
   }
   EXPECT_EQ(testsupport::ReadAll(bmp), earlier);
   for (const auto& entry : fs::directory_iterator(File("")))
     EXPECT_FALSE(entry.path().filename().string().starts_with("Bytetune.bmp.")) << "left behind: " << entry.path();
   EXPECT_EQ(text::ToUtf8(GV.CurrentFile()), tune);
-  EXPECT_EQ(w.RichEdit1->TextUtf8(), dump);
-  EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_EQ(Seam(w).RichEdit1->TextUtf8(), dump);
+  EXPECT_EQ(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
 
-  w.Btn_Capture->Click();
+  Seam(w).Btn_Capture->Click();
   ExpectBoxes({});
-  EXPECT_EQ(GV.CurrentFile(), w.CapturePath);
-  EXPECT_TRUE(w.ImageShown);
-  EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_EQ(GV.CurrentFile(), Seam(w).CapturePath);
+  EXPECT_TRUE(Seam(w).ImageShown);
+  EXPECT_EQ(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
   ExpectClosesAndSaves();
 }
 
@@ -80,9 +80,9 @@ TEST_F(CaptureFaultTest, LinkPlantedBesideTheCapture) {
   ASSERT_TRUE(SomeWindowInFront());
   const std::string victim = elsewhere.Write("victim", "precious");
   fs::create_symlink(victim, File("Bytetune.bmp.new"));
-  w.Btn_Capture->Click();
+  Seam(w).Btn_Capture->Click();
   ExpectBoxes({});
-  EXPECT_TRUE(w.ImageShown);
+  EXPECT_TRUE(Seam(w).ImageShown);
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(File("Bytetune.bmp"))));
   EXPECT_EQ(testsupport::ReadAll(victim), "precious");
   ExpectClosesAndSaves();
@@ -97,12 +97,12 @@ TEST_F(CaptureFaultTest, CaptureInAProgramFolderNamedCafe) {
   TfmBytetune_01& w = Start();
   w.BringToFront();
   ASSERT_TRUE(SomeWindowInFront());
-  w.Btn_Capture->Click();
+  Seam(w).Btn_Capture->Click();
   ExpectBoxes({});
   EXPECT_EQ(GV.CurrentFilePath, cafe + "Bytetune.bmp");
-  EXPECT_TRUE(w.ImageShown);
-  EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
-  EXPECT_EQ(text::ToUtf8(w.edtTitle->Text()), " [Play] Bytetune.bmp --- " + folder.Path() + "caf?/");
+  EXPECT_TRUE(Seam(w).ImageShown);
+  EXPECT_EQ(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_EQ(text::ToUtf8(Seam(w).edtTitle->Text()), " [Play] Bytetune.bmp --- " + folder.Path() + "caf?/");
   EXPECT_EQ(GV.SettingsBlock.CurrentFileLength, 0);
   ExpectClosesAndSaves();
 }

@@ -115,8 +115,8 @@ TEST_F(FaultTableTest, FilesThatCannotBeReadOrShown) {
     const auto drop = [&] { Drop(path); };
     if (f.around) f.around(path, drop); else drop();
     ExpectBoxes(f.boxes(path));
-    EXPECT_NE(w.MediaPlayer1->Mode(), media::Mode::Playing);
-    EXPECT_FALSE(w.ImageShown);
+    EXPECT_NE(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
+    EXPECT_FALSE(Seam(w).ImageShown);
     ExpectUsable();
   }
   ExpectClosesAndSaves();
@@ -147,7 +147,7 @@ TEST_F(FaultTableTest, FileThatVanishesBetweenShowingAndPlay) {
     ExpectBoxes({});
     const std::string midi = testsupport::ReadAll(File("Bytetune.mid"));
     way.vanish(folder);
-    w.btnPlay->Click();
+    Seam(w).btnPlay->Click();
     ExpectBoxes({{Missing(path), kConfirm}});
     EXPECT_EQ(text::ToUtf8(GV.CurrentFile()), path);
     EXPECT_EQ(testsupport::ReadAll(File("Bytetune.mid")), midi) << "the last melody is kept";
@@ -159,17 +159,17 @@ TEST_F(FaultTableTest, FileThatVanishesBetweenShowingAndPlay) {
 // Files too short to hold a pair of bytes give a melody of no notes, by either method.
 TEST_F(FaultTableTest, EmptyAndOneByteFilesWithEachMethod) {
   TfmBytetune_01& w = StartAfterAPreviousRun();
-  for (ui::MenuItem* method : {w.mnMethod_First, w.mnMethod_Zentai}) {
+  for (ui::MenuItem* method : {Seam(w).mnMethod_First, Seam(w).mnMethod_Zentai}) {
     method->Click();
     for (const std::string bytes : {"", "\x5a"}) {
       SCOPED_TRACE(testing::Message() << text::ToUtf8(method->Caption()) << ", " << bytes.size() << " bytes");
       const std::string path = elsewhere.Write("short.bin", bytes);
       Drop(path);
       ExpectBoxes({});
-      EXPECT_TRUE(w.RichEdit1->Visible());
+      EXPECT_TRUE(Seam(w).RichEdit1->Visible());
       EXPECT_EQ(testsupport::ReadAll(File("Bytetune.mid")).size(), 237u);
-      EXPECT_TRUE(text::ToUtf8(w.Edt_Debug->Text()).ends_with(" 0"));
-      w.btnStop->Click();
+      EXPECT_TRUE(text::ToUtf8(Seam(w).Edt_Debug->Text()).ends_with(" 0"));
+      Seam(w).btnStop->Click();
     }
   }
   ExpectUsable();
@@ -182,20 +182,20 @@ TEST_F(FaultTableTest, TenGigabyteFile) {
   constexpr std::int64_t kSize = 10LL << 30;
   TfmBytetune_01& w = StartAfterAPreviousRun();
   const std::string dump = elsewhere.Sparse("big.bin", kSize);
-  for (ui::MenuItem* method : {w.mnMethod_First, w.mnMethod_Zentai}) {
+  for (ui::MenuItem* method : {Seam(w).mnMethod_First, Seam(w).mnMethod_Zentai}) {
     SCOPED_TRACE(text::ToUtf8(method->Caption()));
     method->Click();
     Drop(dump);
     ExpectBoxes({});
-    EXPECT_TRUE(w.RichEdit1->TextUtf8().ends_with("★★★★★★★★★★★★★★★★★★"));
-    EXPECT_TRUE(text::ToUtf8(w.Edt_Debug->Text()).ends_with(" 2501"));
-    EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
+    EXPECT_TRUE(Seam(w).RichEdit1->TextUtf8().ends_with("★★★★★★★★★★★★★★★★★★"));
+    EXPECT_TRUE(text::ToUtf8(Seam(w).Edt_Debug->Text()).ends_with(" 2501"));
+    EXPECT_EQ(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
   }
   const std::string picture = elsewhere.Sparse("big.bmp", kSize);
   Drop(picture);
   ExpectBoxes({{NotShown(picture), kConfirm}});
-  EXPECT_FALSE(w.ImageShown);
-  EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing) << "a picture that cannot be shown is still played";
+  EXPECT_FALSE(Seam(w).ImageShown);
+  EXPECT_EQ(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing) << "a picture that cannot be shown is still played";
   EXPECT_EQ(fs::file_size(dump), static_cast<std::uintmax_t>(kSize));
   ExpectUsable();
   ExpectClosesAndSaves();
@@ -241,19 +241,21 @@ TEST_F(FaultTableTest, LargeTexts) {
     const std::string path = t.make(dir);
     const double before = ResidentMB();
     Drop(path);
-    w.RichEdit1->WaitUntilLoaded();
+    Seam(w).RichEdit1->WaitUntilLoaded();
     ExpectBoxes({});
-    EXPECT_TRUE(w.RichEdit1->Visible());
-    EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
-    ui::testing::PressMoveKey(*w.RichEdit1, ui::testing::MoveKey::EndOfText);
-    ui::testing::PressMoveKey(*w.RichEdit1, ui::testing::MoveKey::EndOfLine);
-    w.RichEdit1->Repaint();
-    const std::uint64_t firstInSight = static_cast<std::uint64_t>(ui::testing::VerticalScrollPosition(*w.RichEdit1));
+    EXPECT_TRUE(Seam(w).RichEdit1->Visible());
+    EXPECT_EQ(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
+    ui::testing::PressMoveKey(*Seam(w).RichEdit1, ui::testing::MoveKey::EndOfText);
+    ui::testing::PressMoveKey(*Seam(w).RichEdit1, ui::testing::MoveKey::EndOfLine);
+    Seam(w).RichEdit1->Repaint();
+    const std::uint64_t firstInSight =
+        static_cast<std::uint64_t>(ui::testing::VerticalScrollPosition(*Seam(w).RichEdit1));
     EXPECT_LE(firstInSight, t.lastRow);
     EXPECT_GT(firstInSight + 100, t.lastRow) << "the last rows are in sight";
-    EXPECT_EQ(ui::testing::HorizontalScrollPosition(*w.RichEdit1), ui::testing::HorizontalScrollMaximum(*w.RichEdit1));
+    EXPECT_EQ(ui::testing::HorizontalScrollPosition(*Seam(w).RichEdit1),
+              ui::testing::HorizontalScrollMaximum(*Seam(w).RichEdit1));
     EXPECT_LT(ResidentMB() - before, 60) << "the view keeps only what is in sight";
-    w.btnStop->Click();
+    Seam(w).btnStop->Click();
   }
   ExpectUsable();
   ExpectClosesAndSaves();
@@ -303,9 +305,9 @@ TEST_F(FaultTableTest, DamagedPictures) {
     const std::string path = elsewhere.Write(name, bytes);
     Drop(path);
     ExpectBoxes({{NotShown(path), kConfirm}});
-    EXPECT_FALSE(w.ImageShown);
-    EXPECT_FALSE(w.Image1->Visible());
-    EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
+    EXPECT_FALSE(Seam(w).ImageShown);
+    EXPECT_FALSE(Seam(w).Image1->Visible());
+    EXPECT_EQ(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
     EXPECT_EQ(testsupport::ReadAll(path), bytes);
   }
   ExpectUsable();
@@ -323,7 +325,7 @@ TEST_F(FaultTableTest, FileShorterThanItsSize) {
   Drop(path);
   ExpectBoxes({{"ファイル \"" + path + "\" の読み込み中にエラーが発生しました。"
                 "ファイルの終わりを越えて読み込もうとしました。", kError}});
-  EXPECT_NE(w.MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_NE(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
   ExpectUsable();
   ExpectClosesAndSaves();
 }
@@ -335,7 +337,7 @@ TEST_F(FaultTableTest, FileThatShrinksWhileItIsSampled) {
   const std::string path = elsewhere.Write("moving.bin", std::string(600'000, '\x33'));
   Drop(path);
   ExpectBoxes({});
-  w.btnStop->Click();
+  Seam(w).btnStop->Click();
   std::atomic<bool> stop = false;
   std::thread other([&] {
     for (bool shortNow = true; !stop; shortNow = !shortNow) {
@@ -347,8 +349,8 @@ TEST_F(FaultTableTest, FileThatShrinksWhileItIsSampled) {
                                 "ファイルの終わりを越えて読み込もうとしました。";
   int melodies = 0, reports = 0;
   for (int i = 0; i < 60; ++i) {
-    (i % 2 ? w.mnMethod_First : w.mnMethod_Zentai)->Click();
-    w.btnPlay->Click();
+    (i % 2 ? Seam(w).mnMethod_First : Seam(w).mnMethod_Zentai)->Click();
+    Seam(w).btnPlay->Click();
     if (boxes.empty()) {
       ++melodies;
     } else {
@@ -358,7 +360,7 @@ TEST_F(FaultTableTest, FileThatShrinksWhileItIsSampled) {
       EXPECT_EQ(boxes[0].flags, kError);
       boxes.clear();
     }
-    w.btnStop->Click();
+    Seam(w).btnStop->Click();
   }
   stop = true;
   other.join();
@@ -430,10 +432,10 @@ TEST_F(FaultTableTest, BrokenSettingsFiles) {
     EXPECT_TRUE(GV.ScaleItems[row.expected.scale]->Checked());
     EXPECT_TRUE(GV.RhythmItems[row.expected.rhythm]->Checked());
     EXPECT_TRUE(GV.ToneItems[row.expected.tone]->Checked());
-    EXPECT_EQ(w.cmbScale->ItemIndex(), row.expected.zoom);
+    EXPECT_EQ(Seam(w).cmbScale->ItemIndex(), row.expected.zoom);
     EXPECT_EQ(GV.CurrentFile(), row.expected.currentFile);
     if (!row.expected.currentFile.empty()) {
-      w.btnPlay->Click();
+      Seam(w).btnPlay->Click();
       ExpectBoxes({{Missing(text::ToUtf8(row.expected.currentFile)), kConfirm}});
     }
     EXPECT_EQ(testsupport::ReadAll(settings), row.bytes) << "the file is read, never written, during the run";
@@ -478,7 +480,7 @@ TEST_F(FaultTableTest, TwoInstancesClosingAtOnce) {
   for (int run = 0; run < 30 && !HasFailure(); ++run) {
     SCOPED_TRACE(run);
     GV = TYPE_GV{};
-    Start().mnMethod_First->Click();
+    Seam(Start()).mnMethod_First->Click();
     Quit();
     ExpectBoxes({});
     EXPECT_EQ(fmBytetune_01, nullptr) << "the window did not close";
@@ -493,7 +495,7 @@ TEST_F(FaultTableTest, TwoInstancesClosingAtOnce) {
 // "Bytetune.dat" stands there but cannot be read: start-up reports it and goes on with the
 // defaults; the close leaves the file as it is, without a word.
 TEST_F(FaultTableTest, UnreadableSettingsFile) {
-  Start().mnMethod_First->Click();
+  Seam(Start()).mnMethod_First->Click();
   ExpectClosesAndSaves();
   const std::string settings = File("Bytetune.dat");
   const std::string previous = testsupport::ReadAll(settings);
@@ -505,9 +507,9 @@ TEST_F(FaultTableTest, UnreadableSettingsFile) {
   ExpectBoxes({{CannotOpen(settings, hostile::kDenied), kError}});
   TfmBytetune_01& w = W();
   EXPECT_TRUE(w.Showing());
-  EXPECT_TRUE(w.mnMethod_Zentai->Checked()) << "the rest of start-up ran";
+  EXPECT_TRUE(Seam(w).mnMethod_Zentai->Checked()) << "the rest of start-up ran";
   EXPECT_TRUE(GV.ScaleItems[0]->Checked());
-  EXPECT_EQ(w.cmbScale->ItemIndex(), w.DefaultZoomIndex);
+  EXPECT_EQ(Seam(w).cmbScale->ItemIndex(), Seam(w).DefaultZoomIndex);
   ExpectUsable();
   Quit();
   ExpectBoxes({});

@@ -47,7 +47,7 @@ TfmBytetune_01& HostileFixture::StartAfterAPreviousRun() {
   ExpectClosesAndSaves();
   GV = TYPE_GV{};
   TfmBytetune_01& w = Start();
-  w.mnMethod_First->Click();
+  Seam(w).mnMethod_First->Click();
   previousSettings_ = testsupport::ReadAll(File("Bytetune.dat"));
   return w;
 }
@@ -61,10 +61,10 @@ void HostileFixture::ExpectUsable() {
   Drop(good);
   ExpectBoxes({});
   EXPECT_EQ(text::ToUtf8(GV.CurrentFile()), good);
-  EXPECT_TRUE(W().RichEdit1->Visible());
-  EXPECT_EQ(W().MediaPlayer1->Mode(), media::Mode::Playing);
-  W().btnStop->Click();
-  EXPECT_EQ(W().MediaPlayer1->Mode(), media::Mode::NotReady);
+  EXPECT_TRUE(Seam(W()).RichEdit1->Visible());
+  EXPECT_EQ(Seam(W()).MediaPlayer1->Mode(), media::Mode::Playing);
+  Seam(W()).btnStop->Click();
+  EXPECT_EQ(Seam(W()).MediaPlayer1->Mode(), media::Mode::NotReady);
   ExpectBoxes({});
 }
 

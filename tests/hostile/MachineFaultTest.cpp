@@ -51,24 +51,24 @@ TEST_F(MachineFaultTest, FullDiskForTheMelody) {
   const std::string tune = GoodFile();
   const std::string midi = File("Bytetune.mid");
   Drop(tune);
-  w.btnStop->Click();
+  Seam(w).btnStop->Click();
   ExpectBoxes({});
   const std::string melody = testsupport::ReadAll(midi);
   const std::vector<std::string> names = NamesIn(folder.Path());
   GV.ScaleItems[8]->Click();  // a different melody, which must not land
   {
     const hostile::FileSizeLimit limit(100);
-    w.btnPlay->Click();
+    Seam(w).btnPlay->Click();
     ExpectBoxes({{WriteFailed(midi, kTooLarge), kError}});
-    EXPECT_NE(w.MediaPlayer1->Mode(), media::Mode::Playing);
+    EXPECT_NE(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
   }
   EXPECT_EQ(testsupport::ReadAll(midi), melody) << "the previous melody is whole";
   EXPECT_EQ(NamesIn(folder.Path()), names);
   EXPECT_EQ(text::ToUtf8(GV.CurrentFile()), tune);
   EXPECT_EQ(testsupport::ReadAll(tune), std::string(3000, '\x5a'));
-  w.btnPlay->Click();
+  Seam(w).btnPlay->Click();
   ExpectBoxes({});
-  EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_EQ(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
   EXPECT_NE(testsupport::ReadAll(midi), melody);
   ExpectUsable();
   ExpectClosesAndSaves();
@@ -81,7 +81,7 @@ TEST_F(MachineFaultTest, PipeOrDeviceAtTheMelody) {
   TfmBytetune_01& w = StartAfterAPreviousRun();
   const std::string midi = File("Bytetune.mid");
   Drop(GoodFile());
-  w.btnStop->Click();
+  Seam(w).btnStop->Click();
   ExpectBoxes({});
   const struct {
     const char* name;
@@ -94,9 +94,9 @@ TEST_F(MachineFaultTest, PipeOrDeviceAtTheMelody) {
     ASSERT_EQ(mknod(midi.c_str(), thing.mode, thing.device), 0);
     // A reader holds the pipe open, so that a write into it would succeed.
     const int reader = S_ISFIFO(thing.mode) ? open(midi.c_str(), O_RDONLY | O_NONBLOCK) : -1;
-    w.btnPlay->Click();
+    Seam(w).btnPlay->Click();
     ExpectBoxes({{CreateFailed(midi, kNotAFileToWrite), kError}});
-    EXPECT_NE(w.MediaPlayer1->Mode(), media::Mode::Playing);
+    EXPECT_NE(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
     if (reader >= 0) {
       char byte;
       EXPECT_LE(read(reader, &byte, 1), 0) << "the pipe was fed the melody";
@@ -107,9 +107,9 @@ TEST_F(MachineFaultTest, PipeOrDeviceAtTheMelody) {
     EXPECT_EQ(st.st_mode & S_IFMT, thing.mode & S_IFMT) << "it is left in place";
   }
   fs::remove(midi);
-  w.btnPlay->Click();
+  Seam(w).btnPlay->Click();
   ExpectBoxes({});
-  EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_EQ(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
   ExpectUsable();
   ExpectClosesAndSaves();
 }
@@ -149,13 +149,13 @@ TEST_F(MachineFaultTest, ReadOnlyProgramFolder) {
   const hostile::ReadOnlyFolder readOnly(folder.Path());
   if (!readOnly.Made()) GTEST_SKIP() << "no read-only bind mount of the program folder here: " << readOnly.Why();
 
-  w.btnPlay->Click();
+  Seam(w).btnPlay->Click();
   ExpectBoxes({{CreateFailed(File("Bytetune.mid"), kReadOnly), kError}});
-  EXPECT_NE(w.MediaPlayer1->Mode(), media::Mode::Playing);
-  w.RichEdit1->Clear();
+  EXPECT_NE(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
+  Seam(w).RichEdit1->Clear();
   w.LoadFile(tune);
   ExpectBoxes({});
-  EXPECT_TRUE(w.RichEdit1->Visible()) << "the window still shows files";
+  EXPECT_TRUE(Seam(w).RichEdit1->Visible()) << "the window still shows files";
 
   Quit();
   ASSERT_NE(fmBytetune_01, nullptr);
@@ -175,12 +175,12 @@ class PlayerFaultTest : public hostile::HostileFixture {
     const std::string tune = GoodFile();
     for (int attempt = 0; attempt < 2; ++attempt) {
       SCOPED_TRACE(attempt == 0 ? "a drop" : "PLAY again");
-      if (attempt == 0) Drop(tune); else w.btnPlay->Click();
+      if (attempt == 0) Drop(tune); else Seam(w).btnPlay->Click();
       ExpectBoxes({{std::to_string(code) + ":" + text::ToUtf8(media::ErrorText(code)), ui::MB_OK},
                    {text::ToUtf8(media::ErrorText(media::kNotOpen)), kError}});
-      EXPECT_NE(w.MediaPlayer1->Mode(), media::Mode::Playing);
+      EXPECT_NE(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
       EXPECT_GT(fs::file_size(File("Bytetune.mid")), 237u) << "the melody is written all the same";
-      EXPECT_TRUE(w.RichEdit1->Visible());
+      EXPECT_TRUE(Seam(w).RichEdit1->Visible());
     }
     EXPECT_EQ(text::ToUtf8(GV.CurrentFile()), tune);
     ExpectClosesAndSaves();
@@ -212,7 +212,7 @@ TEST_F(PlayerFaultTest, NoSoundFont) {
 TEST_F(MachineFaultTest, FullDiskForASavedMelody) {
   TfmBytetune_01& w = StartAfterAPreviousRun();
   Drop(GoodFile());
-  w.btnStop->Click();
+  Seam(w).btnStop->Click();
   ExpectBoxes({});
   const std::string dir = elsewhere.Path() + "saved/";
   fs::create_directory(dir);
@@ -226,9 +226,9 @@ TEST_F(MachineFaultTest, FullDiskForASavedMelody) {
     {
       // Room for the melody's copy beside a WAV file, not for its sound.
       const hostile::FileSizeLimit limit(name == "old.mid" ? 100 : 100000);
-      w.mnSaveMelody->Click();
-      for (int i = 0; i < 600 && w.SaveTask1->Running(); ++i) ui::testing::Wait(20);
-      ASSERT_FALSE(w.SaveTask1->Running());
+      Seam(w).mnSaveMelody->Click();
+      for (int i = 0; i < 600 && Seam(w).SaveTask1->Running(); ++i) ui::testing::Wait(20);
+      ASSERT_FALSE(Seam(w).SaveTask1->Running());
     }
     ui::testing::SetOpenDialogHandler(nullptr);
     // Answered OK: the existing file is to be replaced.

@@ -36,7 +36,7 @@ class NameTableTest : public hostile::HostileFixture {
     ui::testing::SetOpenDialogHandler([path](const ui::testing::OpenDialogCall&) {
       return std::optional<ui::testing::OpenDialogAnswer>(ui::testing::OpenDialogAnswer{path, 0});
     });
-    W().Btn_FileOpen->Click();
+    Seam(W()).Btn_FileOpen->Click();
   }
 
   // Closes the window and starts it again from the settings file it saved.
@@ -80,9 +80,9 @@ TEST_F(NameTableTest, EveryNameIsShownAndPlayedByDropAndOpen) {
       Give(path, byOpen);
       ExpectBoxes({});
       EXPECT_EQ(GV.CurrentFilePath, path);
-      EXPECT_EQ(text::ToUtf8(W().edtTitle->Text()), " [Play] " + row.shown + " --- " + dir.Path());
-      EXPECT_EQ(W().MediaPlayer1->Mode(), media::Mode::Playing);
-      EXPECT_TRUE(W().RichEdit1->Visible());
+      EXPECT_EQ(text::ToUtf8(Seam(W()).edtTitle->Text()), " [Play] " + row.shown + " --- " + dir.Path());
+      EXPECT_EQ(Seam(W()).MediaPlayer1->Mode(), media::Mode::Playing);
+      EXPECT_TRUE(Seam(W()).RichEdit1->Visible());
       const std::string midi = testsupport::ReadAll(File("Bytetune.mid"));
       EXPECT_EQ(TrackNameOf(midi), ExpectedTrackName(row.shown));
       EXPECT_EQ(GV.SettingsBlock.CurrentFileLength != 0, row.remembered);
@@ -92,12 +92,12 @@ TEST_F(NameTableTest, EveryNameIsShownAndPlayedByDropAndOpen) {
       TfmBytetune_01& w = Restart();
       ExpectBoxes({});
       EXPECT_EQ(GV.CurrentFilePath, row.remembered ? path : "");
-      EXPECT_EQ(w.RichEdit1->Visible(), row.remembered);
+      EXPECT_EQ(Seam(w).RichEdit1->Visible(), row.remembered);
       if (!row.remembered) Give(path, byOpen);
-      w.btnPlay->Click();
+      Seam(w).btnPlay->Click();
       ExpectBoxes({});
       EXPECT_EQ(testsupport::ReadAll(File("Bytetune.mid")), midi);
-      w.btnStop->Click();
+      Seam(w).btnStop->Click();
     }
   }
   ExpectClosesAndSaves();
@@ -109,8 +109,8 @@ TEST_F(NameTableTest, ControlCharactersInANameShowOnOneLine) {
   const std::string path = elsewhere.Write("a\nb\rc\td.bin", std::string(3000, 'n'));
   Drop(path);
   ExpectBoxes({});
-  EXPECT_EQ(text::ToUtf8(W().edtTitle->Text()), " [Play] a↓b←c→d.bin --- " + elsewhere.Path());
-  EXPECT_EQ(W().MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_EQ(text::ToUtf8(Seam(W()).edtTitle->Text()), " [Play] a↓b←c→d.bin --- " + elsewhere.Path());
+  EXPECT_EQ(Seam(W()).MediaPlayer1->Mode(), media::Mode::Playing);
   ExpectUsable();
   ExpectClosesAndSaves();
 }
@@ -137,7 +137,7 @@ TEST_F(NameTableTest, APathLongerThan255BytesBesideAFileAtItsPrefix) {
   TfmBytetune_01& w = Restart();
   ExpectBoxes({});
   EXPECT_EQ(GV.CurrentFilePath, "");
-  EXPECT_FALSE(w.RichEdit1->Visible());
+  EXPECT_FALSE(Seam(w).RichEdit1->Visible());
   ExpectClosesAndSaves();
 }
 
@@ -162,10 +162,10 @@ TEST_F(NameTableTest, SettingsOfAnEarlierRunNamingTheFullwidthTilde) {
   TfmBytetune_01& w = Start();
   ExpectBoxes({});
   EXPECT_EQ(GV.CurrentFilePath, path);
-  EXPECT_TRUE(w.RichEdit1->Visible());
-  w.btnPlay->Click();
+  EXPECT_TRUE(Seam(w).RichEdit1->Visible());
+  Seam(w).btnPlay->Click();
   ExpectBoxes({});
-  EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_EQ(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
   EXPECT_EQ(TrackNameOf(testsupport::ReadAll(File("Bytetune.mid"))), ExpectedTrackName("曲～1.bin"));
   ExpectUsable();
   ExpectClosesAndSaves();
@@ -177,15 +177,15 @@ TEST_F(NameTableTest, AProgramFolderNamedCafe) {
   const std::string cafe = folder.Path() + "café/";
   fs::create_directory(cafe);
   UseProgramFolder(cafe);
-  Start().mnMethod_First->Click();
+  Seam(Start()).mnMethod_First->Click();
   const std::string tune = GoodFile();
   Drop(tune);
   ExpectBoxes({});
-  EXPECT_EQ(W().MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_EQ(Seam(W()).MediaPlayer1->Mode(), media::Mode::Playing);
   EXPECT_TRUE(fs::is_regular_file(cafe + "Bytetune.mid"));
   TfmBytetune_01& w = Restart();
   ExpectBoxes({});
-  EXPECT_TRUE(w.mnMethod_First->Checked()) << "the settings of the first run were read";
+  EXPECT_TRUE(Seam(w).mnMethod_First->Checked()) << "the settings of the first run were read";
   EXPECT_EQ(GV.CurrentFilePath, tune);
   ExpectUsable();
   ExpectClosesAndSaves();

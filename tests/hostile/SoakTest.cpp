@@ -132,9 +132,9 @@ TEST_F(SoakTest, PlayAndStop) {
     const int group = i % 4;
     groups[group][(i / 4) % sizes[group]]->Click();
     GV.SetCurrentFile(files[static_cast<std::size_t>(i) % files.size()]);
-    w.btnPlay->Click();
+    Seam(w).btnPlay->Click();
     ui::Application::ProcessMessages();
-    w.btnStop->Click();
+    Seam(w).btnStop->Click();
     ASSERT_TRUE(boxes.empty()) << "cycle " << i << ": " << boxes.front().text;
   });
   ExpectClosesAndSaves();
@@ -166,7 +166,7 @@ TEST_F(SoakTest, LoadFile) {
     const bool refused = path == broken || path == tooManyScans || path == tooMuchWork;
     ASSERT_EQ(boxes.size(), refused ? 1u : 0u) << "cycle " << i << ": " << path;
     boxes.clear();
-    ASSERT_TRUE(refused || w.ImageShown || w.RichEdit1->Visible()) << path;
+    ASSERT_TRUE(refused || Seam(w).ImageShown || Seam(w).RichEdit1->Visible()) << path;
   });
   ExpectClosesAndSaves();
 }

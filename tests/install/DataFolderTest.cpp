@@ -84,18 +84,18 @@ TEST_F(DataFolderTest, AReadOnlyProgramFolderKeepsTheThreeFilesInTheUsersDataFol
   if (!readOnly.Made()) GTEST_SKIP() << "no read-only bind mount of the program folder here: " << readOnly.Why();
 
   TfmBytetune_01& w = Start();
-  EXPECT_EQ(text::ToUtf8(w.SettingsPath), UserFile("Bytetune.dat"));
-  EXPECT_EQ(text::ToUtf8(w.MidiPath), UserFile("Bytetune.mid"));
-  EXPECT_EQ(text::ToUtf8(w.CapturePath), UserFile("Bytetune.bmp"));
+  EXPECT_EQ(text::ToUtf8(Seam(w).SettingsPath), UserFile("Bytetune.dat"));
+  EXPECT_EQ(text::ToUtf8(Seam(w).MidiPath), UserFile("Bytetune.mid"));
+  EXPECT_EQ(text::ToUtf8(Seam(w).CapturePath), UserFile("Bytetune.bmp"));
   EXPECT_EQ(fs::status(xdg.Path() + "bytetune").permissions(), fs::perms::owner_all) << "private to the user";
 
   // The capture is saved, shown and played: the picture and the melody are written.
   BringInFront(w);
-  w.Btn_Capture->Click();
+  Seam(w).Btn_Capture->Click();
   ASSERT_TRUE(boxes.empty()) << boxes.front().text;
   EXPECT_TRUE(fs::is_regular_file(UserFile("Bytetune.bmp")));
   EXPECT_GT(fs::file_size(UserFile("Bytetune.mid")), 0u);
-  EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_EQ(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
 
   Quit();
   EXPECT_TRUE(boxes.empty()) << boxes.front().text;
@@ -114,14 +114,14 @@ TEST_F(DataFolderTest, AReadOnlyProgramFolderKeepsTheThreeFilesInTheUsersDataFol
   GV = TYPE_GV{};
   TfmBytetune_01& again = Start();
   EXPECT_EQ(text::ToUtf8(GV.CurrentFile()), UserFile("Bytetune.bmp"));
-  EXPECT_TRUE(again.ImageShown);
+  EXPECT_TRUE(Seam(again).ImageShown);
 }
 
 TEST_F(DataFolderTest, AWritableProgramFolderKeepsItsFiles) {
   TfmBytetune_01& w = Create();
-  EXPECT_EQ(text::ToUtf8(w.MidiPath), folder.Path() + "Bytetune.mid");
-  EXPECT_EQ(text::ToUtf8(w.SettingsPath), folder.Path() + "Bytetune.dat");
-  EXPECT_EQ(text::ToUtf8(w.CapturePath), folder.Path() + "Bytetune.bmp");
+  EXPECT_EQ(text::ToUtf8(Seam(w).MidiPath), folder.Path() + "Bytetune.mid");
+  EXPECT_EQ(text::ToUtf8(Seam(w).SettingsPath), folder.Path() + "Bytetune.dat");
+  EXPECT_EQ(text::ToUtf8(Seam(w).CapturePath), folder.Path() + "Bytetune.bmp");
   EXPECT_FALSE(fs::exists(xdg.Path() + "bytetune")) << "no folder is made that is not used";
 }
 
@@ -136,7 +136,7 @@ TEST_F(DataFolderTest, WithoutAnAbsoluteXdgDataHomeTheHomeFoldersLocalShareIsUse
     SCOPED_TRACE(xdgValue ? "XDG_DATA_HOME=" + *xdgValue : "XDG_DATA_HOME unset");
     const ScopedEnv xdgEnv("XDG_DATA_HOME", xdgValue);
     TfmBytetune_01& w = Create();
-    EXPECT_EQ(text::ToUtf8(w.MidiPath), home.Path() + ".local/share/bytetune/Bytetune.mid");
+    EXPECT_EQ(text::ToUtf8(Seam(w).MidiPath), home.Path() + ".local/share/bytetune/Bytetune.mid");
     EXPECT_TRUE(fs::is_directory(home.Path() + ".local/share/bytetune"));
     ui::Application::FreeForm(fmBytetune_01);
   }

@@ -35,14 +35,14 @@ class PerformScreenshot : public testsupport::MainWindowFixture {
 };
 
 TEST_F(PerformScreenshot, WhilePlaying) {
-  fmBytetune_01->mnTone_HarpKoto->Click();
+  Seam(*fmBytetune_01).mnTone_HarpKoto->Click();
   std::string bytes(20'000, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 13 + i / 97) % 256);
   const std::string path = File("song.dat");
   std::ofstream(path, std::ios::binary) << bytes;
   GV.SetCurrentFile(text::FromUtf8(path));
-  fmBytetune_01->btnPlay->Click();
-  fmBytetune_01->mnView1->Click();
+  Seam(*fmBytetune_01).btnPlay->Click();
+  Seam(*fmBytetune_01).mnView1->Click();
   ui::testing::Wait(2500);
 
   ui::PianoRoll& roll = *Fm_Perform->PianoRoll1;
@@ -71,15 +71,15 @@ TEST_F(PerformScreenshot, DumpWithTheSoundingByteMarked) {
   std::ofstream(path, std::ios::binary) << bytes;
   GV.SetCurrentFile(text::FromUtf8(path));
   fmBytetune_01->LoadFile(path);
-  fmBytetune_01->btnPlay->Click();
+  Seam(*fmBytetune_01).btnPlay->Click();
   ui::testing::Wait(2500);
-  EXPECT_EQ(fmBytetune_01->RichEdit1->MarkedTextUtf8().size(), 3u);
+  EXPECT_EQ(Seam(*fmBytetune_01).RichEdit1->MarkedTextUtf8().size(), 3u);
   Save("dump-marked");
   // Not following, the user's view of the character part stays while the mark moves on in it.
   Fm_Perform->PianoRoll1->ScrollBy(30.0);
-  ui::testing::PressMoveKey(*fmBytetune_01->RichEdit1, ui::testing::MoveKey::EndOfLine);
+  ui::testing::PressMoveKey(*Seam(*fmBytetune_01).RichEdit1, ui::testing::MoveKey::EndOfLine);
   ui::testing::Wait(300);
-  EXPECT_EQ(fmBytetune_01->RichEdit1->MarkedTextUtf8().size(), 3u);
+  EXPECT_EQ(Seam(*fmBytetune_01).RichEdit1->MarkedTextUtf8().size(), 3u);
   Save("dump-marked-characters");
 }
 

@@ -100,7 +100,7 @@ class PerformWindow : public testsupport::MainWindowFixture {
     const std::string path = File(name);
     std::ofstream(path, std::ios::binary) << bytes;
     GV.SetCurrentFile(text::FromUtf8(path));
-    fmBytetune_01->btnPlay->Click();
+    Seam(*fmBytetune_01).btnPlay->Click();
     return path;
   }
   static std::string Bytes(std::size_t size) {
@@ -108,7 +108,7 @@ class PerformWindow : public testsupport::MainWindowFixture {
     for (std::size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 7 + i / 251) % 256);
     return s;
   }
-  ui::MediaPlayer& Player() { return *fmBytetune_01->MediaPlayer1; }
+  ui::MediaPlayer& Player() { return *Seam(*fmBytetune_01).MediaPlayer1; }
   ui::PianoRoll& Roll() { return *Fm_Perform->PianoRoll1; }
   std::string TimeLine() { return text::ToUtf8(Fm_Perform->lblTime->Caption()); }
 };
@@ -117,20 +117,20 @@ class PerformWindow : public testsupport::MainWindowFixture {
 // the window, and closing it only hides it.
 TEST_F(PerformWindow, FileMenuEntryAndF2ShowTheWindowAndClosingHidesIt) {
   TfmBytetune_01& w = *fmBytetune_01;
-  ASSERT_EQ(w.mnFile1->Count(), 3);
-  EXPECT_EQ(w.mnFile1->Item(0), w.mnView1);
-  EXPECT_EQ(w.mnFile1->Item(1), w.mnSaveMelody);
-  EXPECT_EQ(w.mnFile1->Item(2), w.mnExit1);
-  EXPECT_EQ(text::ToUtf8(w.mnView1->Caption()), "演奏の様子(&V)");
+  ASSERT_EQ(Seam(w).mnFile1->Count(), 3);
+  EXPECT_EQ(Seam(w).mnFile1->Item(0), Seam(w).mnView1);
+  EXPECT_EQ(Seam(w).mnFile1->Item(1), Seam(w).mnSaveMelody);
+  EXPECT_EQ(Seam(w).mnFile1->Item(2), Seam(w).mnExit1);
+  EXPECT_EQ(text::ToUtf8(Seam(w).mnView1->Caption()), "演奏の様子(&V)");
   int view = -1, dialog = -1;
   for (int i = 0; i < w.ComponentCount(); ++i) {
-    if (w.Component(i) == w.mnView1) view = i;
-    if (w.Component(i) == w.OpenDialog1) dialog = i;
+    if (w.Component(i) == Seam(w).mnView1) view = i;
+    if (w.Component(i) == Seam(w).OpenDialog1) dialog = i;
   }
   EXPECT_GT(view, dialog);
 
   EXPECT_FALSE(Fm_Perform->Showing());
-  w.mnView1->Click();
+  Seam(w).mnView1->Click();
   EXPECT_TRUE(Fm_Perform->Showing());
   EXPECT_EQ(text::ToUtf8(Fm_Perform->Caption()), "演奏の様子");
   Fm_Perform->Close();
@@ -145,9 +145,9 @@ TEST_F(PerformWindow, FileMenuEntryAndF2ShowTheWindowAndClosingHidesIt) {
 // The bars are the sounding notes of the file the player plays, in count, key, time and tone;
 // the rests are the gaps between them.
 TEST_F(PerformWindow, RollNotesEqualTheNoteList) {
-  fmBytetune_01->mnTone_HarpKoto->Click();  // both tone colours in one melody
+  Seam(*fmBytetune_01).mnTone_HarpKoto->Click();  // both tone colours in one melody
   Play("tune.bin", Bytes(3000));
-  const std::vector<FileNote> file = NotesOfMidiFile(text::ToUtf8(fmBytetune_01->MidiPath));
+  const std::vector<FileNote> file = NotesOfMidiFile(text::ToUtf8(Seam(*fmBytetune_01).MidiPath));
   const std::vector<ui::RollBar>& bars = Roll().Bars();
   int sounding = 0;
   for (int i = 0; i < GV.Notes.NoteCount; ++i) sounding += GV.Notes.NoteCodes[i] > 0;
@@ -170,7 +170,7 @@ TEST_F(PerformWindow, RollNotesEqualTheNoteList) {
 
 // The playhead runs with the player, the time line counts, and STOP leaves both where they are.
 TEST_F(PerformWindow, PlayheadAdvancesWithThePlayerAndStopsAtStop) {
-  fmBytetune_01->mnView1->Click();
+  Seam(*fmBytetune_01).mnView1->Click();
   Play("tune.bin", Bytes(5000));
   const std::string total = TimeLine().substr(TimeLine().find('/') + 2);
   EXPECT_EQ(TimeLine(), "0:00 / " + total);
@@ -180,7 +180,7 @@ TEST_F(PerformWindow, PlayheadAdvancesWithThePlayerAndStopsAtStop) {
   EXPECT_EQ(TimeLine(), "0:01 / " + total);
   EXPECT_TRUE(Roll().Follow());
 
-  fmBytetune_01->btnStop->Click();
+  Seam(*fmBytetune_01).btnStop->Click();
   const double stoppedAt = Roll().Playhead();
   ui::testing::Wait(200);
   EXPECT_EQ(Roll().Playhead(), stoppedAt);
@@ -215,7 +215,7 @@ TEST_F(PerformWindow, ClickSeeksAndThePlayerPlaysTheNotesFromThere) {
   EXPECT_EQ(Player().LastNoteOn().key, score.Notes()[next].Key);
   EXPECT_EQ(Player().Mode(), media::Mode::Playing);
 
-  fmBytetune_01->mnView1->Click();
+  Seam(*fmBytetune_01).mnView1->Click();
   ui::testing::PressKey(*Fm_Perform, "Home");
   EXPECT_TRUE(Roll().Follow());
   EXPECT_LT(Player().Position(), 0.05);
@@ -225,7 +225,7 @@ TEST_F(PerformWindow, ClickSeeksAndThePlayerPlaysTheNotesFromThere) {
 // A drag seeks as it goes and ends where the pointer stops; the follow control brings the view
 // back to the playhead.
 TEST_F(PerformWindow, DragSeeksAndFollowReturnsToThePlayhead) {
-  fmBytetune_01->mnView1->Click();
+  Seam(*fmBytetune_01).mnView1->Click();
   Play("tune.bin", Bytes(5000));
   ASSERT_TRUE(ProcessUntil([&] { return Roll().Playhead() > 0.1; }));
   const perform::Score& score = Fm_Perform->CurrentScore();
@@ -250,11 +250,11 @@ TEST_F(PerformWindow, DragSeeksAndFollowReturnsToThePlayhead) {
 TEST_F(PerformWindow, ZoomedWithTheMainWindow) {
   const int height = Fm_Perform->pnlInfo->Height();
   const int button = Fm_Perform->btnFollow->Width();
-  fmBytetune_01->cmbScale->SetItemIndex(50);  // 150 %
+  Seam(*fmBytetune_01).cmbScale->SetItemIndex(50);  // 150 %
   fmBytetune_01->ApplyZoom();
   EXPECT_EQ(Fm_Perform->pnlInfo->Height(), height * 3 / 2);
   EXPECT_EQ(Fm_Perform->btnFollow->Width(), button * 3 / 2);
-  fmBytetune_01->cmbScale->SetItemIndex(25);  // 100 %
+  Seam(*fmBytetune_01).cmbScale->SetItemIndex(25);  // 100 %
   fmBytetune_01->ApplyZoom();
   EXPECT_EQ(Fm_Perform->pnlInfo->Height(), height);
 }
@@ -262,19 +262,19 @@ TEST_F(PerformWindow, ZoomedWithTheMainWindow) {
 // The byte line names the offset the engine gave the note under the playhead, and the file's
 // byte there, by either reading method.
 TEST_F(PerformWindow, ByteUnderThePlayheadIsTheEnginesOffsetForEitherMethod) {
-  for (ui::MenuItem* method : {fmBytetune_01->mnMethod_First, fmBytetune_01->mnMethod_Zentai}) {
+  for (ui::MenuItem* method : {Seam(*fmBytetune_01).mnMethod_First, Seam(*fmBytetune_01).mnMethod_Zentai}) {
     SCOPED_TRACE(text::ToUtf8(method->Caption()));
     method->Click();
-    fmBytetune_01->mnView1->Click();
+    Seam(*fmBytetune_01).mnView1->Click();
     const std::string bytes = Bytes(100'000);
     Play("tune.bin", bytes);
     ASSERT_TRUE(ProcessUntil([&] { return Roll().Playhead() > 1.5; }));
-    fmBytetune_01->btnStop->Click();
+    Seam(*fmBytetune_01).btnStop->Click();
     const int note = Fm_Perform->CurrentNote();
     ASSERT_GE(note, 0);
     const std::int64_t offset = GV.Notes.NoteOffsets[note];
     EXPECT_EQ(Fm_Perform->CurrentScore().Notes()[note].Offset, offset);
-    if (method == fmBytetune_01->mnMethod_Zentai) {
+    if (method == Seam(*fmBytetune_01).mnMethod_Zentai) {
       EXPECT_EQ(offset % 80, 0);  // sample bytes 40 apart, two to a note
     } else {
       EXPECT_EQ(offset, 2 * note);

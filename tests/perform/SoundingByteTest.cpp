@@ -71,14 +71,14 @@ class SoundingByte : public testsupport::MainWindowFixture {
     GV.SetCurrentFile(text::FromUtf8(path));
     fmBytetune_01->LoadFile(path);
     View().WaitUntilLoaded();
-    fmBytetune_01->btnPlay->Click();
+    Seam(*fmBytetune_01).btnPlay->Click();
   }
   // Moves the playhead onto note `note` as a click in the roll does.
   void SeekTo(std::size_t note) {
     const perform::ScoreNote& n = Fm_Perform->CurrentScore().Notes()[note];
     Fm_Perform->Seek(n.Start + n.Length / 2);
   }
-  ui::TextView& View() { return *fmBytetune_01->RichEdit1; }
+  ui::TextView& View() { return *Seam(*fmBytetune_01).RichEdit1; }
   ui::PianoRoll& Roll() { return *Fm_Perform->PianoRoll1; }
 };
 
@@ -93,7 +93,7 @@ TEST_F(SoundingByte, MarkIsTheEnginesByteForEitherMethodInDumpAndText) {
   } files[] = {{"tune.bin", DumpBytes(200'000)}, {"lines.txt", TextBytes(200'000)}, {"one.txt", TextBytes(200'000, 0)}};
   for (const auto& [name, bytes] : files) {
     const bool dump = std::string(name) == "tune.bin";
-    for (ui::MenuItem* method : {fmBytetune_01->mnMethod_First, fmBytetune_01->mnMethod_Zentai}) {
+    for (ui::MenuItem* method : {Seam(*fmBytetune_01).mnMethod_First, Seam(*fmBytetune_01).mnMethod_Zentai}) {
       SCOPED_TRACE(std::string(name) + ", " + text::ToUtf8(method->Caption()));
       method->Click();
       ShowAndPlay(name, bytes);
@@ -121,10 +121,10 @@ TEST_F(SoundingByte, MarkIsTheEnginesByteForEitherMethodInDumpAndText) {
         past |= offset >= 40'020;
         EXPECT_EQ(View().MarkedTextUtf8(), Expected(bytes, offset, dump)) << "note " << note << " at " << offset;
       }
-      EXPECT_EQ(past, method == fmBytetune_01->mnMethod_Zentai);
+      EXPECT_EQ(past, method == Seam(*fmBytetune_01).mnMethod_Zentai);
 
       // STOP takes the mark away.
-      fmBytetune_01->btnStop->Click();
+      Seam(*fmBytetune_01).btnStop->Click();
       ASSERT_TRUE(ProcessUntil([&] { return View().MarkedTextUtf8().empty(); }, 1000ms));
     }
   }
@@ -133,7 +133,7 @@ TEST_F(SoundingByte, MarkIsTheEnginesByteForEitherMethodInDumpAndText) {
 // While the roll does not follow the playhead, the mark moves but the user's scroll position and
 // selection stay; once it follows, the view scrolls the mark into sight.
 TEST_F(SoundingByte, ViewScrollsToTheMarkOnlyWhileFollowing) {
-  fmBytetune_01->mnMethod_Zentai->Click();
+  Seam(*fmBytetune_01).mnMethod_Zentai->Click();
   const std::string bytes = TextBytes(400'000);
   ShowAndPlay("long.txt", bytes);
   const std::vector<perform::ScoreNote>& notes = Fm_Perform->CurrentScore().Notes();

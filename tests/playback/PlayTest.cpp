@@ -58,7 +58,7 @@ TEST_F(PlayTest, PlayWithoutAFileAsksForOneAndChangesNothingElse) {
     SCOPED_TRACE(testing::Message() << "CurrentFile \"" << path << "\"");
     boxes.clear();
     GV.SetCurrentFile(path);
-    w.btnPlay->Click();
+    Seam(w).btnPlay->Click();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, kNoFileText);
     EXPECT_EQ(boxes[0].caption, "確認");
@@ -91,7 +91,7 @@ TEST_F(PlayTest, PlayWithAMissingFileShowsItsPathCutToFitTheMessage) {
     SCOPED_TRACE(c.path.substr(0, 20));
     boxes.clear();
     GV.SetCurrentFile(c.path);
-    w.btnPlay->Click();
+    Seam(w).btnPlay->Click();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, kMissingFileText + c.shown);
     EXPECT_LE(text::FromUtf8(boxes[0].text).size(), 255u);
@@ -120,7 +120,7 @@ TEST_F(PlayTest, ADroppedFileIsConvertedPlayedAndNamedWithItsChoices) {
   EXPECT_EQ(DefaultEntries(GV.RhythmItems, kRhythmCount), std::vector<int>{1});
   EXPECT_EQ(DefaultEntries(GV.ToneItems, kToneCount), std::vector<int>{2});
   EXPECT_TRUE(DefaultEntries(GV.MethodItems, kMethodCount).empty());
-  EXPECT_TRUE(w.mnOnkai_File->Checked()) << "the check mark stays on the file's own choice";
+  EXPECT_TRUE(Seam(w).mnOnkai_File->Checked()) << "the check mark stays on the file's own choice";
   EXPECT_EQ(Debug(), "1 100:0 2501");
   EXPECT_EQ(ui::Application::Cursor(), ui::Cursor::Default);
   ExpectSameMelodyAsRender("");
@@ -129,15 +129,15 @@ TEST_F(PlayTest, ADroppedFileIsConvertedPlayedAndNamedWithItsChoices) {
 TEST_F(PlayTest, PlayWhilePlayingStartsANewMelodyFromTheMenusAsTheyAreNow) {
   TfmBytetune_01& w = Start();
   UseFile("tune.bin", enginetest::Patterned(30'000));
-  w.btnPlay->Click();
+  Seam(w).btnPlay->Click();
   ASSERT_EQ(Mode(), media::Mode::Playing);
   ExpectSameMelodyAsRender("");
 
-  w.mnMethod_First->Click();
-  w.mnOnkai_Arabia->Click();
-  w.mnRzm_Bolero->Click();
-  w.mnTone_HarpKoto->Click();
-  w.btnPlay->Click();
+  Seam(w).mnMethod_First->Click();
+  Seam(w).mnOnkai_Arabia->Click();
+  Seam(w).mnRzm_Bolero->Click();
+  Seam(w).mnTone_HarpKoto->Click();
+  Seam(w).btnPlay->Click();
 
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(Mode(), media::Mode::Playing);
@@ -153,9 +153,9 @@ TEST_F(PlayTest, PlayWhilePlayingStartsANewMelodyFromTheMenusAsTheyAreNow) {
 TEST_F(PlayTest, StopWhilePlayingShowsTheFileAgainInWhite) {
   TfmBytetune_01& w = Start();
   UseFile("tune.bin", enginetest::Patterned(600));
-  w.btnPlay->Click();
+  Seam(w).btnPlay->Click();
   ASSERT_EQ(Mode(), media::Mode::Playing);
-  w.btnStop->Click();
+  Seam(w).btnStop->Click();
   EXPECT_EQ(Mode(), media::Mode::NotReady);
   EXPECT_EQ(Title(), StoppedTitle());
   EXPECT_EQ(TitleColor(), ui::colors::White);
@@ -167,7 +167,7 @@ TEST_F(PlayTest, StopWithNothingPlayingChangesNothing) {
   TfmBytetune_01& w = Start();
   UseFile("tune.bin", "x");
   w.ShowTitle(GV.CurrentFile(), false);
-  w.btnStop->Click();
+  Seam(w).btnStop->Click();
   EXPECT_EQ(Title(), StoppedTitle());
   EXPECT_EQ(TitleColor(), ui::colors::White);
   EXPECT_EQ(Mode(), media::Mode::NotReady);
@@ -176,14 +176,14 @@ TEST_F(PlayTest, StopWithNothingPlayingChangesNothing) {
 
 TEST_F(PlayTest, AMelodyThatEndsClosesThePlayerAndKeepsThePlayingTitle) {
   TfmBytetune_01& w = Start();
-  w.mnMethod_First->Click();
+  Seam(w).mnMethod_First->Click();
   UseFile("tune.bin", "\x30\x31\x32\x33");  // head method: two pairs, two short notes
   std::vector<media::Mode> modesAtNotify;
-  w.MediaPlayer1->OnNotify = [&](ui::Component* sender) {
-    modesAtNotify.push_back(w.MediaPlayer1->Mode());
+  Seam(w).MediaPlayer1->OnNotify = [&](ui::Component* sender) {
+    modesAtNotify.push_back(Seam(w).MediaPlayer1->Mode());
     w.MediaPlayer1Notify(sender);
   };
-  w.btnPlay->Click();
+  Seam(w).btnPlay->Click();
   EXPECT_EQ(Debug(), "1 100:0 2");
   EXPECT_EQ(Mode(), media::Mode::Playing);
 
@@ -194,7 +194,7 @@ TEST_F(PlayTest, AMelodyThatEndsClosesThePlayerAndKeepsThePlayingTitle) {
   EXPECT_EQ(TitleColor(), ui::colors::Lime);
   EXPECT_EQ(ChoiceLine(), "画像の先頭部分 民謡(陰) 即興風に 筝");
 
-  w.btnStop->Click();
+  Seam(w).btnStop->Click();
   EXPECT_EQ(Title(), PlayingTitle()) << "STOP after the end changes nothing";
   EXPECT_TRUE(boxes.empty());
 }
@@ -244,7 +244,7 @@ TEST_F(PlayTest, AMidiFileThatCannotBeWrittenEndsTheConversionWithTheErrorReport
   TfmBytetune_01& w = Start();
   std::filesystem::create_directory(File("Bytetune.mid"));
   UseFile("tune.bin", enginetest::Patterned(600));
-  w.btnPlay->Click();
+  Seam(w).btnPlay->Click();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_TRUE(boxes[0].flags & ui::MB_ICONERROR);
   EXPECT_EQ(Mode(), media::Mode::NotReady);
@@ -256,7 +256,7 @@ TEST_F(PlayTest, AMidiFileThatCannotBeWrittenEndsTheConversionWithTheErrorReport
 TEST_F(PlayTest, ClosingTheWindowStopsTheMelodyFirst) {
   TfmBytetune_01& w = Start();
   UseFile("tune.bin", enginetest::Patterned(600));
-  w.btnPlay->Click();
+  Seam(w).btnPlay->Click();
   ASSERT_EQ(Mode(), media::Mode::Playing);
   // A settings file that cannot be replaced keeps the window open, so its state can be seen.
   std::filesystem::create_directory(File("Bytetune.dat"));
@@ -275,13 +275,13 @@ TEST_F(PlayTest, TheWindowsSampleReaderFollowsTheReadingMethodMenu) {
   buffer->fill(0xEE);
   std::int32_t count = -1;
 
-  ASSERT_TRUE(w.mnMethod_Zentai->Checked());
+  ASSERT_TRUE(Seam(w).mnMethod_Zentai->Checked());
   EXPECT_TRUE(w.ReadSample(path, 2, engine::BlockSize, buffer->data(), count));
   EXPECT_EQ(count, 3'000);
   EXPECT_EQ((*buffer)[1], static_cast<std::uint8_t>(bytes[2]));
   EXPECT_EQ((*buffer)[3'000], 0xEE) << "bytes past the sample stay as they were";
 
-  w.mnMethod_First->Click();
+  Seam(w).mnMethod_First->Click();
   EXPECT_TRUE(w.ReadSample(path, 1, engine::BlockSize, buffer->data(), count));
   EXPECT_EQ(count, 6'000);
   EXPECT_EQ((*buffer)[1], static_cast<std::uint8_t>(bytes[1]));

@@ -36,7 +36,7 @@ class SaveMelodyTest : public PlaybackFixture {
     for (int i = 0; i < 3000; ++i) bytes += static_cast<char>((i * 37) ^ (i >> 3));
     TfmBytetune_01& form = Start();
     input = UseFile("tune.bin", bytes);
-    form.btnPlay->Click();
+    Seam(form).btnPlay->Click();
     return form;
   }
 
@@ -52,8 +52,8 @@ class SaveMelodyTest : public PlaybackFixture {
 
   // Saves through the menu entry and waits for a WAV file's rendering to end.
   void Save(TfmBytetune_01& form) {
-    form.mnSaveMelody->Click();
-    ASSERT_TRUE(ProcessUntil([&] { return !form.SaveTask1->Running(); }, std::chrono::seconds(60)));
+    Seam(form).mnSaveMelody->Click();
+    ASSERT_TRUE(ProcessUntil([&] { return !Seam(form).SaveTask1->Running(); }, std::chrono::seconds(60)));
   }
 
   void TearDown() override {
@@ -67,18 +67,18 @@ class SaveMelodyTest : public PlaybackFixture {
 
 TEST_F(SaveMelodyTest, TheEntryStandsAboveExitAfterTheDesignedComponentsAndWaitsForAMelody) {
   TfmBytetune_01& form = Start();
-  EXPECT_EQ(playbacktest::Utf8(form.mnSaveMelody->Caption()), "メロディーを保存(&S)...");
-  EXPECT_EQ(form.mnFile1->IndexOf(form.mnSaveMelody) + 1, form.mnFile1->IndexOf(form.mnExit1));
+  EXPECT_EQ(playbacktest::Utf8(Seam(form).mnSaveMelody->Caption()), "メロディーを保存(&S)...");
+  EXPECT_EQ(Seam(form).mnFile1->IndexOf(Seam(form).mnSaveMelody) + 1, Seam(form).mnFile1->IndexOf(Seam(form).mnExit1));
   int openDialog = -1, saveEntry = -1;
   for (int i = 0; i < form.ComponentCount(); ++i) {
-    if (form.Component(i) == form.OpenDialog1) openDialog = i;
-    if (form.Component(i) == form.mnSaveMelody) saveEntry = i;
+    if (form.Component(i) == Seam(form).OpenDialog1) openDialog = i;
+    if (form.Component(i) == Seam(form).mnSaveMelody) saveEntry = i;
   }
   EXPECT_GT(saveEntry, openDialog);
-  EXPECT_FALSE(form.mnSaveMelody->Enabled());
+  EXPECT_FALSE(Seam(form).mnSaveMelody->Enabled());
   UseFile("tune.bin", std::string(500, 'a'));
-  form.btnPlay->Click();
-  EXPECT_TRUE(form.mnSaveMelody->Enabled());
+  Seam(form).btnPlay->Click();
+  EXPECT_TRUE(Seam(form).mnSaveMelody->Enabled());
 }
 
 TEST_F(SaveMelodyTest, TheMidiFileIsTheLastConversionByteForByte) {
@@ -130,9 +130,9 @@ TEST_F(SaveMelodyTest, TheWavFileIsWhatTheRenderToolMakesWhilePlaybackGoesOn) {
   ASSERT_EQ(Read(dir + "ref.mid"), Read(File("Bytetune.mid"))) << "the same melody";
 
   AnswerSaveDialog(dir + "song.wav", 2);
-  form.mnSaveMelody->Click();
-  EXPECT_TRUE(form.SaveTask1->Running()) << "rendered on a worker";
-  ASSERT_TRUE(ProcessUntil([&] { return !form.SaveTask1->Running(); }, std::chrono::seconds(60)));
+  Seam(form).mnSaveMelody->Click();
+  EXPECT_TRUE(Seam(form).SaveTask1->Running()) << "rendered on a worker";
+  ASSERT_TRUE(ProcessUntil([&] { return !Seam(form).SaveTask1->Running(); }, std::chrono::seconds(60)));
   EXPECT_EQ(Mode(), media::Mode::Playing) << "playback goes on";
   EXPECT_TRUE(boxes.empty());
   const std::string wav = Read(dir + "song.wav");
@@ -142,7 +142,7 @@ TEST_F(SaveMelodyTest, TheWavFileIsWhatTheRenderToolMakesWhilePlaybackGoesOn) {
 
   // The filter chosen last presets the next name's extension.
   AnswerSaveDialog(std::nullopt);
-  form.mnSaveMelody->Click();
+  Seam(form).mnSaveMelody->Click();
   EXPECT_EQ(dialogs.back().fileName, "tune.bin.wav");
 }
 
@@ -153,10 +153,10 @@ TEST_F(SaveMelodyTest, ACancelledWavLeavesNothingAndKeepsTheOldFile) {
   folder.Write("out/old.wav", "old sound");
   for (const std::string name : {"new.wav", "old.wav"}) {
     AnswerSaveDialog(dir + name);
-    form.mnSaveMelody->Click();
-    ASSERT_TRUE(form.SaveTask1->Running());
-    form.SaveTask1->Cancel();
-    ASSERT_TRUE(ProcessUntil([&] { return !form.SaveTask1->Running(); }));
+    Seam(form).mnSaveMelody->Click();
+    ASSERT_TRUE(Seam(form).SaveTask1->Running());
+    Seam(form).SaveTask1->Cancel();
+    ASSERT_TRUE(ProcessUntil([&] { return !Seam(form).SaveTask1->Running(); }));
     EXPECT_EQ(Names(dir), std::set<std::string>{"old.wav"}) << name;
     EXPECT_EQ(Read(dir + "old.wav"), "old sound");
   }
@@ -167,8 +167,8 @@ TEST_F(SaveMelodyTest, ClosingTheWindowDuringAWavSaveLeavesNothing) {
   const std::string dir = folder.Path() + "out/";
   std::filesystem::create_directory(dir);
   AnswerSaveDialog(dir + "song.wav");
-  form.mnSaveMelody->Click();
-  ASSERT_TRUE(form.SaveTask1->Running());
+  Seam(form).mnSaveMelody->Click();
+  ASSERT_TRUE(Seam(form).SaveTask1->Running());
   Quit();
   EXPECT_EQ(fmBytetune_01, nullptr);
   EXPECT_TRUE(std::filesystem::is_empty(dir));

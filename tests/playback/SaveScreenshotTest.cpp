@@ -18,22 +18,22 @@ TEST_F(SaveScreenshotTest, TheProgressWindowOfAWavSave) {
   ui::testing::Wait(300);
   // A long melody: every note a half of a beat.
   GV.SetCurrentFile(folder.Write("long.bin", std::string(10000, '\x05')));
-  w.btnPlay->Click();
+  Seam(w).btnPlay->Click();
   ui::testing::SetOpenDialogHandler([this](const ui::testing::OpenDialogCall&) {
     return ui::testing::OpenDialogAnswer{folder.Path() + "long.wav", 0};
   });
-  w.mnSaveMelody->Click();
+  Seam(w).mnSaveMelody->Click();
   ui::testing::SetOpenDialogHandler(nullptr);
   ui::testing::Wait(400);
-  ASSERT_TRUE(w.SaveTask1->Running());
-  w.Btn_Resize->Click();  // the main window answers meanwhile
+  ASSERT_TRUE(Seam(w).SaveTask1->Running());
+  Seam(w).Btn_Resize->Click();  // the main window answers meanwhile
   ui::testing::Wait(200);
   std::filesystem::create_directories(BYTETUNE_BINARY_DIR "/screens");
   picture::SaveBmp(capture::GrabScreen({0, 0, ui::Screen::Width(), ui::Screen::Height()}),
                    text::FromUtf8(BYTETUNE_BINARY_DIR "/screens/save-wav-progress.bmp"));
-  w.SaveTask1->Cancel();
-  for (int i = 0; i < 100 && w.SaveTask1->Running(); ++i) ui::testing::Wait(50);
-  EXPECT_FALSE(w.SaveTask1->Running());
+  Seam(w).SaveTask1->Cancel();
+  for (int i = 0; i < 100 && Seam(w).SaveTask1->Running(); ++i) ui::testing::Wait(50);
+  EXPECT_FALSE(Seam(w).SaveTask1->Running());
   EXPECT_FALSE(std::filesystem::exists(folder.Path() + "long.wav"));
 }
 

@@ -39,9 +39,9 @@ TEST_F(TitleLineTest, ThePathIsSplitAtItsLastSlashAndShownOnOneLine) {
 
 TEST_F(TitleLineTest, TheChoiceLineNamesTheMethodAndTheBoldEntriesWhilePlaying) {
   TfmBytetune_01& w = Start();
-  w.mnMethod_First->Click();
-  w.SetDefaultEntry(w.mnOnkai_Okinawa);
-  w.SetDefaultEntry(w.mnTone_KotoHarp);  // no rhythm entry is bold: that menu adds nothing
+  Seam(w).mnMethod_First->Click();
+  w.SetDefaultEntry(Seam(w).mnOnkai_Okinawa);
+  w.SetDefaultEntry(Seam(w).mnTone_KotoHarp);  // no rhythm entry is bold: that menu adds nothing
   w.ShowTitle(text::FromUtf8("/a"), true);
   EXPECT_EQ(ChoiceLine(), "画像の先頭部分 沖縄 筝＆ハープ");
   w.ShowTitle(text::FromUtf8("/a"), false);

@@ -41,7 +41,7 @@ TEST_F(KeysTest, PlayAndStopKeysDriveThePlayer) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.keys);
     ui::testing::PressKey(w, s.keys);
-    EXPECT_EQ(w.MediaPlayer1->Mode(), s.mode);
+    EXPECT_EQ(Seam(w).MediaPlayer1->Mode(), s.mode);
   }
   EXPECT_TRUE(boxes.empty());
 }
@@ -69,10 +69,10 @@ TEST_F(KeysTest, OpenHelpAndExitKeys) {
 
 TEST_F(KeysTest, TabGoesFromOpenToPlayStopAndTheSizeModeButton) {
   TfmBytetune_01& w = StartWithFile();
-  w.Btn_FileOpen->SetFocus();
-  ASSERT_EQ(ui::testing::FocusedControl(w), w.Btn_FileOpen);
-  for (ui::Control* next : {static_cast<ui::Control*>(w.btnPlay), static_cast<ui::Control*>(w.btnStop),
-                            static_cast<ui::Control*>(w.Btn_Resize)}) {
+  Seam(w).Btn_FileOpen->SetFocus();
+  ASSERT_EQ(ui::testing::FocusedControl(w), Seam(w).Btn_FileOpen);
+  for (ui::Control* next : {static_cast<ui::Control*>(Seam(w).btnPlay), static_cast<ui::Control*>(Seam(w).btnStop),
+                            static_cast<ui::Control*>(Seam(w).Btn_Resize)}) {
     ui::testing::PressKey(w, "Tab");
     EXPECT_EQ(ui::testing::FocusedControl(w), next) << next->Name();
   }
@@ -81,9 +81,9 @@ TEST_F(KeysTest, TabGoesFromOpenToPlayStopAndTheSizeModeButton) {
 // The keys come after the designed components, whose indices the zoom records.
 TEST_F(KeysTest, TheKeysFollowTheDesignedComponents) {
   TfmBytetune_01& w = Create();
-  EXPECT_EQ(w.Component(59), w.OpenDialog1);
-  EXPECT_EQ(w.Component(60), w.keyOpen);
-  EXPECT_EQ(w.Component(64), w.keyUsage);
+  EXPECT_EQ(w.Component(59), Seam(w).OpenDialog1);
+  EXPECT_EQ(w.Component(60), Seam(w).keyOpen);
+  EXPECT_EQ(w.Component(64), Seam(w).keyUsage);
 }
 
 }  // namespace

@@ -36,12 +36,12 @@ TEST_F(MenusTest, AtStartUpTheGroupsAreNumberedAndTheDefaultsChecked) {
     for (int i = 0; i < g.count; ++i) EXPECT_EQ(g.items[i]->Tag(), i);
     EXPECT_EQ(Checked(g), std::vector<int>{g.index == &TYPE_SETTINGS::MethodIndex ? 1 : 0});
   }
-  EXPECT_EQ(GV.MethodItems[1], w.mnMethod_Zentai);
-  EXPECT_EQ(GV.ScaleItems[8], w.mnOnkai_Maj);
-  EXPECT_EQ(GV.RhythmItems[5], w.mnRzm_Kokiriko);
-  EXPECT_EQ(GV.ToneItems[4], w.mnTone_KotoHarp);
+  EXPECT_EQ(GV.MethodItems[1], Seam(w).mnMethod_Zentai);
+  EXPECT_EQ(GV.ScaleItems[8], Seam(w).mnOnkai_Maj);
+  EXPECT_EQ(GV.RhythmItems[5], Seam(w).mnRzm_Kokiriko);
+  EXPECT_EQ(GV.ToneItems[4], Seam(w).mnTone_KotoHarp);
   EXPECT_EQ(std::vector<int>(GV.ToneProgram, GV.ToneProgram + kToneCount), (std::vector<int>{46, 46, 107, 46, 107}));
-  EXPECT_EQ(w.EnabledScaleCount, 5);
+  EXPECT_EQ(Seam(w).EnabledScaleCount, 5);
   for (int i = 0; i < kScaleCount; ++i) {
     EXPECT_EQ(GV.ScaleItems[i]->Visible(), i < 5) << i;
     EXPECT_EQ(GV.ScaleItems[i]->Enabled(), i < 5) << i;
@@ -50,8 +50,8 @@ TEST_F(MenusTest, AtStartUpTheGroupsAreNumberedAndTheDefaultsChecked) {
 
 TEST_F(MenusTest, AClickMovesTheCheckAndStoresTheIndexOnly) {
   TfmBytetune_01& w = Create();
-  w.SetDefaultEntry(w.mnOnkai_MinyoIn);
-  const text::String title = w.edtTitle->Text();
+  w.SetDefaultEntry(Seam(w).mnOnkai_MinyoIn);
+  const text::String title = Seam(w).edtTitle->Text();
   for (const Group& g : Groups()) {
     SCOPED_TRACE(g.name);
     const int target = g.count - 1 == 8 ? 4 : g.count - 1;  // a shown entry
@@ -62,8 +62,8 @@ TEST_F(MenusTest, AClickMovesTheCheckAndStoresTheIndexOnly) {
     EXPECT_EQ(Checked(g), std::vector<int>{target});
     EXPECT_EQ(GV.SettingsBlock.*g.index, target);
   }
-  EXPECT_TRUE(w.mnOnkai_MinyoIn->Default()) << "a click leaves the default mark alone";
-  EXPECT_EQ(w.edtTitle->Text(), title);
+  EXPECT_TRUE(Seam(w).mnOnkai_MinyoIn->Default()) << "a click leaves the default mark alone";
+  EXPECT_EQ(Seam(w).edtTitle->Text(), title);
 }
 
 TEST_F(MenusTest, AStoredHiddenScaleChecksThatHiddenEntry) {
@@ -88,16 +88,16 @@ TEST_F(MenusTest, AStoredHiddenScaleChecksThatHiddenEntry) {
 
 TEST_F(MenusTest, TheDefaultMarkIsExclusiveWithinAMenuOnly) {
   TfmBytetune_01& w = Create();
-  w.SetDefaultEntry(w.mnOnkai_Okinawa);
-  w.SetDefaultEntry(w.mnRzm_Impro);
-  w.SetDefaultEntry(w.mnTone_Koto);
-  w.SetDefaultEntry(w.mnOnkai_Arabia);
-  EXPECT_FALSE(w.mnOnkai_Okinawa->Default());
-  EXPECT_TRUE(w.mnOnkai_Arabia->Default());
-  EXPECT_TRUE(w.mnOnkai_Arabia->DrawnBold());
-  EXPECT_TRUE(w.mnRzm_Impro->Default());
-  EXPECT_TRUE(w.mnTone_Koto->Default());
-  EXPECT_TRUE(w.mnOnkai_File->Checked()) << "the check mark stays where it was";
+  w.SetDefaultEntry(Seam(w).mnOnkai_Okinawa);
+  w.SetDefaultEntry(Seam(w).mnRzm_Impro);
+  w.SetDefaultEntry(Seam(w).mnTone_Koto);
+  w.SetDefaultEntry(Seam(w).mnOnkai_Arabia);
+  EXPECT_FALSE(Seam(w).mnOnkai_Okinawa->Default());
+  EXPECT_TRUE(Seam(w).mnOnkai_Arabia->Default());
+  EXPECT_TRUE(Seam(w).mnOnkai_Arabia->DrawnBold());
+  EXPECT_TRUE(Seam(w).mnRzm_Impro->Default());
+  EXPECT_TRUE(Seam(w).mnTone_Koto->Default());
+  EXPECT_TRUE(Seam(w).mnOnkai_File->Checked()) << "the check mark stays where it was";
 }
 
 }  // namespace

@@ -112,11 +112,11 @@ TEST_F(SettingsTest, IndicesOutsideTheirRangesTakeTheirDefaults) {
   s.ZoomIndex = 76;
   Store(s, folder.Path());
   TfmBytetune_01& w = Create();
-  EXPECT_TRUE(w.mnMethod_Zentai->Checked());
-  EXPECT_TRUE(w.mnOnkai_File->Checked());
-  EXPECT_TRUE(w.mnRzm_File->Checked());
-  EXPECT_TRUE(w.mnTone_File->Checked());
-  EXPECT_EQ(w.cmbScale->ItemIndex(), 25);
+  EXPECT_TRUE(Seam(w).mnMethod_Zentai->Checked());
+  EXPECT_TRUE(Seam(w).mnOnkai_File->Checked());
+  EXPECT_TRUE(Seam(w).mnRzm_File->Checked());
+  EXPECT_TRUE(Seam(w).mnTone_File->Checked());
+  EXPECT_EQ(Seam(w).cmbScale->ItemIndex(), 25);
   EXPECT_EQ(GV.SettingsBlock.WindowTop, 120) << "the other fields are used as read";
   EXPECT_TRUE(boxes.empty());
 }
@@ -145,7 +145,7 @@ TEST_F(SettingsTest, ARenamedProgramFolderKeepsItsSettingsACopyDoesNot) {
   const std::string original = folder.Path() + "a/";
   fs::create_directory(original);
   UseProgramFolder(original);
-  Start().mnOnkai_Okinawa->Click();
+  Seam(Start()).mnOnkai_Okinawa->Click();
   Quit();
 
   const std::string renamed = folder.Path() + "b/";
@@ -154,7 +154,7 @@ TEST_F(SettingsTest, ARenamedProgramFolderKeepsItsSettingsACopyDoesNot) {
   GV = TYPE_GV{};
   Start();
   EXPECT_EQ(GV.SettingsBlock.ScaleIndex, 1);
-  EXPECT_TRUE(fmBytetune_01->mnOnkai_Okinawa->Checked());
+  EXPECT_TRUE(Seam(*fmBytetune_01).mnOnkai_Okinawa->Checked());
   Quit();
 
   const std::string copy = folder.Path() + "c/";
@@ -163,7 +163,7 @@ TEST_F(SettingsTest, ARenamedProgramFolderKeepsItsSettingsACopyDoesNot) {
   GV = TYPE_GV{};
   Start();
   EXPECT_EQ(GV.SettingsBlock.ScaleIndex, 0);
-  EXPECT_TRUE(fmBytetune_01->mnOnkai_File->Checked());
+  EXPECT_TRUE(Seam(*fmBytetune_01).mnOnkai_File->Checked());
   Quit();
   const files::Stamp stamp = files::FolderCreationTime(text::FromUtf8(copy));
   const SettingsBytes saved = [&] {

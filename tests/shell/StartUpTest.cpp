@@ -45,30 +45,30 @@ TEST_F(StartUpTest, AFirstStartOpensTheDesignedWindowWithTheDefaults) {
   EXPECT_EQ(w.Color(), 0x5F5F5Fu);
   EXPECT_EQ(w.Left(), 337);
   EXPECT_EQ(w.Top(), 189);
-  EXPECT_TRUE(w.mnMethod_Zentai->Checked());
-  EXPECT_TRUE(w.mnOnkai_File->Checked());
-  EXPECT_TRUE(w.mnRzm_File->Checked());
-  EXPECT_TRUE(w.mnTone_File->Checked());
-  EXPECT_EQ(text::Trim(w.edtTitle->Text()), "") << "a blank title line";
-  EXPECT_FALSE(w.RichEdit1->Visible());
-  EXPECT_TRUE(w.Image1->Picture().Empty());
-  EXPECT_TRUE(w.FitImage);
-  EXPECT_FALSE(w.ImageShown);
-  EXPECT_FALSE(w.FirstShow);
-  EXPECT_EQ(w.SettingsPath, text::FromUtf8(File("Bytetune.dat")));
-  EXPECT_EQ(w.MidiPath, text::FromUtf8(File("Bytetune.mid")));
-  EXPECT_EQ(w.CapturePath, text::FromUtf8(File("Bytetune.bmp")));
+  EXPECT_TRUE(Seam(w).mnMethod_Zentai->Checked());
+  EXPECT_TRUE(Seam(w).mnOnkai_File->Checked());
+  EXPECT_TRUE(Seam(w).mnRzm_File->Checked());
+  EXPECT_TRUE(Seam(w).mnTone_File->Checked());
+  EXPECT_EQ(text::Trim(Seam(w).edtTitle->Text()), "") << "a blank title line";
+  EXPECT_FALSE(Seam(w).RichEdit1->Visible());
+  EXPECT_TRUE(Seam(w).Image1->Picture().Empty());
+  EXPECT_TRUE(Seam(w).FitImage);
+  EXPECT_FALSE(Seam(w).ImageShown);
+  EXPECT_FALSE(Seam(w).FirstShow);
+  EXPECT_EQ(Seam(w).SettingsPath, text::FromUtf8(File("Bytetune.dat")));
+  EXPECT_EQ(Seam(w).MidiPath, text::FromUtf8(File("Bytetune.mid")));
+  EXPECT_EQ(Seam(w).CapturePath, text::FromUtf8(File("Bytetune.bmp")));
   EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(StartUpTest, TheZoomListHoldsTheEvenPercentagesAndSelects100) {
   TfmBytetune_01& w = Create();
-  ASSERT_EQ(w.cmbScale->Count(), 76);
-  EXPECT_EQ(w.cmbScale->Item(0), " 50 %");
-  EXPECT_EQ(w.cmbScale->Item(25), " 100 %");
-  EXPECT_EQ(w.cmbScale->Item(75), " 200 %");
-  EXPECT_EQ(w.DefaultZoomIndex, 25);
-  EXPECT_EQ(w.cmbScale->ItemIndex(), 25);
+  ASSERT_EQ(Seam(w).cmbScale->Count(), 76);
+  EXPECT_EQ(Seam(w).cmbScale->Item(0), " 50 %");
+  EXPECT_EQ(Seam(w).cmbScale->Item(25), " 100 %");
+  EXPECT_EQ(Seam(w).cmbScale->Item(75), " 200 %");
+  EXPECT_EQ(Seam(w).DefaultZoomIndex, 25);
+  EXPECT_EQ(Seam(w).cmbScale->ItemIndex(), 25);
 }
 
 TEST_F(StartUpTest, SavedBoundsAreRestoredOnlyWhenTopAndLeftLieOnTheScreen) {
@@ -122,7 +122,7 @@ TEST_F(StartUpTest, SavedSizesThatCannotBeAWindowGiveTheFirstStartLayout) {
     } else {
       EXPECT_EQ(w.Left(), 337);
       EXPECT_EQ(w.Top(), 189);
-      EXPECT_EQ(w.Btn_Resize->Tag(), 1) << "size mode 1";
+      EXPECT_EQ(Seam(w).Btn_Resize->Tag(), 1) << "size mode 1";
       EXPECT_EQ(w.Height(), 5 * 72);
     }
     Quit();
@@ -157,7 +157,7 @@ TEST_F(StartUpTest, ClosingWritesTheWindowsBoundsAndTheSavedFlag) {
   w.SetTop(60);
   w.SetWidth(600);
   w.SetHeight(350);
-  w.mnExit1->Click();
+  Seam(w).mnExit1->Click();
   ui::Application::ProcessMessages();
   EXPECT_EQ(fmBytetune_01, nullptr);
   const TYPE_SETTINGS s = SavedBlock();
@@ -209,7 +209,7 @@ TEST_F(StartUpTest, AFailedStepOfFormCreateIsReportedAndTheWindowStillComesUp) {
   EXPECT_EQ(boxes[0].flags, ui::MB_OK | ui::MB_ICONERROR);
   EXPECT_TRUE(w.Showing());
   EXPECT_EQ(w.Caption(), "バイトチューン  Ver 1.3"_sj) << "the steps before the failure ran";
-  EXPECT_EQ(w.EnabledScaleCount, 5) << "the steps after it ran too";
+  EXPECT_EQ(Seam(w).EnabledScaleCount, 5) << "the steps after it ran too";
   EXPECT_EQ(w.Left(), 337);
 }
 
@@ -253,40 +253,41 @@ TEST_F(StartUpTest, TheDesignedLayoutAt100Percent) {
   TfmBytetune_01& w = Start();
   // The 60 designed components; what the program adds beyond the design comes after them.
   EXPECT_GE(w.ComponentCount(), 60);
-  EXPECT_EQ(w.Component(0), w.pnlBase);
-  EXPECT_EQ(w.Component(21), w.MediaPlayer1);
-  EXPECT_EQ(w.Component(22), w.MainMenu1);
-  EXPECT_EQ(w.Component(59), w.OpenDialog1);
+  EXPECT_EQ(w.Component(0), Seam(w).pnlBase);
+  EXPECT_EQ(w.Component(21), Seam(w).MediaPlayer1);
+  EXPECT_EQ(w.Component(22), Seam(w).MainMenu1);
+  EXPECT_EQ(w.Component(59), Seam(w).OpenDialog1);
 
-  EXPECT_EQ(w.pnlBase->Bounds(), (ui::Rect{0, 0, w.ClientWidth(), w.ClientHeight()}));
-  EXPECT_EQ(w.pnlTitle->Bounds(), (ui::Rect{1, 1, w.ClientWidth() - 2, 72}));
-  EXPECT_EQ(w.pnlPlayer->Left(), 6);
-  EXPECT_EQ(w.pnlPlayer->Top(), 6);
-  EXPECT_EQ(w.pnlPlayer->Width(), w.ClientWidth() - 14);
-  EXPECT_EQ(w.pnlPlayer->Height(), 60);
-  EXPECT_EQ(w.pnlPlayerTop->Bounds(), (ui::Rect{1, 1, w.ClientWidth() - 4, 5}));
-  EXPECT_EQ(w.pnlPlayerBottom->Bounds(), (ui::Rect{1, 66, w.ClientWidth() - 4, 5}));
-  EXPECT_EQ(w.pnlPlayerLeft->Bounds(), (ui::Rect{1, 6, 5, 60}));
-  EXPECT_EQ(w.edtTitle->Bounds(), (ui::Rect{2, 2, w.pnlPlayer->Width() - 4, 23}));
-  EXPECT_EQ(w.ScrollBox1->Bounds(), (ui::Rect{1, 73, w.ClientWidth() - 2, w.ClientHeight() - 74}));
-  w.RichEdit1->Show();  // the text view fills the display area when shown
-  EXPECT_EQ(w.RichEdit1->Bounds(), w.ScrollBox1->ClientRect());
-  EXPECT_EQ(w.btnPlay->Bounds(), (ui::Rect{104, 32, 121, 20}));
-  EXPECT_EQ(w.Btn_Resize->Bounds(), (ui::Rect{276, 32, 27, 20}));
-  EXPECT_EQ(w.pnlPlayerOrg->Bounds(), (ui::Rect{1, 1, 344, 72}));
-  EXPECT_EQ(w.Lab_Atr->Left(), 326);
-  EXPECT_EQ(w.Lab_Atr->Font().FontColor, ui::colors::Navy);
-  for (ui::Control* hidden : std::initializer_list<ui::Control*>{w.Label1, w.Btn_Capture, w.Edt_Debug, w.cmbScale})
+  EXPECT_EQ(Seam(w).pnlBase->Bounds(), (ui::Rect{0, 0, w.ClientWidth(), w.ClientHeight()}));
+  EXPECT_EQ(Seam(w).pnlTitle->Bounds(), (ui::Rect{1, 1, w.ClientWidth() - 2, 72}));
+  EXPECT_EQ(Seam(w).pnlPlayer->Left(), 6);
+  EXPECT_EQ(Seam(w).pnlPlayer->Top(), 6);
+  EXPECT_EQ(Seam(w).pnlPlayer->Width(), w.ClientWidth() - 14);
+  EXPECT_EQ(Seam(w).pnlPlayer->Height(), 60);
+  EXPECT_EQ(Seam(w).pnlPlayerTop->Bounds(), (ui::Rect{1, 1, w.ClientWidth() - 4, 5}));
+  EXPECT_EQ(Seam(w).pnlPlayerBottom->Bounds(), (ui::Rect{1, 66, w.ClientWidth() - 4, 5}));
+  EXPECT_EQ(Seam(w).pnlPlayerLeft->Bounds(), (ui::Rect{1, 6, 5, 60}));
+  EXPECT_EQ(Seam(w).edtTitle->Bounds(), (ui::Rect{2, 2, Seam(w).pnlPlayer->Width() - 4, 23}));
+  EXPECT_EQ(Seam(w).ScrollBox1->Bounds(), (ui::Rect{1, 73, w.ClientWidth() - 2, w.ClientHeight() - 74}));
+  Seam(w).RichEdit1->Show();  // the text view fills the display area when shown
+  EXPECT_EQ(Seam(w).RichEdit1->Bounds(), Seam(w).ScrollBox1->ClientRect());
+  EXPECT_EQ(Seam(w).btnPlay->Bounds(), (ui::Rect{104, 32, 121, 20}));
+  EXPECT_EQ(Seam(w).Btn_Resize->Bounds(), (ui::Rect{276, 32, 27, 20}));
+  EXPECT_EQ(Seam(w).pnlPlayerOrg->Bounds(), (ui::Rect{1, 1, 344, 72}));
+  EXPECT_EQ(Seam(w).Lab_Atr->Left(), 326);
+  EXPECT_EQ(Seam(w).Lab_Atr->Font().FontColor, ui::colors::Navy);
+  for (ui::Control* hidden :
+       std::initializer_list<ui::Control*>{Seam(w).Label1, Seam(w).Btn_Capture, Seam(w).Edt_Debug, Seam(w).cmbScale})
     EXPECT_FALSE(hidden->Visible()) << hidden->Name();
-  EXPECT_FALSE(w.mnOption->Visible());
-  EXPECT_EQ(w.Label1->FontSize(), 9);
-  EXPECT_EQ(w.btnPlay->Font().Name, "ＭＳ 明朝"_sj);
+  EXPECT_FALSE(Seam(w).mnOption->Visible());
+  EXPECT_EQ(Seam(w).Label1->FontSize(), 9);
+  EXPECT_EQ(Seam(w).btnPlay->Font().Name, "ＭＳ 明朝"_sj);
   EXPECT_EQ(w.FontSize(), 10);
-  EXPECT_EQ(w.ScrollBox1->Color(), 0x5F5F5Fu);
-  EXPECT_EQ(w.pnlPlayerRight->Color(), 0x5F5F5Fu);
-  EXPECT_EQ(w.edtTitle->ScaleKind(), ui::ScaleKind::BoundsAndFont);
-  EXPECT_EQ(w.Image1->ScaleKind(), ui::ScaleKind::BoundsOnly);
-  EXPECT_EQ(w.mnExit1->ScaleKind(), ui::ScaleKind::None);
+  EXPECT_EQ(Seam(w).ScrollBox1->Color(), 0x5F5F5Fu);
+  EXPECT_EQ(Seam(w).pnlPlayerRight->Color(), 0x5F5F5Fu);
+  EXPECT_EQ(Seam(w).edtTitle->ScaleKind(), ui::ScaleKind::BoundsAndFont);
+  EXPECT_EQ(Seam(w).Image1->ScaleKind(), ui::ScaleKind::BoundsOnly);
+  EXPECT_EQ(Seam(w).mnExit1->ScaleKind(), ui::ScaleKind::None);
 }
 
 }  // namespace

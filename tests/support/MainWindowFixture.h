@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Testing.h"
 #include "shell/Bytetune_01.h"
+#include "tests/support/MainWindowSeam.h"
 #include "tests/support/TempDir.h"
 
 namespace testsupport {

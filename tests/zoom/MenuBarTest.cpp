@@ -72,21 +72,21 @@ TEST_F(MenuBarTest, AtEveryWidthEachEntryIsShownOnce) {
 TEST_F(MenuBarTest, ModeZeroShowsTheWholePlayerUnderTwoLines) {
   TfmBytetune_01& w = Start();
   const int oneLine = ui::testing::MenuBarHeight(w);
-  w.Btn_Resize->Click();  // 1
-  w.Btn_Resize->Click();  // 2
-  w.Btn_Resize->Click();  // 0
+  Seam(w).Btn_Resize->Click();  // 1
+  Seam(w).Btn_Resize->Click();  // 2
+  Seam(w).Btn_Resize->Click();  // 0
   ui::Application::ProcessMessages();
   EXPECT_EQ(ui::testing::MenuBarLines(w), (Lines{kFirstFive, {"Help(&H)"}}));
   EXPECT_EQ(ui::testing::MenuBarHeight(w), 2 * oneLine);
   EXPECT_EQ(w.ClientWidth(), 356);
   EXPECT_EQ(w.ClientHeight(), 71);
-  EXPECT_LE(w.pnlTitle->Top() + w.pnlPlayer->Top() + w.pnlPlayer->Height(), w.ClientHeight())
+  EXPECT_LE(Seam(w).pnlTitle->Top() + Seam(w).pnlPlayer->Top() + Seam(w).pnlPlayer->Height(), w.ClientHeight())
       << "the buttons and the title line are in sight";
 }
 
 TEST_F(MenuBarTest, KeysReachEveryMenuAcrossTheLines) {
   TfmBytetune_01& w = Start();
-  w.Btn_Resize->Click();  // mode 1: two lines
+  Seam(w).Btn_Resize->Click();  // mode 1: two lines
   ui::Application::ProcessMessages();
   ASSERT_EQ(ui::testing::MenuBarLines(w).size(), 2u);
 
@@ -95,14 +95,14 @@ TEST_F(MenuBarTest, KeysReachEveryMenuAcrossTheLines) {
     ui::MenuItem* open;  // the menu open afterwards
   };
   const Step steps[] = {
-      {"Alt+H", w.mnHelp},  // an accelerator on the second line
+      {"Alt+H", Seam(w).mnHelp},  // an accelerator on the second line
       {"Escape", nullptr},
-      {"Alt+T", w.mnTone},
-      {"Right", w.mnHelp},  // past the end of the first line
-      {"Right", w.mnFile1},  // past the last line, back to the first
-      {"Left", w.mnHelp},
-      {"Left", w.mnTone},
-      {"Left", w.mnRzm},  // within a line, as any menu bar
+      {"Alt+T", Seam(w).mnTone},
+      {"Right", Seam(w).mnHelp},  // past the end of the first line
+      {"Right", Seam(w).mnFile1},  // past the last line, back to the first
+      {"Left", Seam(w).mnHelp},
+      {"Left", Seam(w).mnTone},
+      {"Left", Seam(w).mnRzm},  // within a line, as any menu bar
       {"Escape", nullptr},
   };
   for (const Step& s : steps) {
@@ -116,11 +116,11 @@ TEST_F(MenuBarTest, KeysReachEveryMenuAcrossTheLines) {
 
 TEST_F(MenuBarTest, WithAMenuOpenPointingAtAnEntryOfTheOtherLineOpensThatMenu) {
   TfmBytetune_01& w = Start();
-  w.Btn_Resize->Click();  // mode 1: two lines
+  Seam(w).Btn_Resize->Click();  // mode 1: two lines
   ui::Application::ProcessMessages();
   ui::testing::PressKey(w, "Alt+R");
-  ASSERT_EQ(ui::testing::OpenMenu(w), w.mnRzm);
-  for (ui::MenuItem* entry : {w.mnHelp, w.mnOnkai, w.mnHelp}) {
+  ASSERT_EQ(ui::testing::OpenMenu(w), Seam(w).mnRzm);
+  for (ui::MenuItem* entry : {Seam(w).mnHelp, Seam(w).mnOnkai, Seam(w).mnHelp}) {
     SCOPED_TRACE(entry->Name());
     ui::testing::PointAt(w, *entry);
     ui::testing::Wait(30);

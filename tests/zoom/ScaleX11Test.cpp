@@ -27,7 +27,7 @@ TEST_F(ScaleX11Test, TheFirstStartFitsOnTheScreenWithThePictureFitted) {
   std::ofstream(path, std::ios::binary) << displaytest::Bmp(300, 200, 0x3060C0);
   w.LoadFile(text::FromUtf8(path));
   ui::testing::Wait(300);
-  ASSERT_TRUE(w.ImageShown);
+  ASSERT_TRUE(Seam(w).ImageShown);
 
   EXPECT_GE(w.Left(), 0);
   EXPECT_GE(w.Top(), 0);
@@ -42,16 +42,16 @@ TEST_F(ScaleX11Test, TheFirstStartFitsOnTheScreenWithThePictureFitted) {
   }
 
   // The first show's layout is the one that a full cycle of the size modes comes back to.
-  const ui::Rect picture = w.Image1->Bounds(), area = w.ScrollBox1->ClientRect();
+  const ui::Rect picture = Seam(w).Image1->Bounds(), area = Seam(w).ScrollBox1->ClientRect();
   const int width = w.Width(), height = w.Height();
   for (int i = 0; i < 4; ++i) {
-    w.Btn_Resize->Click();
+    Seam(w).Btn_Resize->Click();
     ui::testing::Wait(100);
   }
   EXPECT_EQ(w.Width(), width);
   EXPECT_EQ(w.Height(), height);
-  EXPECT_EQ(w.Image1->Bounds(), picture);
-  EXPECT_EQ(w.ScrollBox1->ClientRect(), area);
+  EXPECT_EQ(Seam(w).Image1->Bounds(), picture);
+  EXPECT_EQ(Seam(w).ScrollBox1->ClientRect(), area);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ void ExpectMode(const TfmBytetune_01& w, int mode) {
   if (m.height >= 0) {
     EXPECT_EQ(w.Height(), m.height);
   }
-  EXPECT_EQ(w.FitImage, m.fitImage);
+  EXPECT_EQ(Seam(w).FitImage, m.fitImage);
   EXPECT_EQ(w.WindowState(), ui::WindowState::Normal);
 }
 
@@ -55,13 +55,13 @@ class SizeModesTest : public zoomtest::ZoomFixture {
     const std::string path = File("picture.bmp");
     std::ofstream(path, std::ios::binary) << displaytest::Bmp(width, height, 0x3060C0);
     w.LoadFile(path);
-    ASSERT_TRUE(w.ImageShown);
+    ASSERT_TRUE(Seam(w).ImageShown);
   }
 
   // Clicks ⇔ once per expected mode and checks each.
   void ExpectClicks(TfmBytetune_01& w, const std::vector<int>& modes) {
     for (int mode : modes) {
-      w.Btn_Resize->Click();
+      Seam(w).Btn_Resize->Click();
       ExpectMode(w, mode);
     }
   }
@@ -95,9 +95,9 @@ TEST_F(SizeModesTest, TheModeFollowsTheCounterAndTheKindOfView) {
 // mode's height and place are checked here; the clicks above check its width.
 TEST_F(SizeModesTest, AStartWithoutSavedBoundsOpensInModeOneAtTheDesignedPlace) {
   TfmBytetune_01& w = Start();
-  EXPECT_EQ(w.Btn_Resize->Tag(), 1);
+  EXPECT_EQ(Seam(w).Btn_Resize->Tag(), 1);
   EXPECT_EQ(w.Height(), 5 * 72);
-  EXPECT_TRUE(w.FitImage);
+  EXPECT_TRUE(Seam(w).FitImage);
   EXPECT_EQ(w.Left(), 337);
   EXPECT_EQ(w.Top(), 189);
 }
@@ -108,7 +108,7 @@ TEST_F(SizeModesTest, ModesNeverMoveTheWindowAndRestoreAMaximisedOne) {
   LoadPicture(w, 40, 30);
   for (int mode : {1, 2, 3, 0}) {
     w.SetWindowState(ui::WindowState::Maximized);
-    w.Btn_Resize->Click();
+    Seam(w).Btn_Resize->Click();
     ExpectMode(w, mode);
     EXPECT_EQ(w.Left(), 100);
     EXPECT_EQ(w.Top(), 120);
@@ -119,13 +119,13 @@ TEST_F(SizeModesTest, ATextLoadedOnACounterOfSixGivesModeOneNext) {
   StoreSettings(120, 100, 500, 400);
   TfmBytetune_01& w = Start();
   LoadPicture(w, 40, 30);
-  for (int i = 0; i < 6; ++i) w.Btn_Resize->Click();  // 6 mod 4: mode 2 of the picture cycle
+  for (int i = 0; i < 6; ++i) Seam(w).Btn_Resize->Click();  // 6 mod 4: mode 2 of the picture cycle
   ExpectMode(w, 2);
   const std::string path = File("notes.txt");
   std::ofstream(path) << "text\r\n";
   w.LoadFile(path);
-  ASSERT_FALSE(w.ImageShown);
-  w.Btn_Resize->Click();  // 7 mod 3
+  ASSERT_FALSE(Seam(w).ImageShown);
+  Seam(w).Btn_Resize->Click();  // 7 mod 3
   ExpectMode(w, 1);
 }
 
@@ -136,11 +136,11 @@ TEST_F(SizeModesTest, ModeThreeShowsThePictureAtItsOwnSizeAfterTheSameSizedModeT
   TfmBytetune_01& w = Start();
   LoadPicture(w, 40, 30);
   ExpectClicks(w, {1, 2});
-  EXPECT_GT(w.Image1->Width(), 40);  // fitted: enlarged to the display area
+  EXPECT_GT(Seam(w).Image1->Width(), 40);  // fitted: enlarged to the display area
   ExpectClicks(w, {3});
-  EXPECT_EQ(w.Image1->Bounds(), (ui::Rect{0, 0, 40, 30}));
+  EXPECT_EQ(Seam(w).Image1->Bounds(), (ui::Rect{0, 0, 40, 30}));
   ExpectClicks(w, {0});
-  EXPECT_NE(w.Image1->Bounds(), (ui::Rect{0, 0, 40, 30}));
+  EXPECT_NE(Seam(w).Image1->Bounds(), (ui::Rect{0, 0, 40, 30}));
 }
 
 }  // namespace

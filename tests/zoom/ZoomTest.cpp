@@ -36,39 +36,39 @@ using ZoomTest = zoomtest::ZoomFixture;
 // Before the first show, as at start-up: nothing else lays the window out meanwhile.
 TEST_F(ZoomTest, HalfZoomHalvesBoundsAndFontsOfTheDesign) {
   TfmBytetune_01& w = Create();
-  w.cmbScale->Pick(0);
-  EXPECT_EQ(w.cmbScale->Text(), " 50 %");
+  Seam(w).cmbScale->Pick(0);
+  EXPECT_EQ(Seam(w).cmbScale->Text(), " 50 %");
   EXPECT_FALSE(w.Showing());
   EXPECT_EQ(w.Width(), 344);
   EXPECT_EQ(w.Height(), 184);
   EXPECT_EQ(w.FontSize(), 5);
   // Bounds and font.
-  EXPECT_EQ(w.btnPlay->Bounds(), (ui::Rect{52, 16, 60, 10}));
-  EXPECT_EQ(w.btnPlay->FontSize(), 5);
-  EXPECT_EQ(w.Label1->Bounds(), (ui::Rect{268, 20, 24, 8}));
-  EXPECT_EQ(w.Label1->FontSize(), 5);
-  EXPECT_EQ(w.pnlPlayerOrg->Bounds(), (ui::Rect{0, 0, 172, 36}));
-  EXPECT_EQ(w.pnlTitle->Height(), 36);
-  EXPECT_EQ(w.cmbScale->Bounds(), (ui::Rect{284, 21, 36, 10}));
-  EXPECT_EQ(w.cmbScale->FontSize(), 5);
+  EXPECT_EQ(Seam(w).btnPlay->Bounds(), (ui::Rect{52, 16, 60, 10}));
+  EXPECT_EQ(Seam(w).btnPlay->FontSize(), 5);
+  EXPECT_EQ(Seam(w).Label1->Bounds(), (ui::Rect{268, 20, 24, 8}));
+  EXPECT_EQ(Seam(w).Label1->FontSize(), 5);
+  EXPECT_EQ(Seam(w).pnlPlayerOrg->Bounds(), (ui::Rect{0, 0, 172, 36}));
+  EXPECT_EQ(Seam(w).pnlTitle->Height(), 36);
+  EXPECT_EQ(Seam(w).cmbScale->Bounds(), (ui::Rect{284, 21, 36, 10}));
+  EXPECT_EQ(Seam(w).cmbScale->FontSize(), 5);
 }
 
 // Every zoom starts again from the recorded design, so no truncation accumulates.
 TEST_F(ZoomTest, EveryEntryScalesFromTheDesignAndHundredPercentRestoresItExactly) {
   TfmBytetune_01& w = Start();
-  w.cmbScale->Pick(kHundredPercent);
+  Seam(w).cmbScale->Pick(kHundredPercent);
   const auto fonts = Fonts(w);
   const auto bounds = Bounds(w);
-  for (int k = w.cmbScale->Count() - 1; k >= 0; --k) {
+  for (int k = Seam(w).cmbScale->Count() - 1; k >= 0; --k) {
     const int percent = 50 + 2 * k;
     SCOPED_TRACE(::testing::Message() << percent << " %");
-    w.cmbScale->Pick(k);
+    Seam(w).cmbScale->Pick(k);
     EXPECT_EQ(w.Width(), kDesignedWidth * percent / 100);
     EXPECT_EQ(w.Height(), kDesignedHeight * percent / 100);
     EXPECT_EQ(w.FontSize(), kDesignedPoints * percent / 100);
-    EXPECT_EQ(w.btnPlay->Width(), 121 * percent / 100);
+    EXPECT_EQ(Seam(w).btnPlay->Width(), 121 * percent / 100);
   }
-  w.cmbScale->Pick(kHundredPercent);
+  Seam(w).cmbScale->Pick(kHundredPercent);
   EXPECT_EQ(w.Width(), kDesignedWidth);
   EXPECT_EQ(w.Height(), kDesignedHeight);
   EXPECT_EQ(Fonts(w), fonts);
@@ -78,7 +78,7 @@ TEST_F(ZoomTest, EveryEntryScalesFromTheDesignAndHundredPercentRestoresItExactly
     const auto* c = dynamic_cast<const ui::Control*>(w.Component(i));
     if (!c || c->Align() != ui::Alignment::None) continue;
     SCOPED_TRACE(c->Name());
-    const LayoutEntry& e = w.FormLayout.Components[i];
+    const LayoutEntry& e = Seam(w).FormLayout.Components[i];
     EXPECT_EQ(c->Bounds(), (ui::Rect{e.Left, e.Top, e.Width, e.Height}));
   }
 }
@@ -113,13 +113,13 @@ TEST_F(ZoomTest, TheStoredZoomIsAppliedAtStartUpToBothWindows) {
   EXPECT_EQ(b.Height(), 2 * ui::Screen::Height() / 3);
   EXPECT_FALSE(b.Showing());
 
-  EXPECT_EQ(w.cmbScale->ItemIndex(), 75);
-  EXPECT_EQ(w.btnPlay->Bounds(), (ui::Rect{208, 64, 242, 40}));
-  EXPECT_EQ(w.btnPlay->FontSize(), 20);
+  EXPECT_EQ(Seam(w).cmbScale->ItemIndex(), 75);
+  EXPECT_EQ(Seam(w).btnPlay->Bounds(), (ui::Rect{208, 64, 242, 40}));
+  EXPECT_EQ(Seam(w).btnPlay->FontSize(), 20);
   EXPECT_EQ(w.FontSize(), 20);
   EXPECT_EQ(w.Width(), 900);
   EXPECT_EQ(w.Height(), 500);
-  EXPECT_EQ(w.Btn_Resize->Tag(), 0);
+  EXPECT_EQ(Seam(w).Btn_Resize->Tag(), 0);
 }
 
 TEST_F(ZoomTest, AMaximisedMainWindowIsNotZoomedButTheBrowseWindowIs) {
@@ -130,12 +130,12 @@ TEST_F(ZoomTest, AMaximisedMainWindowIsNotZoomedButTheBrowseWindowIs) {
   w.SetWindowState(ui::WindowState::Maximized);
   ui::Application::ProcessMessages();
   const int width = w.Width(), height = w.Height();
-  const ui::Rect play = w.btnPlay->Bounds();
-  w.cmbScale->Pick(0);
+  const ui::Rect play = Seam(w).btnPlay->Bounds();
+  Seam(w).cmbScale->Pick(0);
   EXPECT_EQ(w.WindowState(), ui::WindowState::Maximized);
   EXPECT_EQ(w.Width(), width);
   EXPECT_EQ(w.Height(), height);
-  EXPECT_EQ(w.btnPlay->Bounds(), play);
+  EXPECT_EQ(Seam(w).btnPlay->Bounds(), play);
   EXPECT_EQ(w.FontSize(), kDesignedPoints);
 
   EXPECT_EQ(b.Btn_Wide->Bounds(), (ui::Rect{4, 8, 18, 11}));
@@ -147,34 +147,34 @@ TEST_F(ZoomTest, AMaximisedMainWindowIsNotZoomedButTheBrowseWindowIs) {
 
 TEST_F(ZoomTest, TheResetOfTheOptionMenuAsksAndCancelChangesNothing) {
   TfmBytetune_01& w = Start();
-  w.cmbScale->Pick(0);
+  Seam(w).cmbScale->Pick(0);
   w.SetLeft(10);
   w.SetTop(20);
-  const int tag = w.Btn_Resize->Tag();
+  const int tag = Seam(w).Btn_Resize->Tag();
   int answer = ui::IDCANCEL;
   ui::testing::SetMessageBoxHandler([&](const ui::testing::MessageBoxCall& call) {
     boxes.push_back(call);
     return answer;
   });
 
-  w.mnResize2->Click();
+  Seam(w).mnResize2->Click();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "ウィンドウをインストール時の大きさに戻します。");
   EXPECT_EQ(boxes[0].caption, "確認");
   EXPECT_EQ(boxes[0].flags, ui::MB_OKCANCEL);
-  EXPECT_EQ(w.cmbScale->ItemIndex(), 0);
+  EXPECT_EQ(Seam(w).cmbScale->ItemIndex(), 0);
   EXPECT_EQ(w.Width(), 344);
   EXPECT_EQ(w.Left(), 10);
   EXPECT_EQ(w.Top(), 20);
 
   answer = ui::IDOK;
-  w.mnResize2->Click();
-  EXPECT_EQ(w.cmbScale->ItemIndex(), kHundredPercent);
+  Seam(w).mnResize2->Click();
+  EXPECT_EQ(Seam(w).cmbScale->ItemIndex(), kHundredPercent);
   EXPECT_EQ(w.Width(), kDesignedWidth);
   EXPECT_EQ(w.Height(), kDesignedHeight);
   EXPECT_EQ(w.Left(), (ui::Screen::Width() - kDesignedWidth) / 2);
   EXPECT_EQ(w.Top(), (ui::Screen::Height() - kDesignedHeight) / 2);
-  EXPECT_EQ(w.Btn_Resize->Tag(), tag);
+  EXPECT_EQ(Seam(w).Btn_Resize->Tag(), tag);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ class ZoomX11Test : public zoomtest::ZoomFixture {
   }
 
   void Click(TfmBytetune_01& w) {
-    w.Btn_Resize->Click();
+    Seam(w).Btn_Resize->Click();
     Settle();
   }
 
@@ -81,13 +81,13 @@ TEST_F(ZoomX11Test, ThePlayerModesMeasureTheRealFrame) {
   Click(w);  // 2
   EXPECT_EQ(w.Width(), 665);
   EXPECT_EQ(w.Height(), 499);
-  EXPECT_TRUE(w.FitImage);
+  EXPECT_TRUE(Seam(w).FitImage);
   Shot("mode2-fitted");
   Click(w);  // 3
   EXPECT_EQ(w.Width(), 665);
   EXPECT_EQ(w.Height(), 499);
-  EXPECT_FALSE(w.FitImage);
-  EXPECT_EQ(w.Image1->Bounds(), (ui::Rect{0, 0, 300, 200}));
+  EXPECT_FALSE(Seam(w).FitImage);
+  EXPECT_EQ(Seam(w).Image1->Bounds(), (ui::Rect{0, 0, 300, 200}));
   Shot("mode3-own-size");
   Click(w);  // 0: the player only
   EXPECT_GT(w.FrameWidth(), 0);
@@ -116,7 +116,7 @@ TEST_F(ZoomX11Test, ZoomedDesignsKeepTheirOuterSizesWithAFrame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    w.cmbScale->Pick(c.entry);
+    Seam(w).cmbScale->Pick(c.entry);
     EXPECT_TRUE(WaitFor([&] { return w.Width() == c.width && w.Height() == c.height; }))
         << w.Width() << " x " << w.Height();
     EXPECT_TRUE(w.Showing());
