@@ -1,4 +1,5 @@
 // OPEN: the user picks a file in the open-file dialog; it is shown and played.
+#include "platform/text/PathText.h"
 #include "shell/Bytetune_01.h"
 
 namespace {
@@ -15,19 +16,13 @@ const text::String& OpenFilter() {
   return filter;
 }
 
-// The folder part of a system path, with its trailing separator; empty when there is none.
-std::string FolderOf(const std::string& path) {
-  const std::size_t separator = path.rfind('/');
-  return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
-}
-
 }  // namespace
 
 void TfmBytetune_01::Btn_FileOpenClick(ui::Component* /*Sender*/) {
   const std::string& current = GV.CurrentFilePath;
   OpenDialog1->SetTitle("内容をメロディーとして聴きたいファイルを選択して下さい。"_sj);
   OpenDialog1->SetFilter(OpenFilter());
-  OpenDialog1->SetInitialDirPath(FolderOf(current));
+  OpenDialog1->SetInitialDirPath(text::FolderOf(current));
   OpenDialog1->SetFileNamePath(current);
   // The filter index is left alone: the first filter at first, then the user's last one.
   if (!OpenDialog1->Execute()) return;

@@ -19,8 +19,7 @@ void TfmBytetune_01::NameControls() {
 }
 
 void TfmBytetune_01::NamePicture(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const text::String name = text::TextOfPath(slash == std::string::npos ? path : path.substr(slash + 1)).text;
+  const text::String name = text::TextOfPath(text::NameOf(path)).text;
   Image1->SetAccessibleName(name + " ("_sj + std::to_string(Image1->Picture().Width()) + " × "_sj +
                             std::to_string(Image1->Picture().Height()) + " ピクセル)"_sj);
 }

@@ -20,12 +20,6 @@ namespace render {
 
 namespace {
 
-// The name part of a path (after its last "/").
-std::string NamePart(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The folder part of a path, "." when it has none.
 std::string FolderPart(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -110,7 +104,7 @@ std::vector<Job> PlanJobs(const RenderOptions& options, const std::string& stand
     const bool fromStdin = file == StandardStream;
     job.input = fromStdin ? standardInput : file;
     job.trackName = fromStdin ? text::String("stdin") : text::TextOfPath(file).text;
-    const std::string name = (fromStdin ? std::string("stdin") : NamePart(file)) + ".mid";
+    const std::string name = (fromStdin ? std::string("stdin") : text::NameOf(file)) + ".mid";
     if (options.Output) job.output = *options.Output;
     else if (options.OutputDir) job.output = *options.OutputDir + "/" + name;
     else job.output = name;

@@ -10,6 +10,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/Messages.h"
 #include "platform/media/Player.h"
+#include "platform/text/PathText.h"
 #include "shell/Bytetune_01.h"
 
 namespace {
@@ -21,17 +22,9 @@ const text::String& SaveFilter() {
 }
 constexpr int kWavFilter = 2;
 
-// The folder part of a system path, with its trailing separator; empty when there is none.
-std::string FolderOf(const std::string& path) {
-  const std::size_t separator = path.rfind('/');
-  return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
-}
-
-std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
 // The extension of the name part in lower case, with its period; empty when there is none.
 std::string ExtensionOf(const std::string& path) {
-  const std::string name = NameOf(path);
+  const std::string name = text::NameOf(path);
   const std::size_t dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0) return {};
   std::string ext = name.substr(dot);
@@ -71,8 +64,8 @@ void TfmBytetune_01::mnSaveMelodyClick(ui::Component* /*Sender*/) {
   const std::string& current = GV.CurrentFilePath;
   SaveDialog1->SetTitle("メロディーを保存するファイルを指定して下さい。"_sj);
   SaveDialog1->SetFilter(SaveFilter());
-  SaveDialog1->SetInitialDirPath(SaveFolder.empty() ? FolderOf(current) : SaveFolder);
-  SaveDialog1->SetFileNamePath(NameOf(current) + (SaveDialog1->FilterIndex() == kWavFilter ? ".wav" : ".mid"));
+  SaveDialog1->SetInitialDirPath(SaveFolder.empty() ? text::FolderOf(current) : SaveFolder);
+  SaveDialog1->SetFileNamePath(text::NameOf(current) + (SaveDialog1->FilterIndex() == kWavFilter ? ".wav" : ".mid"));
   if (!SaveDialog1->Execute()) return;
 
   // The name's own extension decides; a name without one takes that of the chosen filter.
@@ -82,7 +75,7 @@ void TfmBytetune_01::mnSaveMelodyClick(ui::Component* /*Sender*/) {
     ext = SaveDialog1->FilterIndex() == kWavFilter ? ".wav" : ".mid";
     path += ext;
   }
-  SaveFolder = FolderOf(path);
+  SaveFolder = text::FolderOf(path);
   if (files::FileExists(path) &&
       ui::Application::MessageBox("ファイル "_sj + files::detail::Quoted(path) + " は既にあります。\r\n置き換えますか?"_sj,
                                   ui::Application::Title(), ui::MB_OKCANCEL) != ui::IDOK)

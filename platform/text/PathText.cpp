@@ -113,4 +113,13 @@ std::vector<std::string> SystemPathCandidates(std::string_view cp932, std::size_
   return candidates;
 }
 
+std::string FolderOf(std::string_view systemPath) {
+  const std::size_t slash = systemPath.rfind('/');
+  return std::string(slash == std::string_view::npos ? std::string_view() : systemPath.substr(0, slash + 1));
+}
+
+std::string NameOf(std::string_view systemPath) {
+  return std::string(systemPath.substr(systemPath.rfind('/') + 1));
+}
+
 }  // namespace text

@@ -23,4 +23,9 @@ PathText TextOfPath(std::string_view systemPath);
 // are then tried in their other form, at most `limit` paths in all.
 std::vector<std::string> SystemPathCandidates(std::string_view cp932, std::size_t limit = 64);
 
+// The parts of a system path at its last "/": the folder with that "/" (empty when the path
+// has none), and the name after it (the whole path when it has none).
+std::string FolderOf(std::string_view systemPath);
+std::string NameOf(std::string_view systemPath);
+
 }  // namespace text
