@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Analysis.h"
 #include "engine/core/Melody.h"
@@ -14,8 +15,6 @@
 #include "engine/core/Rhythm.h"
 #include "platform/mpris/MediaControls.h"
 #include "platform/text/Sjis.h"
-#include <vector>
-
 #include "platform/ui/Application.h"
 #include "platform/ui/BackgroundTask.h"
 #include "platform/ui/Button.h"

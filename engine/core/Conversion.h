@@ -1,6 +1,7 @@
 #pragma once
 // One whole conversion of a file into a melody, for callers that have no menus to show: the
-// analysis, the choices, the note list and the MIDI file, in the pipeline's order.
+// analysis, the choices, the note list and the MIDI file, in the pipeline's order. The main
+// window runs the same steps itself and shares how the choices make up the melody.
 
 #include <cstdint>
 #include <string>
