@@ -1,6 +1,9 @@
 // The main window as designed: every control and menu entry with its place, size, font, colour
 // and caption, created in the designed order (the zoom scales components by that order).
+#include <string_view>
+
 #include "shell/Bytetune_01.h"
+#include "shell/OptionMenuFields.h"
 
 void TfmBytetune_01::CreateControls() {
   using ui::Alignment;
@@ -113,11 +116,12 @@ void TfmBytetune_01::CreateControls() {
 
 void TfmBytetune_01::CreateMenus() {
   MainMenu1 = Make<ui::MainMenu>("MainMenu1");
-  auto top = [this](ui::MenuItem*& field, const char* name, const text::String& caption) {
+  auto top = [this](ui::MenuItem*& field, std::string_view name, const text::String& caption) {
     field = Make<ui::MenuItem>(name, *MainMenu1);
     field->SetCaption(caption);
   };
-  auto sub = [this](ui::MenuItem*& field, ui::MenuItem* parent, const char* name, const text::String& caption) {
+  auto sub = [this](ui::MenuItem*& field, ui::MenuItem* parent, std::string_view name,
+                    const text::String& caption) {
     field = Make<ui::MenuItem>(name, *parent);
     field->SetCaption(caption);
   };
@@ -125,38 +129,17 @@ void TfmBytetune_01::CreateMenus() {
   top(mnFile1, "mnFile1", "File(&F)"_sj);
   sub(mnExit1, mnFile1, "mnExit1", "終了(&X)"_sj);
 
-  top(mnMethod, "mnMethod", "読込部分(&G)"_sj);
-  sub(mnMethod_First, mnMethod, "mnMethod_First", "1. 画像の先頭部分"_sj);
-  sub(mnMethod_Zentai, mnMethod, "mnMethod_Zentai", "2. 画像全体を均等に"_sj);
-
-  top(mnOnkai, "mnOnkai", "音階(&S)"_sj);
-  sub(mnOnkai_File, mnOnkai, "mnOnkai_File", "1. 画像の音階"_sj);
-  sub(mnOnkai_Okinawa, mnOnkai, "mnOnkai_Okinawa", "2. 沖縄"_sj);
-  sub(mnOnkai_MinyoIn, mnOnkai, "mnOnkai_MinyoIn", "3. 民謡 (陰)"_sj);
-  sub(mnOnkai_MinyoYo, mnOnkai, "mnOnkai_MinyoYo", "4. 民謡 (陽)"_sj);
-  sub(mnOnkai_Arabia, mnOnkai, "mnOnkai_Arabia", "5. アラビア"_sj);
-  sub(mnOnkai_Gips, mnOnkai, "mnOnkai_Gips", "6. ジプシー"_sj);
-  sub(mnOnkai_Zen, mnOnkai, "mnOnkai_Zen", "7. 全音階"_sj);
-  sub(mnOnkai_Han, mnOnkai, "mnOnkai_Han", "8. 半音階"_sj);
-  sub(mnOnkai_Maj, mnOnkai, "mnOnkai_Maj", "9. 長調"_sj);
-  mnOnkai_File->SetChecked(true);
-
-  top(mnRzm, "mnRzm", "リズム(&R)"_sj);
-  sub(mnRzm_File, mnRzm, "mnRzm_File", "1. 画像のリズム"_sj);
-  sub(mnRzm_Impro, mnRzm, "mnRzm_Impro", "2. 即興風に"_sj);
-  sub(mnRzm_Skip, mnRzm, "mnRzm_Skip", "3. 跳ねる"_sj);
-  sub(mnRzm_TanTataTanTan, mnRzm, "mnRzm_TanTataTanTan", "4. ﾀﾝ・ﾀﾀ・ﾀﾝ・ﾀﾝ"_sj);
-  sub(mnRzm_Bolero, mnRzm, "mnRzm_Bolero", "5. ﾗﾍﾞﾙのボレﾛ"_sj);
-  sub(mnRzm_Kokiriko, mnRzm, "mnRzm_Kokiriko", "6. こきりこ"_sj);
-  mnRzm_File->SetChecked(true);
-
-  top(mnTone, "mnTone", "音色(&T)"_sj);
-  sub(mnTone_File, mnTone, "mnTone_File", "1. 画像の音色"_sj);
-  sub(mnTone_Harp, mnTone, "mnTone_Harp", "2. ハープ"_sj);
-  sub(mnTone_Koto, mnTone, "mnTone_Koto", "3. 筝"_sj);
-  sub(mnTone_HarpKoto, mnTone, "mnTone_HarpKoto", "4. ハープ ＆ 筝"_sj);
-  sub(mnTone_KotoHarp, mnTone, "mnTone_KotoHarp", "5. 筝 ＆ ハープ"_sj);
-  mnTone_File->SetChecked(true);
+  // An option menu and its entries, named and captioned by the menu table.
+  auto options = [&](ui::MenuItem*& menu, const auto& table, const auto& fields) {
+    top(menu, table.name, text::FromUtf8(table.caption));
+    for (std::size_t i = 0; i < fields.size(); ++i)
+      sub(this->*fields[i], menu, table.entries[i].name, text::FromUtf8(table.entries[i].caption));
+    if (table.firstCheckedAsDesigned) (this->*fields[0])->SetChecked(true);
+  };
+  options(mnMethod, engine::MethodMenu, shell::MethodFields);
+  options(mnOnkai, engine::ScaleMenu, shell::ScaleFields);
+  options(mnRzm, engine::RhythmMenu, shell::RhythmFields);
+  options(mnTone, engine::ToneMenu, shell::ToneFields);
 
   top(mnOption, "mnOption", "Option(&O)"_sj);
   sub(mnResize2, mnOption, "mnResize2", "1. ウィンドウを初期サイズにする (&S)"_sj);

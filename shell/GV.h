@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/MenuTable.h"
 #include "engine/core/NoteList.h"
 #include "platform/text/Sjis.h"
 
@@ -34,10 +35,10 @@ inline constexpr std::size_t kSettingsFileSize = 306;
 static_assert(offsetof(TYPE_SETTINGS, CurrentFileLength) == 48);
 static_assert(offsetof(TYPE_SETTINGS, Reserved) + 2 == kSettingsFileSize);
 
-inline constexpr int kMethodCount = 2;
-inline constexpr int kScaleCount = 9;
-inline constexpr int kRhythmCount = 6;
-inline constexpr int kToneCount = 5;
+inline constexpr int kMethodCount = engine::MethodMenu.Count();
+inline constexpr int kScaleCount = engine::ScaleMenu.Count();
+inline constexpr int kRhythmCount = engine::RhythmMenu.Count();
+inline constexpr int kToneCount = engine::ToneMenu.Count();
 
 struct TYPE_GV {
   TYPE_SETTINGS SettingsBlock;

@@ -1,20 +1,18 @@
 // The four option menus: which part of the file is read, and which scale, rhythm and tone
 // colour the next conversion uses.
 #include "shell/Bytetune_01.h"
+#include "shell/OptionMenuFields.h"
 
 void TfmBytetune_01::FillMenuArrays() {
-  ui::MenuItem* const method[] = {mnMethod_First, mnMethod_Zentai};
-  ui::MenuItem* const scale[] = {mnOnkai_File, mnOnkai_Okinawa, mnOnkai_MinyoIn, mnOnkai_MinyoYo, mnOnkai_Arabia,
-                                 mnOnkai_Gips, mnOnkai_Zen, mnOnkai_Han, mnOnkai_Maj};
-  ui::MenuItem* const rhythm[] = {mnRzm_File, mnRzm_Impro, mnRzm_Skip, mnRzm_TanTataTanTan, mnRzm_Bolero, mnRzm_Kokiriko};
-  ui::MenuItem* const tone[] = {mnTone_File, mnTone_Harp, mnTone_Koto, mnTone_HarpKoto, mnTone_KotoHarp};
-  std::copy(std::begin(method), std::end(method), GV.MethodItems);
-  std::copy(std::begin(scale), std::end(scale), GV.ScaleItems);
-  for (int i = 5; i < kScaleCount; ++i) GV.ScaleItems[i]->SetVisible(false);
-  std::copy(std::begin(rhythm), std::end(rhythm), GV.RhythmItems);
-  std::copy(std::begin(tone), std::end(tone), GV.ToneItems);
-  const std::int32_t programs[kToneCount] = {46, 46, 107, 46, 107};
-  std::copy(std::begin(programs), std::end(programs), GV.ToneProgram);
+  auto fill = [this](const auto& fields, ui::MenuItem** items) {
+    for (std::size_t i = 0; i < fields.size(); ++i) items[i] = this->*fields[i];
+  };
+  fill(shell::MethodFields, GV.MethodItems);
+  fill(shell::ScaleFields, GV.ScaleItems);
+  for (int i = engine::ShownScaleCount; i < kScaleCount; ++i) GV.ScaleItems[i]->SetVisible(false);
+  fill(shell::RhythmFields, GV.RhythmItems);
+  fill(shell::ToneFields, GV.ToneItems);
+  std::copy(engine::ToneMenuPrograms.begin(), engine::ToneMenuPrograms.end(), GV.ToneProgram);
 
   auto number = [](ui::MenuItem* const* items, int count) {
     for (int i = 0; i < count; ++i) items[i]->SetTag(i);
@@ -51,7 +49,7 @@ void TfmBytetune_01::mnTone_ClickCmn(ui::Component* Sender) {
 }
 
 void TfmBytetune_01::EnableScaleItems() {
-  EnabledScaleCount = 5;
+  EnabledScaleCount = engine::ShownScaleCount;
   for (int i = 0; i < kScaleCount; ++i) {
     GV.ScaleItems[i]->SetEnabled(false);
     if (i < EnabledScaleCount) GV.ScaleItems[i]->SetEnabled(true);

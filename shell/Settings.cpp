@@ -42,8 +42,7 @@ void TfmBytetune_01::DefaultSettings() {
   s.FolderTimeHigh = folder.high;
   s.ZoomIndex = DefaultZoomIndex;
   s.WindowTop = s.WindowLeft = s.WindowWidth = s.WindowHeight = -1;
-  s.MethodIndex = 1;
-  s.ScaleIndex = s.RhythmIndex = s.ToneIndex = 0;
+  DefaultMenuIndices(s);
   s.CurrentFileLength = 0;
   s.SavedFlag = 0;
 }

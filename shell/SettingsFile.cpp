@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/MenuTable.h"
+#include "shell/ZoomList.h"
+
 namespace {
 
 // The 32-bit fields in file order, after the two halves of the folder stamp.
@@ -12,18 +15,24 @@ constexpr std::int32_t TYPE_SETTINGS::*kWords[] = {
     &TYPE_SETTINGS::ToneIndex,
 };
 
-struct IndexRange {
+// A stored menu index: the entries of its menu and the one it falls back to.
+struct MenuIndex {
   std::int32_t TYPE_SETTINGS::*field;
-  std::int32_t last;
+  std::int32_t count;
   std::int32_t fallback;
 };
-constexpr IndexRange kIndexRanges[] = {
-    {&TYPE_SETTINGS::MethodIndex, kMethodCount - 1, 1},
-    {&TYPE_SETTINGS::ScaleIndex, kScaleCount - 1, 0},
-    {&TYPE_SETTINGS::RhythmIndex, kRhythmCount - 1, 0},
-    {&TYPE_SETTINGS::ToneIndex, kToneCount - 1, 0},
+
+template <std::size_t N>
+constexpr MenuIndex Stored(std::int32_t TYPE_SETTINGS::*field, const engine::OptionMenu<N>& menu) {
+  return {field, menu.Count(), menu.defaultIndex};
+}
+
+constexpr MenuIndex kMenuIndices[] = {
+    Stored(&TYPE_SETTINGS::MethodIndex, engine::MethodMenu),
+    Stored(&TYPE_SETTINGS::ScaleIndex, engine::ScaleMenu),
+    Stored(&TYPE_SETTINGS::RhythmIndex, engine::RhythmMenu),
+    Stored(&TYPE_SETTINGS::ToneIndex, engine::ToneMenu),
 };
-constexpr std::int32_t kLastZoomIndex = 75;
 
 void PutU32(std::uint8_t*& at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) *at++ = static_cast<std::uint8_t>(v >> (8 * i));
@@ -62,8 +71,12 @@ TYPE_SETTINGS DecodeSettings(const SettingsBytes& bytes) {
   return block;
 }
 
+void DefaultMenuIndices(TYPE_SETTINGS& block) {
+  for (const MenuIndex& m : kMenuIndices) block.*m.field = m.fallback;
+}
+
 void RepairSettingIndices(TYPE_SETTINGS& block, std::int32_t defaultZoomIndex) {
-  for (const IndexRange& r : kIndexRanges)
-    if (block.*r.field < 0 || block.*r.field > r.last) block.*r.field = r.fallback;
-  if (block.ZoomIndex < 0 || block.ZoomIndex > kLastZoomIndex) block.ZoomIndex = defaultZoomIndex;
+  for (const MenuIndex& m : kMenuIndices)
+    if (block.*m.field < 0 || block.*m.field >= m.count) block.*m.field = m.fallback;
+  if (block.ZoomIndex < 0 || block.ZoomIndex > shell::kLastZoomIndex) block.ZoomIndex = defaultZoomIndex;
 }

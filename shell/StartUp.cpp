@@ -8,10 +8,7 @@
 #include "shell/BytetuneCmnLayout.h"
 #include "shell/DataFolder.h"
 #include "shell/SavedBounds.h"
-
-namespace {
-constexpr int kZoomLowest = 50, kZoomHighest = 200, kZoomStep = 2, kZoomDesigned = 100;
-}  // namespace
+#include "shell/ZoomList.h"
 
 std::string TfmBytetune_01::ProgramFolder() const {
   const std::string& exe = ui::Application::ExeName();
@@ -55,9 +52,9 @@ void TfmBytetune_01::FormCreate(ui::Component* /*Sender*/) {
   MediaPlayer1->SetWait(true);
 
   cmbScale->Clear();
-  for (int n = kZoomLowest; n <= kZoomHighest; n += kZoomStep) {
+  for (int n = shell::kZoomLowest; n <= shell::kZoomHighest; n += shell::kZoomStep) {
     const int index = cmbScale->Add(" " + std::to_string(n) + " %");
-    if (n == kZoomDesigned) {
+    if (n == shell::kZoomDesigned) {
       cmbScale->SetItemIndex(index);
       DefaultZoomIndex = index;
     }

@@ -2,9 +2,11 @@
 
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "display/HexDump.h"
 #include "engine/core/Conversion.h"
+#include "engine/core/MenuTable.h"
 #include "engine/core/MidiFile.h"
 #include "platform/error/Error.h"
 #include "platform/files/FileStream.h"
@@ -12,7 +14,6 @@
 #include "platform/files/Messages.h"
 #include "platform/media/Player.h"
 #include "platform/text/PathText.h"
-#include "tools/MenuCaptions.h"
 #include "tools/RenderFailure.h"
 #include "tools/StandardStreams.h"
 
@@ -73,12 +74,18 @@ void WriteWav(const std::string& midiPath, const std::string& wavPath) {
   });
 }
 
+// The caption of entry `index` of `menu`, as UTF-8 for the terminal.
+template <std::size_t N>
+std::string_view Caption(const engine::OptionMenu<N>& menu, std::int32_t index) {
+  return menu.entries.at(static_cast<std::size_t>(index)).caption;
+}
+
 std::string Info(const std::string& file, const engine::Melody& m, const engine::NoteList& notes) {
   std::ostringstream out;
   out << "file: " << file << "\n"
-      << "scale: " << ScaleCaptions.at(static_cast<std::size_t>(m.Scale)) << "\n"
-      << "rhythm: " << RhythmCaptions.at(static_cast<std::size_t>(m.Rhythm)) << "\n"
-      << "tone: " << ToneCaptions.at(static_cast<std::size_t>(m.Tone)) << "\n"
+      << "scale: " << Caption(engine::ScaleMenu, m.Scale) << "\n"
+      << "rhythm: " << Caption(engine::RhythmMenu, m.Rhythm) << "\n"
+      << "tone: " << Caption(engine::ToneMenu, m.Tone) << "\n"
       << "key: " << m.Key << "\n"
       << "tempo: " << m.Tempo() << "\n"
       << "notes: " << notes.NoteCount << "\n";

@@ -36,11 +36,14 @@ const char* const UsageText =
 
 namespace {
 
-std::int32_t MenuEntry(const std::string& option, const std::string& value, std::int32_t last) {
+// An entry index of `menu`, for --scale, --rhythm and --tone.
+template <std::size_t N>
+std::int32_t MenuEntry(const std::string& option, const std::string& value, const engine::OptionMenu<N>& menu) {
+  const std::int32_t last = menu.Count() - 1;
   std::int32_t n = -1;
   const char* end = value.data() + value.size();
   auto [p, ec] = std::from_chars(value.data(), end, n);
-  if (ec != std::errc() || p != end || n < 0 || n > last)
+  if (ec != std::errc() || p != end || !menu.Holds(n))
     throw UsageError(option + " takes a menu entry from 0 to " + std::to_string(last) + ", not '" + value + "'");
   return n;
 }
@@ -101,11 +104,11 @@ RenderOptions ParseOptions(const std::vector<std::string>& args) {
       else if (m == "spread") o.Menus.Method = engine::ReadMethod::Spread;
       else throw UsageError("--method takes head or spread, not '" + m + "'");
     } else if (arg == "--scale") {
-      o.Menus.ScaleIndex = MenuEntry(arg, value(), 8);
+      o.Menus.ScaleIndex = MenuEntry(arg, value(), engine::ScaleMenu);
     } else if (arg == "--rhythm") {
-      o.Menus.RhythmIndex = MenuEntry(arg, value(), 5);
+      o.Menus.RhythmIndex = MenuEntry(arg, value(), engine::RhythmMenu);
     } else if (arg == "--tone") {
-      o.Menus.ToneIndex = MenuEntry(arg, value(), 4);
+      o.Menus.ToneIndex = MenuEntry(arg, value(), engine::ToneMenu);
     } else if (arg == "-o" || arg == "--output") {
       o.Output = value();
     } else if (arg == "--dump") {

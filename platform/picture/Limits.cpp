@@ -9,7 +9,7 @@ namespace picture::detail {
 void CheckSize(std::int64_t width, std::int64_t height) {
   if (width < 1 || height < 1)
     throw platform::PictureError("画像の幅か高さが 0 以下です。"_sj);
-  if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
+  if (!FitsPicture(width, height))
     throw platform::PictureError("画像が大きすぎます（"_sj + std::to_string(width) + " × "_sj +
                                  std::to_string(height) + " ピクセル）。読み込めるのは一辺 "_sj +
                                  std::to_string(kMaxSide) + " ピクセル、全体で "_sj +

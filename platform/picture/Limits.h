@@ -1,15 +1,12 @@
 #pragma once
-// The loader's hard limits, checked against the sizes that a file declares before anything of
-// that size is allocated, so that a small hostile file cannot ask for gigabytes.
+// The loader's hard limits applied to the images that the decoders make.
 #include <QImage>
 
 #include <cstdint>
 
-namespace picture::detail {
+#include "platform/picture/SizeLimits.h"
 
-inline constexpr std::int64_t kMaxSide = 65535;                  // pixels, either side
-inline constexpr std::int64_t kMaxPixels = 64LL * 1024 * 1024;  // width times height
-inline constexpr std::int64_t kMaxFileBytes = 512LL * 1024 * 1024;
+namespace picture::detail {
 
 // Raises platform::PictureError unless 1 <= width, height <= kMaxSide and the area is at most
 // kMaxPixels.

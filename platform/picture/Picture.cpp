@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include "platform/error/Error.h"
 #include "platform/files/FileStream.h"
@@ -10,6 +11,8 @@
 #include "platform/picture/Limits.h"
 #include "platform/picture/PictureQt.h"
 #include "platform/picture/metafile/Metafile.h"
+#include "platform/text/Extension.h"
+#include "platform/text/PathText.h"
 
 namespace picture {
 
@@ -47,22 +50,21 @@ namespace {
 
 enum class Format { Unknown, Bmp, Ico, Jpeg, Emf, Wmf };
 
-// The format that the file name's extension names: from the last period of the name (not of a
-// folder), ASCII letters folded.
-Format FormatOf(const text::String& path) {
-  const std::size_t slash = path.rfind('/');  // a system path: "/" is never part of a character
-  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || dot < nameStart) return Format::Unknown;
-  std::string ext = path.substr(dot + 1);
-  for (char& c : ext)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  if (ext == "BMP") return Format::Bmp;
-  if (ext == "ICO") return Format::Ico;
-  if (ext == "JPG" || ext == "JPEG") return Format::Jpeg;
-  if (ext == "EMF") return Format::Emf;
-  if (ext == "WMF") return Format::Wmf;
+constexpr std::pair<std::string_view, Format> kFormats[] = {
+    {".BMP", Format::Bmp}, {".ICO", Format::Ico}, {".JPG", Format::Jpeg},
+    {".JPEG", Format::Jpeg}, {".EMF", Format::Emf}, {".WMF", Format::Wmf},
+};
+
+Format FormatOfExtension(std::string_view extension) {
+  for (const auto& [ext, format] : kFormats)
+    if (ext == extension) return format;
   return Format::Unknown;
+}
+
+// The format that the extension of the system path names, read from the path's CP932 text as
+// the program reads it to pick a file's view.
+Format FormatOf(const std::string& path) {
+  return FormatOfExtension(text::Extension(text::TextOfPath(path).text));
 }
 
 QImage Decode(Format format, detail::Bytes bytes) {
@@ -93,9 +95,11 @@ WholeFile ReadWhole(files::FileStream& file, std::int64_t size) {
 
 }  // namespace
 
-Picture LoadFromFile(const text::String& path) { return LoadForView(path, 0, 0); }
+bool ReadsExtension(std::string_view extension) { return FormatOfExtension(extension) != Format::Unknown; }
 
-Picture LoadForView(const text::String& path, int boxWidth, int boxHeight) {
+Picture LoadFromFile(const std::string& path) { return LoadForView(path, 0, 0); }
+
+Picture LoadForView(const std::string& path, int boxWidth, int boxHeight) {
   const Format format = FormatOf(path);
   // Reasons raised below name no file; the message that leaves here does.
   auto failed = [&](const text::String& reason) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/Extension.h"
 #include "platform/text/PathText.h"
 #include "platform/text/Sjis.h"
 
@@ -55,6 +56,22 @@ TEST(Sjis, LastSeparatorSkipsTrailBytes) {
 TEST(Sjis, TrimRemovesBlanksAndControls) {
   EXPECT_EQ(text::Trim(" \t\r\nab c \x01"), "ab c");
   EXPECT_EQ(text::Trim("   "), "");
+}
+
+// Trail bytes that look like letters (パ is 83 70, a "p") are not folded; one that looks like a
+// backslash (ソ 83 5C, 表 95 5C) ends no name.
+TEST(Extension, FromTheNamesLastPeriodWithAsciiLettersOnlyFolded) {
+  struct Case {
+    const char* utf8;
+    const char* extension;  // UTF-8
+  } const cases[] = {
+      {"/home/a/Photo.JpG", ".JPG"}, {"ソ.bmp", ".BMP"},   {"表/ソ.Txt", ".TXT"},
+      {"画像.bmパ", ".BMパ"},          {"x.パp", ".パP"},     {"my.dir/data", ""},
+      {"ソ.dir/表", ""},               {"a.txt.bak", ".BAK"}, {"readme", ""},
+      {"trailing.", "."},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(text::Extension(text::FromUtf8(c.utf8)), text::FromUtf8(c.extension)) << c.utf8;
 }
 
 // The CP932 text of a system path: "?" for each character without a CP932 form and each byte

@@ -5,8 +5,7 @@
 namespace picture::metafile {
 
 bool FitsLimits(std::int64_t width, std::int64_t height) {
-  return width > 0 && height > 0 && width <= Limits::kSide && height <= Limits::kSide &&
-         width * height <= Limits::kPixels;
+  return detail::FitsPicture(width, height, Limits::kSide);
 }
 
 Budget::Budget() : deadline_(std::chrono::steady_clock::now() + Limits::kTime) {}

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/picture/SizeLimits.h"
+
 namespace picture::metafile {
 
 struct Limits {
@@ -13,8 +15,8 @@ struct Limits {
   static constexpr std::uint64_t kPoints = 4'000'000;      // all coordinates of a file together
   static constexpr std::uint32_t kTextChars = 32'767;      // characters of one text record
   static constexpr std::uint32_t kSavedStates = 1'000;
-  static constexpr std::int64_t kSide = 16'384;            // canvas and each bitmap, per side
-  static constexpr std::int64_t kPixels = 64LL << 20;      // canvas and each bitmap
+  // Canvas and each bitmap, per side; their area is the picture's (detail::kMaxPixels).
+  static constexpr std::int64_t kSide = 16'384;
   static constexpr std::uint64_t kBitmapPixels = 128ULL << 20;  // all bitmaps of a file together
   static constexpr std::uint64_t kPatternPixels = 16ULL << 20;  // pattern brushes held at once
   // Rectangles of one region (32 MiB), and of what combining two regions may give on the way.
@@ -30,7 +32,7 @@ struct Limits {
   static constexpr std::chrono::milliseconds kTime{2000};
 };
 
-// True when a width × height raster is within the side and pixel bounds.
+// True when a width × height raster is within kSide and the picture's pixel bound.
 bool FitsLimits(std::int64_t width, std::int64_t height);
 
 class Budget {

@@ -33,6 +33,39 @@ TEST(LoadFromFile, ChoosesTheDecoderByExtension) {
     EXPECT_THROW(Load(path), platform::PictureError) << path;
 }
 
+// The loader is given the system path and picks the decoder by the extension of its CP932
+// text, as the view is picked: names whose last character before the period or after it is a
+// double-byte one, in UTF-8 and as raw CP932 bytes (ソ is 83 5C, パ is 83 70).
+TEST(LoadFromFile, NamesWithDoubleByteCharactersGoToTheDecoderOfTheirExtension) {
+  TempDir dir;
+  const std::string jpeg = ReadAll(Fixture("jpeg-baseline.jpg"));
+  const std::string bmp = ReadAll(Fixture("bmp-rgb24.bmp"));
+  const std::string ico = ReadAll(Fixture("ico-depths.ico"));
+  ASSERT_EQ(mkdir((dir.Path() + "ソ.bmp").c_str(), 0755), 0);
+  struct Case {
+    std::string name;
+    const std::string& bytes;
+    int width;  // 0: refused as no picture
+  } const cases[] = {
+      {"表.bmp", bmp, 8},
+      {"写真ソ.JPG", jpeg, 16},
+      {"パ.Ico", ico, 8},
+      {"\x83\x5C.bmp", bmp, 8},  // a name that is not UTF-8: the bytes of ソ.bmp
+      {"\x83\x70.jpeg", jpeg, 16},
+      {"画像.bmpパ", bmp, 0},
+      {"ソ.bmp/データ", bmp, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.Write(c.name, c.bytes);
+    SCOPED_TRACE(path);
+    if (c.width == 0) {
+      EXPECT_THROW(picture::LoadFromFile(path), platform::PictureError);
+    } else {
+      EXPECT_EQ(picture::ToQImage(picture::LoadFromFile(path)).width(), c.width);
+    }
+  }
+}
+
 TEST(LoadFromFile, FileErrorsAreTheFileLayers) {
   TempDir dir;
   EXPECT_THROW(Load(dir.Path() + "missing.bmp"), platform::FileOpenError);
