@@ -1,7 +1,7 @@
 #pragma once
-// The entries of the four option menus as fields of the main window, in menu order: the field
-// at i holds entry i of the menu table's group. Menu building creates them through this list and
-// start-up fills the menu arrays from it.
+// The entries of the four option menus as fields of the main window's state, in menu order:
+// the field at i holds entry i of the menu table's group. Menu building creates them through
+// this list and start-up fills the menu arrays from it.
 #include <array>
 
 #include "engine/core/MenuTable.h"
@@ -9,25 +9,25 @@
 
 namespace shell {
 
-using MenuField = ui::MenuItem* TfmBytetune_01::*;
+using MenuField = ui::MenuItem* MainWindowState::*;
 
 template <std::size_t N>
 using MenuFields = std::array<MenuField, N>;
 
-inline constexpr MenuFields<engine::MethodMenu.Count()> MethodFields = {&TfmBytetune_01::mnMethod_First,
-                                                                        &TfmBytetune_01::mnMethod_Zentai};
+inline constexpr MenuFields<engine::MethodMenu.Count()> MethodFields = {&MainWindowState::mnMethod_First,
+                                                                        &MainWindowState::mnMethod_Zentai};
 
 inline constexpr MenuFields<engine::ScaleMenu.Count()> ScaleFields = {
-    &TfmBytetune_01::mnOnkai_File,    &TfmBytetune_01::mnOnkai_Okinawa, &TfmBytetune_01::mnOnkai_MinyoIn,
-    &TfmBytetune_01::mnOnkai_MinyoYo, &TfmBytetune_01::mnOnkai_Arabia,  &TfmBytetune_01::mnOnkai_Gips,
-    &TfmBytetune_01::mnOnkai_Zen,     &TfmBytetune_01::mnOnkai_Han,     &TfmBytetune_01::mnOnkai_Maj};
+    &MainWindowState::mnOnkai_File,    &MainWindowState::mnOnkai_Okinawa, &MainWindowState::mnOnkai_MinyoIn,
+    &MainWindowState::mnOnkai_MinyoYo, &MainWindowState::mnOnkai_Arabia,  &MainWindowState::mnOnkai_Gips,
+    &MainWindowState::mnOnkai_Zen,     &MainWindowState::mnOnkai_Han,     &MainWindowState::mnOnkai_Maj};
 
 inline constexpr MenuFields<engine::RhythmMenu.Count()> RhythmFields = {
-    &TfmBytetune_01::mnRzm_File,          &TfmBytetune_01::mnRzm_Impro,  &TfmBytetune_01::mnRzm_Skip,
-    &TfmBytetune_01::mnRzm_TanTataTanTan, &TfmBytetune_01::mnRzm_Bolero, &TfmBytetune_01::mnRzm_Kokiriko};
+    &MainWindowState::mnRzm_File,          &MainWindowState::mnRzm_Impro,  &MainWindowState::mnRzm_Skip,
+    &MainWindowState::mnRzm_TanTataTanTan, &MainWindowState::mnRzm_Bolero, &MainWindowState::mnRzm_Kokiriko};
 
 inline constexpr MenuFields<engine::ToneMenu.Count()> ToneFields = {
-    &TfmBytetune_01::mnTone_File, &TfmBytetune_01::mnTone_Harp, &TfmBytetune_01::mnTone_Koto,
-    &TfmBytetune_01::mnTone_HarpKoto, &TfmBytetune_01::mnTone_KotoHarp};
+    &MainWindowState::mnTone_File, &MainWindowState::mnTone_Harp, &MainWindowState::mnTone_Koto,
+    &MainWindowState::mnTone_HarpKoto, &MainWindowState::mnTone_KotoHarp};
 
 }  // namespace shell
