@@ -15,9 +15,9 @@
 
 #include "platform/error/Error.h"
 #include "platform/files/Files.h"
-#include "shell/SettingsFile.h"
 #include "tests/hostile/HostileFixture.h"
 #include "tests/platform/picture/metafile/MetafileBytes.h"
+#include "tests/support/EarlierSettings.h"
 
 namespace {
 
@@ -372,20 +372,14 @@ TEST_F(FaultTableTest, FileThatShrinksWhileItIsSampled) {
 // starts without a word on the defaults (or on what of the file is sound), leaves the file as
 // it is until it closes, and then saves a whole one.
 TEST_F(FaultTableTest, BrokenSettingsFiles) {
-  const files::Stamp stamp = files::FolderCreationTime(text::FromUtf8(folder.Path()));
-  TYPE_SETTINGS sound{};
-  sound.FolderTimeLow = stamp.low;
-  sound.FolderTimeHigh = stamp.high;
+  TYPE_SETTINGS sound = testsupport::EarlierRunSettings(folder.Path());
   sound.ZoomIndex = 40;
   sound.WindowTop = sound.WindowLeft = sound.WindowWidth = sound.WindowHeight = -1;
   sound.MethodIndex = 0;
   sound.ScaleIndex = 3;
   sound.RhythmIndex = 2;
   sound.ToneIndex = 4;
-  auto bytesOf = [](const TYPE_SETTINGS& block) {
-    const SettingsBytes b = EncodeSettings(block);
-    return std::string(b.begin(), b.end());
-  };
+  const auto bytesOf = testsupport::SettingsFileBytes;
   TYPE_SETTINGS outOfRange = sound;
   outOfRange.ZoomIndex = 76;
   outOfRange.MethodIndex = 2;

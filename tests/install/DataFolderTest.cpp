@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,8 +12,8 @@
 #include "platform/capture/Capture.h"
 #include "platform/error/Error.h"
 #include "platform/files/Files.h"
-#include "shell/SettingsFile.h"
 #include "tests/hostile/MachineFaults.h"
+#include "tests/support/EarlierSettings.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace {
@@ -102,9 +101,7 @@ TEST_F(DataFolderTest, AReadOnlyProgramFolderKeepsTheThreeFilesInTheUsersDataFol
   ASSERT_EQ(fmBytetune_01, nullptr) << "the first close ends the program";
   const std::string bytes = testsupport::ReadAll(UserFile("Bytetune.dat"));
   ASSERT_EQ(bytes.size(), kSettingsFileSize);
-  SettingsBytes block{};
-  std::memcpy(block.data(), bytes.data(), block.size());
-  const TYPE_SETTINGS saved = DecodeSettings(block);
+  const TYPE_SETTINGS saved = testsupport::SettingsOfFile(bytes);
   const files::Stamp stamp = files::FolderCreationTime(text::FromUtf8(xdg.Path() + "bytetune"));
   EXPECT_EQ(saved.FolderTimeLow, stamp.low) << "the settings belong to the folder that holds them";
   EXPECT_EQ(saved.FolderTimeHigh, stamp.high);

@@ -24,6 +24,9 @@ class TempDir {
   std::string path_;
 };
 
+// Writes `bytes` as the whole file (UTF-8 path); throws std::runtime_error when it cannot.
+void WriteFile(const std::string& path, std::string_view bytes);
+
 // The whole file as bytes (UTF-8 path); throws std::runtime_error when it cannot be read.
 std::string ReadAll(const std::string& path);
 
