@@ -9,21 +9,22 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
+#include "bench/support/ProcessStatus.h"
 #include "platform/picture/Picture.h"
 #include "platform/text/Sjis.h"
+#include "tests/support/TempDir.h"
 
 namespace {
+
+using benchsupport::ResetPeak;
+using benchsupport::StatusBytes;
 
 class Pictures {
  public:
   Pictures() {
-    char pattern[] = "/tmp/bytetune-bench-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("no temporary folder");
-    dir_ = pattern;
     // A smooth gradient with grain: about as costly to decode as a photo.
     const std::string grain = "-compose Multiply -composite -attenuate 0.3 +noise Gaussian -depth 8 ";
     Run("convert -size 6000x4000 gradient:'#c04020'-'#2060e0' \\( -size 6000x4000 "
@@ -43,38 +44,19 @@ class Pictures {
     std::filesystem::remove(Path("source.ppm"));
     std::filesystem::remove(Path("source72.ppm"));
   }
-  ~Pictures() { std::filesystem::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string Path(const std::string& name) const { return dir_.Path() + name; }
 
  private:
   static void Run(const std::string& command) {
     if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
   }
-  std::string dir_;
+  testsupport::TempDir dir_;
 };
 
 const Pictures& Shared() {
   static const Pictures pictures;
   return pictures;
 }
-
-// A field of /proc/self/status in bytes (VmRSS, VmHWM).
-double StatusBytes(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    if (key == field) {
-      double kb = 0;
-      status >> kb;
-      return kb * 1024;
-    }
-  }
-  return 0;
-}
-
-// Lets VmHWM start again from the present resident size.
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void Load(benchmark::State& state, const char* name) {
   const text::String path = text::FromUtf8(Shared().Path(name));
