@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/capture/Capture.h"
 #include "platform/error/Error.h"
@@ -15,6 +14,7 @@
 #include "tests/hostile/MachineFaults.h"
 #include "tests/support/EarlierSettings.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/ProcessUntil.h"
 
 namespace {
 
@@ -60,7 +60,6 @@ class DataFolderTest : public testsupport::MainWindowFixture {
   // the Cap button has a window to take.
   static void BringInFront(ui::Form& form) {
     form.BringToFront();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     auto inFront = [&] {
       try {
         const capture::Rect r = capture::ForegroundWindowRect();
@@ -69,10 +68,7 @@ class DataFolderTest : public testsupport::MainWindowFixture {
         return false;
       }
     };
-    while (!inFront() && std::chrono::steady_clock::now() < end) {
-      ui::Application::ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    testsupport::ProcessUntil(inFront, std::chrono::seconds(10));
   }
 
   testsupport::TempDir xdg;

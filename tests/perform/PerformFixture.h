@@ -1,27 +1,13 @@
 #pragma once
 // The main window started in a program folder of its own with the performance window beside
-// it, as the program has them while a melody plays, and a wait on both while it plays.
-#include <chrono>
+// it, as the program has them while a melody plays.
 #include <fstream>
-#include <functional>
 #include <string>
-#include <thread>
 
 #include "perform/Perform.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace performtest {
-
-// Handles the windows' messages until `done` holds or `timeout` has passed; returns `done()`.
-inline bool ProcessUntil(const std::function<bool()>& done,
-                         std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done() && std::chrono::steady_clock::now() < deadline) {
-    ui::Application::ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return done();
-}
 
 class PerformFixture : public testsupport::MainWindowFixture {
  protected:

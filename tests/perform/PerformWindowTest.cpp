@@ -10,11 +10,12 @@
 
 #include "platform/ui/Testing.h"
 #include "tests/perform/PerformFixture.h"
+#include "tests/support/ProcessUntil.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using performtest::ProcessUntil;
+using testsupport::ProcessUntil;
 
 // A sounding note of "Bytetune.mid" as the file itself says: read here only to check the roll.
 struct FileNote {

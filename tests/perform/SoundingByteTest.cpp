@@ -9,11 +9,12 @@
 #include "display/HexDump.h"
 #include "platform/ui/Testing.h"
 #include "tests/perform/PerformFixture.h"
+#include "tests/support/ProcessUntil.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using performtest::ProcessUntil;
+using testsupport::ProcessUntil;
 
 // Printable bytes and control bytes (a dump shows those as "."), no line breaks.
 std::string DumpBytes(std::size_t size) {
