@@ -56,7 +56,9 @@ BenchFolder& Folder() {
 }
 
 // The resident memory of process `pid`, in megabytes.
-double ResidentMegabytes(pid_t pid) { return benchsupport::StatusBytes("VmRSS:", std::to_string(pid)) / (1 << 20); }
+double ResidentMegabytes(pid_t pid) {
+  return benchsupport::StatusBytes("VmRSS:", std::to_string(pid)) / (1 << 20);
+}
 
 struct Start {
   double seconds = 0;      // exec to the window mapped

@@ -28,7 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Handles the window's messages until `done` holds or 10 seconds have passed.
-bool ProcessUntil(const std::function<bool()>& done) { return testsupport::ProcessUntil(done, std::chrono::seconds(10)); }
+bool ProcessUntil(const std::function<bool()>& done) {
+  return testsupport::ProcessUntil(done, std::chrono::seconds(10));
+}
 
 capture::Rect OuterRect(const ui::Form& form) {
   return {form.Left(), form.Top(), form.Left() + form.Width(), form.Top() + form.Height()};

@@ -12,7 +12,8 @@ namespace {
 class ScreensTest : public testsupport::MainWindowFixture {
  protected:
   void StoreBounds(int top, int left, int width, int height) {
-    testsupport::WriteSettingsFile(folder.Path(), testsupport::EarlierRunSettings(folder.Path(), top, left, width, height));
+    const TYPE_SETTINGS s = testsupport::EarlierRunSettings(folder.Path(), top, left, width, height);
+    testsupport::WriteSettingsFile(folder.Path(), s);
   }
 };
 

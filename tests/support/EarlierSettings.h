@@ -1,7 +1,7 @@
 #pragma once
 // "Bytetune.dat" as an earlier run left it, for tests that start the program on stored
-// settings, and the block a run saved. Inline, so that only the test programs that start the main window, and link it,
-// pull in the settings file's code.
+// settings, and the block that a run saved. Inline, so that only the test programs that link
+// the main window take the settings file's code.
 #include <algorithm>
 #include <cstdint>
 #include <string>

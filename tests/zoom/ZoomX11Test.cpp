@@ -20,7 +20,9 @@ namespace {
 
 // Handles events until `done` holds or two seconds have passed: the window manager answers
 // moves and resizes some time after they were asked for.
-bool WaitFor(const std::function<bool()>& done) { return testsupport::ProcessUntil(done, std::chrono::seconds(2)); }
+bool WaitFor(const std::function<bool()>& done) {
+  return testsupport::ProcessUntil(done, std::chrono::seconds(2));
+}
 
 void Settle() { ui::testing::Wait(300); }
 
