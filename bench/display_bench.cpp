@@ -10,14 +10,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 
 #include "bench/support/Clock.h"
+#include "bench/support/PictureFiles.h"
 #include "bench/support/ProcessStatus.h"
 #include "bench/support/WindowBench.h"
 #include "platform/ui/Application.h"
@@ -29,6 +27,7 @@ namespace {
 
 using benchsupport::Clock;
 using benchsupport::ResetPeak;
+using benchsupport::Run;
 using benchsupport::SecondsSince;
 using benchsupport::StatusBytes;
 
@@ -53,10 +52,8 @@ class BenchFiles {
     Run("convert " + Path("photo.jpg") + " -quality 90 -sampling-factor 2x2 " + Path("camera.jpg"));
     Run("convert " + Path("photo.jpg") + " -quality 90 -sampling-factor 2x2 -interlace Plane " + Path("camera-progressive.jpg"));
     Run("djpeg " + Path("photo.jpg") + " >" + Path("photo.ppm"));
-    Run("python3 -c \"import sys; d = open(sys.argv[1], 'rb').read(); p = d[d.index(b'255\\\\n') + 4:]; "
-        "r = [p[i * 18000:(i + 1) * 18000] for i in range(4000)]; "
-        "sys.stdout.buffer.write(b'P6 9000 8000 255\\\\n' + b''.join(x + x[:9000] for x in r + r))\" " +
-        Path("photo.ppm") + " | cjpeg -quality 90 -sample 2x2 >" + Path("camera72.jpg"));
+    Run(benchsupport::Tiled72MegapixelPpm(Path("photo.ppm")) + " | cjpeg -quality 90 -sample 2x2 >" +
+        Path("camera72.jpg"));
     std::filesystem::remove(Path("photo.ppm"));
     dir_.Sparse("huge.bin", 4LL << 30);
     dir_.Sparse("sparse.txt", 20LL << 30);
@@ -69,9 +66,6 @@ class BenchFiles {
   static constexpr std::size_t kTextBytes = 100u << 20;
 
  private:
-  static void Run(const std::string& command) {
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
-  }
   testsupport::TempDir dir_;
 };
 
@@ -149,9 +143,7 @@ void ShowPhoto(benchmark::State& state, const std::string& name) {
 // The floor: libjpeg-turbo's own command-line decoder to /dev/null, process start included, at
 // full size and at 1/8 (the entropy decoding alone, nearly).
 void Djpeg(benchmark::State& state, const std::string& name, const std::string& options = "") {
-  const std::string command = "djpeg " + options + " " + Files().Path(name) + " >/dev/null";
-  for (auto _ : state)
-    if (std::system(command.c_str()) != 0) state.SkipWithError("djpeg failed");
+  benchsupport::DecodeWithDjpeg(state, Files().Path(name), options);
 }
 
 void BM_Jpeg24Megapixels(benchmark::State& state) { ShowPhoto(state, "photo.jpg"); }

@@ -7,11 +7,10 @@
 // a load above what the process held before it, in MB and per byte of the loaded image.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 
+#include "bench/support/PictureFiles.h"
 #include "bench/support/ProcessStatus.h"
 #include "platform/picture/Picture.h"
 #include "platform/text/Sjis.h"
@@ -20,6 +19,7 @@
 namespace {
 
 using benchsupport::ResetPeak;
+using benchsupport::Run;
 using benchsupport::StatusBytes;
 
 class Pictures {
@@ -30,10 +30,7 @@ class Pictures {
     Run("convert -size 6000x4000 gradient:'#c04020'-'#2060e0' \\( -size 6000x4000 "
         "radial-gradient:white-black \\) " + grain + Path("source.ppm"));
     // 9000 x 8000, too large for ImageMagick's default limits: the 24-megapixel rows tiled.
-    Run("python3 -c \"import sys; d = open(sys.argv[1], 'rb').read(); p = d[d.index(b'255\\\\n') + 4:]; "
-        "r = [p[i * 18000:(i + 1) * 18000] for i in range(4000)]; "
-        "sys.stdout.buffer.write(b'P6 9000 8000 255\\\\n' + b''.join(x + x[:9000] for x in r + r))\" " +
-        Path("source.ppm") + " >" + Path("source72.ppm"));
+    Run(benchsupport::Tiled72MegapixelPpm(Path("source.ppm")) + " >" + Path("source72.ppm"));
     const std::string q = " -quality 90 ";
     Run("convert " + Path("source.ppm") + q + "-sampling-factor 1x1 " + Path("baseline444.jpg"));
     Run("convert " + Path("source.ppm") + q + "-sampling-factor 1x1 -interlace Plane " + Path("progressive444.jpg"));
@@ -47,9 +44,6 @@ class Pictures {
   std::string Path(const std::string& name) const { return dir_.Path() + name; }
 
  private:
-  static void Run(const std::string& command) {
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
-  }
   testsupport::TempDir dir_;
 };
 
@@ -76,9 +70,7 @@ void Load(benchmark::State& state, const char* name) {
 
 // The floor: libjpeg-turbo's own command-line decoder, process start included.
 void Djpeg(benchmark::State& state, const char* name, const char* options) {
-  const std::string command = std::string("djpeg ") + options + " " + Shared().Path(name) + " >/dev/null";
-  for (auto _ : state)
-    if (std::system(command.c_str()) != 0) state.SkipWithError("djpeg failed");
+  benchsupport::DecodeWithDjpeg(state, Shared().Path(name), options);
 }
 
 BENCHMARK_CAPTURE(Load, BaselineJpeg444, "baseline444.jpg")->Unit(benchmark::kMillisecond);
