@@ -1,12 +1,10 @@
 // The performance window on a real X server with a window manager (run-under-xvfb.sh), while a
 // melody plays: the bars, the playhead and the lines above the roll as the screen shows them.
 // The pictures go to the build folder's "screens", to be looked at.
-#include <filesystem>
-
 #include "platform/capture/Capture.h"
-#include "platform/picture/Picture.h"
 #include "platform/ui/Testing.h"
 #include "tests/perform/PerformFixture.h"
+#include "tests/support/ScreenPicture.h"
 
 namespace {
 
@@ -17,9 +15,7 @@ class PerformScreenshot : public performtest::PerformFixture {
     return capture::GrabScreen({at.x, at.y, at.x + 1, at.y + 1}).Pixel(0, 0);
   }
   static void Save(const std::string& name) {
-    std::filesystem::create_directories(BYTETUNE_BINARY_DIR "/screens");
-    picture::SaveBmp(capture::GrabScreen(capture::ForegroundWindowRect()),
-                     text::FromUtf8(BYTETUNE_BINARY_DIR "/screens/" + name + ".bmp"));
+    testsupport::SaveScreenPicture(capture::ForegroundWindowRect(), name);
   }
 };
 
