@@ -3,16 +3,14 @@
 // large ones are sparse.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
-#include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "bench/support/BenchFiles.h"
 #include "display/HexDump.h"
 #include "engine/core/Conversion.h"
 #include "engine/core/Sampling.h"
@@ -21,40 +19,20 @@ namespace {
 
 class BenchFolder {
  public:
-  BenchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bytetune-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern + "/";
-  }
-  ~BenchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-
   // A file of `size` bytes: random bytes up to 1 MB, a sparse file beyond.
   const std::string& File(std::int64_t size) {
-    std::string path = path_ + "in-" + std::to_string(size);
+    const std::string name = "in-" + std::to_string(size);
+    std::string path = dir_.Path() + name;
     if (!std::filesystem::exists(path)) {
-      int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fd < 0) throw std::runtime_error("cannot create " + path);
-      bool ok;
-      if (size <= 1'000'000) {
-        std::string bytes(static_cast<std::size_t>(size), '\0');
-        std::mt19937 random(static_cast<std::uint32_t>(size));
-        for (char& b : bytes) b = static_cast<char>(random());
-        ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-      } else {
-        ok = ftruncate(fd, size) == 0;
-      }
-      close(fd);
-      if (!ok) throw std::runtime_error("cannot fill " + path);
+      std::mt19937 random(static_cast<std::uint32_t>(size));
+      benchsupport::RandomOrSparseFile(dir_, name, size, random);
     }
     return paths_.emplace_back(path);
   }
-  std::string Midi() const { return path_ + "Bytetune.mid"; }
+  std::string Midi() const { return dir_.Path() + "Bytetune.mid"; }
 
  private:
-  std::string path_;
+  testsupport::TempDir dir_;
   std::vector<std::string> paths_;
 };
 

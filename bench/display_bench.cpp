@@ -10,51 +10,33 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 
+#include "bench/support/Clock.h"
+#include "bench/support/PictureFiles.h"
+#include "bench/support/ProcessStatus.h"
+#include "bench/support/WindowBench.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Testing.h"
 #include "shell/Bytetune_01.h"
 #include "tests/support/MainWindowSeam.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// A field of /proc/self/status in bytes: VmRSS (resident now), VmHWM (the peak).
-double StatusBytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    if (key == field) {
-      double kb = 0;
-      status >> kb;
-      return kb * 1024;
-    }
-  }
-  return 0;
-}
+using benchsupport::Clock;
+using benchsupport::ResetPeak;
+using benchsupport::Run;
+using benchsupport::SecondsSince;
+using benchsupport::StatusBytes;
 
 double ResidentBytes() { return StatusBytes("VmRSS:"); }
-
-// Lets VmHWM start again from the present resident size.
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 class BenchFiles {
  public:
   BenchFiles() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bytetune-display-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    dir_ = pattern + "/";
     // Lines of Japanese and ASCII of varying length, as a log or a novel has them.
     std::ofstream text(Path("large.txt"), std::ios::binary);
     std::string line;
@@ -71,32 +53,21 @@ class BenchFiles {
     Run("convert " + Path("photo.jpg") + " -quality 90 -sampling-factor 2x2 " + Path("camera.jpg"));
     Run("convert " + Path("photo.jpg") + " -quality 90 -sampling-factor 2x2 -interlace Plane " + Path("camera-progressive.jpg"));
     Run("djpeg " + Path("photo.jpg") + " >" + Path("photo.ppm"));
-    Run("python3 -c \"import sys; d = open(sys.argv[1], 'rb').read(); p = d[d.index(b'255\\\\n') + 4:]; "
-        "r = [p[i * 18000:(i + 1) * 18000] for i in range(4000)]; "
-        "sys.stdout.buffer.write(b'P6 9000 8000 255\\\\n' + b''.join(x + x[:9000] for x in r + r))\" " +
-        Path("photo.ppm") + " | cjpeg -quality 90 -sample 2x2 >" + Path("camera72.jpg"));
+    Run(benchsupport::Tiled72MegapixelPpm(Path("photo.ppm")) + " | cjpeg -quality 90 -sample 2x2 >" +
+        Path("camera72.jpg"));
     std::filesystem::remove(Path("photo.ppm"));
-    Sparse("huge.bin", 4LL << 30);
-    Sparse("sparse.txt", 20LL << 30);
+    dir_.Sparse("huge.bin", 4LL << 30);
+    dir_.Sparse("sparse.txt", 20LL << 30);
     std::ofstream feeds(Path("feeds.txt"), std::ios::binary);
     const std::string block(1 << 20, '\n');
     for (int i = 0; i < 1024; ++i) feeds << block;
   }
-  ~BenchFiles() { std::filesystem::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return dir_ + name; }
-  const std::string& Dir() const { return dir_; }
+  std::string Path(const std::string& name) const { return dir_.Path() + name; }
+  const std::string& Dir() const { return dir_.Path(); }
   static constexpr std::size_t kTextBytes = 100u << 20;
 
  private:
-  void Sparse(const std::string& name, long long size) {
-    const int fd = open(Path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || ftruncate(fd, size) != 0) throw std::runtime_error("no sparse file");
-    close(fd);
-  }
-  static void Run(const std::string& command) {
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
-  }
-  std::string dir_;
+  testsupport::TempDir dir_;
 };
 
 BenchFiles& Files() {
@@ -174,9 +145,7 @@ void ShowPhoto(benchmark::State& state, const std::string& name) {
 // The floor: libjpeg-turbo's own command-line decoder to /dev/null, process start included, at
 // full size and at 1/8 (the entropy decoding alone, nearly).
 void Djpeg(benchmark::State& state, const std::string& name, const std::string& options = "") {
-  const std::string command = "djpeg " + options + " " + Files().Path(name) + " >/dev/null";
-  for (auto _ : state)
-    if (std::system(command.c_str()) != 0) state.SkipWithError("djpeg failed");
+  benchsupport::DecodeWithDjpeg(state, Files().Path(name), options);
 }
 
 void BM_Jpeg24Megapixels(benchmark::State& state) { ShowPhoto(state, "photo.jpg"); }
@@ -259,10 +228,7 @@ BENCHMARK(BM_Read1GBPlain)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("XDG_RUNTIME_DIR", Files().Dir().c_str(), 0);
-  ui::Application::Initialize(argc, argv);
-  ui::Application::SetExeName(text::FromUtf8(Files().Dir() + "bytetune"));
+  benchsupport::StartWindowApplication(argc, argv, Files().Dir());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (fmBytetune_01) ui::Application::FreeForm(fmBytetune_01);

@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/BenchFiles.h"
+#include "bench/support/Clock.h"
 #include "engine/core/Conversion.h"
 #include "engine/core/MidiFile.h"
 #include "platform/error/Error.h"
@@ -27,21 +29,16 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchsupport::Clock;
+using benchsupport::SecondsSince;
 
 class BenchFolder {
  public:
   BenchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bytetune-media-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern + "/";
-
-    std::string bytes(100'000, '\0');
     std::mt19937 random(100'000);
-    for (char& b : bytes) b = static_cast<char>(random());
-    std::ofstream(path_ + "input.bin", std::ios::binary) << bytes;
+    const std::string input = dir_.Write("input.bin", benchsupport::RandomBytes(100'000, random));
     auto notes = std::make_unique<engine::NoteList>();
-    engine::ConvertFile(path_ + "input.bin", engine::MenuChoices{}, *notes, Realistic());
+    engine::ConvertFile(input, engine::MenuChoices{}, *notes, Realistic());
     realisticNotes_ = notes->NoteCount;
 
     // One demisemiquaver from the first tick on, written as the program writes its melodies.
@@ -54,18 +51,14 @@ class BenchFolder {
                                 .ExtendedImpro = false, .BaseTempo = 120, .ProgramNumber = 46};
     engine::WriteMidiFile(Short(), "short.bin", *notes, melody);
   }
-  ~BenchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string Realistic() const { return path_ + "Bytetune.mid"; }
-  std::string Short() const { return path_ + "short.mid"; }
-  std::string Wav() const { return path_ + "out.wav"; }
-  const std::string& Path() const { return path_; }
+  std::string Realistic() const { return dir_.Path() + "Bytetune.mid"; }
+  std::string Short() const { return dir_.Path() + "short.mid"; }
+  std::string Wav() const { return dir_.Path() + "out.wav"; }
+  const std::string& Path() const { return dir_.Path(); }
   int RealisticNotes() const { return realisticNotes_; }
 
  private:
-  std::string path_;
+  testsupport::TempDir dir_;
   int realisticNotes_ = 0;
 };
 
@@ -128,7 +121,7 @@ void BM_PlayToFirstNote(benchmark::State& state) {
     auto start = Clock::now();
     player.Play();
     while (player.ActiveVoiceCount() == 0) std::this_thread::sleep_for(std::chrono::microseconds(20));
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    state.SetIterationTime(SecondsSince(start));
     while (player.GetMode() == media::Mode::Playing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     player.Stop();
     while (player.ActiveVoiceCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -147,7 +140,7 @@ void BM_PlayingCpu(benchmark::State& state) {
     auto start = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(5));
     cpu += CpuSeconds() - cpu0;
-    wall += std::chrono::duration<double>(Clock::now() - start).count();
+    wall += SecondsSince(start);
     player.Stop();
     player.Close();
     player.Open();
@@ -166,7 +159,7 @@ void BM_RenderToWav(benchmark::State& state) {
   for (auto _ : state) {
     auto start = Clock::now();
     media::RenderToWav(Folder().Realistic(), Folder().Wav(), {}, progress);
-    rendered += std::chrono::duration<double>(Clock::now() - start).count();
+    rendered += SecondsSince(start);
   }
   // 16-bit stereo at 44.1 kHz; the header is small against the data.
   double seconds = double(std::filesystem::file_size(Folder().Wav())) / (44100 * 4);
@@ -202,10 +195,10 @@ void BM_RenderTinyFileAgainstProcessCreation(benchmark::State& state) {
   for (auto _ : state) {
     auto start = Clock::now();
     const bool floorRan = RunProcess(floor);
-    floorSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    floorSeconds += SecondsSince(start);
     start = Clock::now();
     const bool rendered = RunProcess(render);
-    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    const double took = SecondsSince(start);
     renderSeconds += took;
     state.SetIterationTime(took);
     if (!floorRan || !rendered) {

@@ -19,6 +19,9 @@
 #include <string>
 #include <thread>
 
+#include "bench/support/BenchFiles.h"
+#include "bench/support/Clock.h"
+#include "bench/support/WindowBench.h"
 #include "perform/Perform.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Testing.h"
@@ -27,9 +30,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+using benchsupport::Clock;
+using benchsupport::SecondsSince;
 
 double ProcessCpuSeconds() {
   timespec t{};
@@ -49,12 +51,8 @@ double ThreadCpuSeconds() {
 class BenchFolder {
  public:
   BenchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bytetune-perform-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern + "/";
-    std::string bytes(100'000, '\0');
     std::mt19937 random(2501);
-    for (char& b : bytes) b = static_cast<char>(random());
+    std::string bytes = benchsupport::RandomBytes(100'000, random);
     bytes[0] = 0x30;
     std::ofstream(Long(), std::ios::binary) << bytes;
     std::ofstream(Short(), std::ios::binary) << bytes.substr(0, 120);
@@ -63,17 +61,13 @@ class BenchFolder {
       if (i % 72 != 71) text[i] = static_cast<char>('a' + static_cast<unsigned char>(bytes[i]) % 26);
     std::ofstream(Text(), std::ios::binary) << text;
   }
-  ~BenchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& Path() const { return path_; }
-  std::string Long() const { return path_ + "long.bin"; }
-  std::string Short() const { return path_ + "short.bin"; }
-  std::string Text() const { return path_ + "long.txt"; }
+  const std::string& Path() const { return dir_.Path(); }
+  std::string Long() const { return dir_.Path() + "long.bin"; }
+  std::string Short() const { return dir_.Path() + "short.bin"; }
+  std::string Text() const { return dir_.Path() + "long.txt"; }
 
  private:
-  std::string path_;
+  testsupport::TempDir dir_;
 };
 
 BenchFolder& Folder() {
@@ -241,10 +235,7 @@ BENCHMARK(BM_SeekClickToFirstNote)->Unit(benchmark::kMillisecond)->UseManualTime
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("XDG_RUNTIME_DIR", Folder().Path().c_str(), 0);
-  ui::Application::Initialize(argc, argv);
-  ui::Application::SetExeName(text::FromUtf8(Folder().Path() + "bytetune"));
+  benchsupport::StartWindowApplication(argc, argv, Folder().Path());
   ui::testing::SetMessageBoxHandler([](const ui::testing::MessageBoxCall&) { return ui::IDOK; });
   media::PlayerOptions silent;
   silent.output = media::Output::Nothing;

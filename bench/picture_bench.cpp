@@ -7,32 +7,30 @@
 // a load above what the process held before it, in MB and per byte of the loaded image.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <string>
 
+#include "bench/support/PictureFiles.h"
+#include "bench/support/ProcessStatus.h"
 #include "platform/picture/Picture.h"
 #include "platform/text/Sjis.h"
+#include "tests/support/TempDir.h"
 
 namespace {
+
+using benchsupport::ResetPeak;
+using benchsupport::Run;
+using benchsupport::StatusBytes;
 
 class Pictures {
  public:
   Pictures() {
-    char pattern[] = "/tmp/bytetune-bench-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("no temporary folder");
-    dir_ = pattern;
     // A smooth gradient with grain: about as costly to decode as a photo.
     const std::string grain = "-compose Multiply -composite -attenuate 0.3 +noise Gaussian -depth 8 ";
     Run("convert -size 6000x4000 gradient:'#c04020'-'#2060e0' \\( -size 6000x4000 "
         "radial-gradient:white-black \\) " + grain + Path("source.ppm"));
     // 9000 x 8000, too large for ImageMagick's default limits: the 24-megapixel rows tiled.
-    Run("python3 -c \"import sys; d = open(sys.argv[1], 'rb').read(); p = d[d.index(b'255\\\\n') + 4:]; "
-        "r = [p[i * 18000:(i + 1) * 18000] for i in range(4000)]; "
-        "sys.stdout.buffer.write(b'P6 9000 8000 255\\\\n' + b''.join(x + x[:9000] for x in r + r))\" " +
-        Path("source.ppm") + " >" + Path("source72.ppm"));
+    Run(benchsupport::Tiled72MegapixelPpm(Path("source.ppm")) + " >" + Path("source72.ppm"));
     const std::string q = " -quality 90 ";
     Run("convert " + Path("source.ppm") + q + "-sampling-factor 1x1 " + Path("baseline444.jpg"));
     Run("convert " + Path("source.ppm") + q + "-sampling-factor 1x1 -interlace Plane " + Path("progressive444.jpg"));
@@ -43,38 +41,16 @@ class Pictures {
     std::filesystem::remove(Path("source.ppm"));
     std::filesystem::remove(Path("source72.ppm"));
   }
-  ~Pictures() { std::filesystem::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string Path(const std::string& name) const { return dir_.Path() + name; }
 
  private:
-  static void Run(const std::string& command) {
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
-  }
-  std::string dir_;
+  testsupport::TempDir dir_;
 };
 
 const Pictures& Shared() {
   static const Pictures pictures;
   return pictures;
 }
-
-// A field of /proc/self/status in bytes (VmRSS, VmHWM).
-double StatusBytes(const std::string& field) {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    if (key == field) {
-      double kb = 0;
-      status >> kb;
-      return kb * 1024;
-    }
-  }
-  return 0;
-}
-
-// Lets VmHWM start again from the present resident size.
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void Load(benchmark::State& state, const char* name) {
   const text::String path = text::FromUtf8(Shared().Path(name));
@@ -94,9 +70,7 @@ void Load(benchmark::State& state, const char* name) {
 
 // The floor: libjpeg-turbo's own command-line decoder, process start included.
 void Djpeg(benchmark::State& state, const char* name, const char* options) {
-  const std::string command = std::string("djpeg ") + options + " " + Shared().Path(name) + " >/dev/null";
-  for (auto _ : state)
-    if (std::system(command.c_str()) != 0) state.SkipWithError("djpeg failed");
+  benchsupport::DecodeWithDjpeg(state, Shared().Path(name), options);
 }
 
 BENCHMARK_CAPTURE(Load, BaselineJpeg444, "baseline444.jpg")->Unit(benchmark::kMillisecond);

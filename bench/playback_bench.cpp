@@ -18,13 +18,15 @@
 #include <optional>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/support/BenchFiles.h"
+#include "bench/support/Clock.h"
+#include "bench/support/WindowBench.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Testing.h"
 #include "shell/Bytetune_01.h"
@@ -33,35 +35,24 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using benchsupport::Clock;
+using benchsupport::SecondsSince;
 
 // The program folder and the file that is played: 100 kB of random bytes, read evenly, give a
 // melody of 2,501 notes. Its first byte is no rest byte, so the melody starts with a note.
 class BenchFolder {
  public:
   BenchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bytetune-playback-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern + "/";
-    std::string bytes(100'000, '\0');
     std::mt19937 random(100'000);
-    for (char& b : bytes) b = static_cast<char>(random());
+    std::string bytes = benchsupport::RandomBytes(100'000, random);
     bytes[0] = 0x30;
-    std::ofstream(Input(), std::ios::binary) << bytes;
+    dir_.Write("input.bin", bytes);
   }
-  ~BenchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& Path() const { return path_; }
-  std::string Input() const { return path_ + "input.bin"; }
+  const std::string& Path() const { return dir_.Path(); }
+  std::string Input() const { return dir_.Path() + "input.bin"; }
 
  private:
-  std::string path_;
+  testsupport::TempDir dir_;
 };
 
 BenchFolder& Folder() {
@@ -293,10 +284,7 @@ BENCHMARK(BM_RenderWav2501Notes)->Unit(benchmark::kMillisecond)->UseRealTime()->
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("XDG_RUNTIME_DIR", Folder().Path().c_str(), 0);
-  ui::Application::Initialize(argc, argv);
-  ui::Application::SetExeName(text::FromUtf8(Folder().Path() + "bytetune"));
+  benchsupport::StartWindowApplication(argc, argv, Folder().Path());
   TheMonitor();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

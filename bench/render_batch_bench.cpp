@@ -8,12 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "bench/support/BenchFiles.h"
 
 extern char** environ;
 
@@ -23,36 +23,15 @@ class Batch {
  public:
   // `count` files of `size` bytes: random bytes up to 1 MB, sparse beyond.
   Batch(int count, std::int64_t size) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bytetune-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    folder_ = pattern;
     std::mt19937 random(static_cast<std::uint32_t>(count));
-    std::string bytes;
-    for (int i = 0; i < count; ++i) {
-      const std::string path = folder_ + "/in-" + std::to_string(i);
-      const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      bool ok = fd >= 0;
-      if (ok && size <= 1'000'000) {
-        bytes.resize(static_cast<std::size_t>(size));
-        for (char& b : bytes) b = static_cast<char>(random());
-        ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-      } else if (ok) {
-        ok = ftruncate(fd, size) == 0;
-      }
-      if (fd >= 0) close(fd);
-      if (!ok) throw std::runtime_error("cannot make " + path);
-      files_.push_back(path);
-    }
-  }
-  ~Batch() {
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
+    for (int i = 0; i < count; ++i)
+      files_.push_back(benchsupport::RandomOrSparseFile(folder_, "in-" + std::to_string(i), size, random));
   }
 
   // Runs bytetune-render on every file with `jobs` (empty for the default of one per core),
   // its melodies into a folder of the batch.
   void Render(const std::string& jobs) const {
-    std::vector<std::string> args = {BYTETUNE_BINARY_DIR "/bytetune-render", "-d", folder_ + "/out"};
+    std::vector<std::string> args = {BYTETUNE_BINARY_DIR "/bytetune-render", "-d", folder_.Path() + "out"};
     if (!jobs.empty()) args.insert(args.end(), {"--jobs", jobs});
     args.insert(args.end(), files_.begin(), files_.end());
     std::vector<char*> argv;
@@ -72,7 +51,7 @@ class Batch {
   }
 
  private:
-  std::string folder_;
+  testsupport::TempDir folder_;
   std::vector<std::string> files_;
 };
 

@@ -16,43 +16,38 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/support/Clock.h"
+#include "bench/support/ProcessStatus.h"
 #include "platform/windowwatch/BareWindow.h"
 #include "platform/windowwatch/MapWatch.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchsupport::Clock;
 
 class BenchFolder {
  public:
   BenchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bytetune-startup-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern + "/";
-    std::filesystem::create_directory(path_ + "program");
+    std::filesystem::create_directory(dir_.Path() + "program");
     std::filesystem::copy_file(BYTETUNE_BINARY_DIR "/bytetune", Program());
   }
-  ~BenchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& Path() const { return path_; }
-  std::string Program() const { return path_ + "program/bytetune"; }
+  const std::string& Path() const { return dir_.Path(); }
+  std::string Program() const { return dir_.Path() + "program/bytetune"; }
   // What the program writes in its folder; removed before each start.
   void ForgetSettings() const {
     std::error_code ec;
     for (const char* name : {"Bytetune.dat", "Bytetune.mid", "Bytetune.bmp"})
-      std::filesystem::remove(path_ + "program/" + name, ec);
+      std::filesystem::remove(dir_.Path() + "program/" + name, ec);
   }
 
  private:
-  std::string path_;
+  testsupport::TempDir dir_;
 };
 
 BenchFolder& Folder() {
@@ -62,10 +57,7 @@ BenchFolder& Folder() {
 
 // The resident memory of process `pid`, in megabytes.
 double ResidentMegabytes(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
-  return 0;
+  return benchsupport::StatusBytes("VmRSS:", std::to_string(pid)) / (1 << 20);
 }
 
 struct Start {
@@ -85,7 +77,7 @@ Start StartAndEnd(windowwatch::MapWatch& watch, const std::vector<std::string>& 
     throw std::runtime_error("cannot start " + argv[0]);
   const bool mapped = watch.WaitMapped(pid, 10);
   Start result;
-  result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  result.seconds = benchsupport::SecondsSince(start);
   result.megabytes = ResidentMegabytes(pid);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   result.settled = ResidentMegabytes(pid);

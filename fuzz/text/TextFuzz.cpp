@@ -19,6 +19,7 @@
 #include "platform/ui/TextBuffer.h"
 #include "platform/ui/TextRows.h"
 #include "platform/ui/Utf8Check.h"
+#include "tests/support/PlainLines.h"
 
 namespace {
 
@@ -49,20 +50,6 @@ bool Utf8Valid(std::string_view s) {
   ui::detail::Utf8Check check;
   check.Feed(s.data(), s.size());
   return check.Valid();
-}
-
-// The lines, found the plain way, without their breaks.
-std::vector<RowSpan> Lines(std::string_view text) {
-  std::vector<RowSpan> lines;
-  std::uint64_t start = 0;
-  for (std::uint64_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\n' && text[i] != '\r') continue;
-    lines.push_back({start, i});
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  lines.push_back({start, text.size()});
-  return lines;
 }
 
 void CheckScanner(std::string_view text, std::size_t piece, const std::vector<RowSpan>& lines) {
@@ -148,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pieces.Feed(text.data() + at, std::min(piece, text.size() - at));
   if (pieces.Valid() != utf8) Fail("the UTF-8 check depends on how the text arrives");
 
-  const std::vector<RowSpan> lines = Lines(text);
+  const std::vector<RowSpan> lines = testsupport::PlainLines(text);
   CheckScanner(text, piece, lines);
   CheckBuffer(text, utf8, lines);
   CheckConversions(text);

@@ -16,27 +16,20 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "platform/capture/Capture.h"
 #include "platform/error/Error.h"
 #include "platform/picture/Picture.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/ProcessUntil.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // Handles the window's messages until `done` holds or 10 seconds have passed.
 bool ProcessUntil(const std::function<bool()>& done) {
-  const auto end = Clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (Clock::now() > end) return false;
-    ui::Application::ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
+  return testsupport::ProcessUntil(done, std::chrono::seconds(10));
 }
 
 capture::Rect OuterRect(const ui::Form& form) {
@@ -65,8 +58,7 @@ std::string BmpBytes(const picture::Picture& picture) {
 std::string SteadyScreen(const capture::Rect& rect) {
   std::string before = BmpBytes(capture::GrabScreen(rect));
   for (int i = 0; i < 40; ++i) {
-    const auto end = Clock::now() + std::chrono::milliseconds(150);
-    while (Clock::now() < end) ui::Application::ProcessMessages();
+    ui::testing::Wait(150);
     std::string now = BmpBytes(capture::GrabScreen(rect));
     if (now == before) return now;
     before = std::move(now);

@@ -1,12 +1,10 @@
 // The picture's layout in the display area: fitted with its proportions kept while the window
 // is narrower than nine tenths of the screen and the size mode allows it, else at its own size.
 #include <algorithm>
-#include <fstream>
 
-#include "platform/files/Files.h"
 #include "platform/ui/Screen.h"
-#include "shell/SettingsFile.h"
 #include "tests/display/TestFiles.h"
+#include "tests/support/EarlierSettings.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace {
@@ -123,18 +121,11 @@ TEST_F(ImageLayoutTest, WhileATextIsShownTheEmptyPictureViewTakesNoRoom) {
 
 TEST_F(ImageLayoutTest, TheLastFileIsShownAtStartUpWithoutPlayingAndLaidOutAtTheFirstShow) {
   const std::string path = folder.Write("last.bmp", displaytest::Bmp(800, 600, 0xCC0000));
-  TYPE_SETTINGS s{};
-  const files::Stamp stamp = files::FolderCreationTime(text::FromUtf8(folder.Path()));
-  s.FolderTimeLow = stamp.low;
-  s.FolderTimeHigh = stamp.high;
-  s.ZoomIndex = 25;
+  TYPE_SETTINGS s = testsupport::EarlierRunSettings(folder.Path());
   s.WindowTop = s.WindowLeft = -1;
   s.SavedFlag = 1;
-  s.CurrentFileLength = static_cast<std::uint8_t>(path.size());
-  std::copy(path.begin(), path.end(), s.CurrentFileChars.begin());
-  const SettingsBytes bytes = EncodeSettings(s);
-  std::ofstream(File("Bytetune.dat"), std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  testsupport::SetCurrentFile(s, path);
+  testsupport::WriteSettingsFile(folder.Path(), s);
 
   Create();
   ASSERT_TRUE(Seam(W()).ImageShown);

@@ -1,6 +1,5 @@
 // Showing a file: the view that its extension picks, the reports of files that cannot be
 // shown, and what each load leaves behind.
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -11,8 +10,11 @@
 #include "platform/error/Error.h"
 #include "tests/display/TestFiles.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/Unreadable.h"
 
 namespace {
+
+using testsupport::Unreadable;
 
 enum class Shown { Text, Picture, Dump, Refused };
 
@@ -36,26 +38,6 @@ class LoadFileTest : public testsupport::MainWindowFixture {
     EXPECT_FALSE(Seam(W()).ImageShown);
     EXPECT_EQ(ui::Application::Cursor(), ui::Cursor::Default);
   }
-};
-
-// Makes the file unreadable for this thread, also for root: as the owner of no file, with the
-// permission checks that root otherwise skips. Its folder stays open to everyone, so that the
-// file is still found.
-class Unreadable {
- public:
-  explicit Unreadable(const std::string& path) : path_(path) {
-    chmod(std::filesystem::path(path).parent_path().c_str(), 0755);
-    chmod(path_.c_str(), 0);
-    previous_ = setfsuid(65534);
-  }
-  ~Unreadable() {
-    setfsuid(previous_);
-    chmod(path_.c_str(), 0644);
-  }
-
- private:
-  std::string path_;
-  int previous_;
 };
 
 TEST_F(LoadFileTest, TheExtensionAlonePicksTheView) {

@@ -1,13 +1,12 @@
 // The display area on a real X server with a window manager (run-under-xvfb.sh): a picture
 // fitted and at its own size, a Japanese text, a long line and a dump, each checked on the screen's pixels
 // and saved as a picture of the window (in the build folder's "screens") to be looked at.
-#include <filesystem>
-
 #include "platform/capture/Capture.h"
 #include "platform/picture/Picture.h"
 #include "platform/ui/Testing.h"
 #include "tests/display/TestFiles.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/ScreenPicture.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -43,9 +42,7 @@ class ScreenshotTest : public testsupport::MainWindowFixture {
   // Saves the window as the screen shows it.
   static void Save(const std::string& name) {
     ui::testing::Wait(300);
-    std::filesystem::create_directories(BYTETUNE_BINARY_DIR "/screens");
-    picture::SaveBmp(capture::GrabScreen(capture::ForegroundWindowRect()),
-                     text::FromUtf8(BYTETUNE_BINARY_DIR "/screens/" + name + ".bmp"));
+    testsupport::SaveScreenPicture(capture::ForegroundWindowRect(), name);
   }
 };
 

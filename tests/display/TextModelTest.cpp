@@ -13,10 +13,12 @@
 #include "platform/ui/TextBuffer.h"
 #include "platform/ui/TextRows.h"
 #include "platform/ui/Utf8Check.h"
+#include "tests/support/PlainLines.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
+using testsupport::PlainLines;
 using ui::detail::kBytesPerPoint;
 using ui::detail::kLinesPerPoint;
 using ui::detail::LinePoint;
@@ -29,21 +31,6 @@ std::vector<std::string> Rows(const TextBuffer& buffer) {
   std::vector<std::string> rows;
   for (const RowSpan& s : buffer.Rows(0, buffer.Snapshot().rows)) rows.push_back(buffer.Bytes(s.begin, s.end));
   return rows;
-}
-
-// The lines of `text` as the view must show them, found the plain way: breaks are CR LF, LF
-// and a lone CR. Each is given as its span, without the break.
-std::vector<RowSpan> Lines(const std::string& text) {
-  std::vector<RowSpan> lines;
-  std::uint64_t start = 0;
-  for (std::uint64_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\n' && text[i] != '\r') continue;
-    lines.push_back({start, i});
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  lines.push_back({start, text.size()});
-  return lines;
 }
 
 std::string Repeat(std::string_view s, std::size_t times) {
@@ -91,7 +78,7 @@ TEST(TextRows, EveryKindOfLineBreakEndsARow) {
 // line starts that the index's two steps call for.
 TEST(TextRows, TheIndexKeepsFewPointsWhereverTheBytesAreCut) {
   const std::string text = MixedText();
-  const std::vector<RowSpan> lines = Lines(text);
+  const std::vector<RowSpan> lines = PlainLines(text);
   std::vector<LinePoint> expected{{0, 0}};
   std::uint64_t longest = 0;
   for (std::uint64_t l = 0; l < lines.size(); ++l) {
@@ -124,7 +111,7 @@ TEST(TextRows, RowsFoundThroughTheIndexAreTheLinesOfTheText) {
   for (const std::size_t maxPoints : {ui::detail::kMaxPoints, std::size_t{2}}) {
     for (const std::string& text : {MixedText(), std::string(4095, 'a') + "\r\nb\r\n\nc"}) {
       SCOPED_TRACE(testing::Message() << maxPoints << " points, " << text.size() << " bytes");
-      const std::vector<RowSpan> lines = Lines(text);
+      const std::vector<RowSpan> lines = PlainLines(text);
       TextBuffer buffer({}, maxPoints);
       buffer.Assign(text, TextEncoding::Utf8);
       ASSERT_EQ(buffer.Snapshot().rows, lines.size());
@@ -142,7 +129,7 @@ TEST(TextRows, RowsFoundThroughTheIndexAreTheLinesOfTheText) {
 // line it ends), for offsets all over the mixed text and through a thinned index.
 TEST(TextRows, RowOfAnOffsetIsTheLineThatHoldsIt) {
   const std::string text = MixedText();
-  const std::vector<RowSpan> lines = Lines(text);
+  const std::vector<RowSpan> lines = PlainLines(text);
   for (const std::size_t maxPoints : {ui::detail::kMaxPoints, std::size_t{2}}) {
     SCOPED_TRACE(testing::Message() << maxPoints << " points");
     TextBuffer buffer({}, maxPoints);
@@ -251,7 +238,7 @@ TEST(TextBuffer, AFileIsScannedWholeAndItsEncodingDecidedByAllItsBytes) {
   EXPECT_GT(changes, 0);
   TextEncoding encoding;
   EXPECT_EQ(buffer.AllBytes(encoding), bytes);
-  const std::vector<RowSpan> lines = Lines(bytes);
+  const std::vector<RowSpan> lines = PlainLines(bytes);
   ASSERT_EQ(state.rows, lines.size());
   EXPECT_EQ(buffer.Rows(state.rows - 2, 2), (std::vector<RowSpan>{lines[lines.size() - 2], lines.back()}));
 

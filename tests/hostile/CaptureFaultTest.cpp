@@ -4,12 +4,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "platform/capture/Capture.h"
 #include "platform/error/Error.h"
 #include "tests/hostile/HostileFixture.h"
 #include "tests/hostile/MachineFaults.h"
+#include "tests/support/ProcessUntil.h"
 
 namespace {
 
@@ -24,17 +24,16 @@ class CaptureFaultTest : public hostile::HostileFixture {
   }
   // Waits until the window manager names a window in front, which the capture needs.
   static bool SomeWindowInFront() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < end) {
-      ui::Application::ProcessMessages();
-      try {
-        capture::ForegroundWindowRect();
-        return true;
-      } catch (const platform::CaptureError&) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-    }
-    return false;
+    return testsupport::ProcessUntil(
+        [] {
+          try {
+            capture::ForegroundWindowRect();
+            return true;
+          } catch (const platform::CaptureError&) {
+            return false;
+          }
+        },
+        std::chrono::seconds(10));
   }
 };
 

@@ -2,7 +2,6 @@
 // empty, huge, shorter than they say or damaged; settings files that are broken; names the
 // program cannot hold. Each gives its clear message (the program's own where it has one),
 // loses nothing and leaves the window usable.
-#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -15,9 +14,10 @@
 
 #include "platform/error/Error.h"
 #include "platform/files/Files.h"
-#include "shell/SettingsFile.h"
 #include "tests/hostile/HostileFixture.h"
 #include "tests/platform/picture/metafile/MetafileBytes.h"
+#include "tests/support/EarlierSettings.h"
+#include "tests/support/Unreadable.h"
 
 namespace {
 
@@ -28,30 +28,10 @@ using hostile::kConfirm;
 using hostile::kError;
 using hostile::Missing;
 using hostile::NotShown;
+using testsupport::Unreadable;
 
 const std::string kFixtures = BYTETUNE_SOURCE_DIR "/tests/platform/picture/fixtures/";
 const std::string kMetafileFixtures = BYTETUNE_SOURCE_DIR "/tests/platform/picture/metafile/fixtures/";
-
-// Makes the file unreadable for this thread, root included, while it lives: the thread acts as
-// a user who owns nothing, and its folder stays open to everyone so the file is still found.
-class Unreadable {
- public:
-  explicit Unreadable(const std::string& path) : path_(path) {
-    chmod(fs::path(path).parent_path().c_str(), 0755);
-    chmod(path_.c_str(), 0);
-    previous_ = setfsuid(65534);
-  }
-  ~Unreadable() {
-    setfsuid(previous_);
-    chmod(path_.c_str(), 0644);
-  }
-  Unreadable(const Unreadable&) = delete;
-  Unreadable& operator=(const Unreadable&) = delete;
-
- private:
-  std::string path_;
-  int previous_;
-};
 
 std::string Fifo(const std::string& path) {
   if (mkfifo(path.c_str(), 0644) != 0) throw std::runtime_error("mkfifo " + path);
@@ -374,20 +354,14 @@ TEST_F(FaultTableTest, FileThatShrinksWhileItIsSampled) {
 // starts without a word on the defaults (or on what of the file is sound), leaves the file as
 // it is until it closes, and then saves a whole one.
 TEST_F(FaultTableTest, BrokenSettingsFiles) {
-  const files::Stamp stamp = files::FolderCreationTime(text::FromUtf8(folder.Path()));
-  TYPE_SETTINGS sound{};
-  sound.FolderTimeLow = stamp.low;
-  sound.FolderTimeHigh = stamp.high;
+  TYPE_SETTINGS sound = testsupport::EarlierRunSettings(folder.Path());
   sound.ZoomIndex = 40;
   sound.WindowTop = sound.WindowLeft = sound.WindowWidth = sound.WindowHeight = -1;
   sound.MethodIndex = 0;
   sound.ScaleIndex = 3;
   sound.RhythmIndex = 2;
   sound.ToneIndex = 4;
-  auto bytesOf = [](const TYPE_SETTINGS& block) {
-    const SettingsBytes b = EncodeSettings(block);
-    return std::string(b.begin(), b.end());
-  };
+  const auto bytesOf = testsupport::SettingsFileBytes;
   TYPE_SETTINGS outOfRange = sound;
   outOfRange.ZoomIndex = 76;
   outOfRange.MethodIndex = 2;

@@ -2,7 +2,7 @@
 
 #include "platform/files/Files.h"
 #include "platform/text/PathText.h"
-#include "shell/SettingsFile.h"
+#include "tests/support/EarlierSettings.h"
 
 namespace hostile {
 
@@ -73,9 +73,7 @@ void HostileFixture::ExpectClosesAndSaves() {
   ASSERT_EQ(fmBytetune_01, nullptr) << "the window did not close";
   const std::string saved = testsupport::ReadAll(File("Bytetune.dat"));
   ASSERT_EQ(saved.size(), kSettingsFileSize);
-  SettingsBytes bytes;
-  std::copy(saved.begin(), saved.end(), bytes.begin());
-  const TYPE_SETTINGS block = DecodeSettings(bytes);
+  const TYPE_SETTINGS block = testsupport::SettingsOfFile(saved);
   const files::Stamp stamp = files::FolderCreationTime(File(""));
   EXPECT_EQ(block.FolderTimeLow, stamp.low);
   EXPECT_EQ(block.FolderTimeHigh, stamp.high);

@@ -21,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using hostile::Box;
 using hostile::kError;
+using testsupport::NamesIn;
 
 std::string WriteFailed(const std::string& path, const std::string& reason) {
   return "ファイル \"" + path + "\" への書き込み中にエラーが発生しました。" + reason;
@@ -34,14 +35,6 @@ const std::string kNotAFileToWrite = "名前付きパイプやデバイスには
 const std::string kReadOnly = "読み取り専用のファイル システムです。";
 
 class MachineFaultTest : public hostile::HostileFixture {};
-
-// The names in the program folder, sorted: no temporary file is left behind.
-std::vector<std::string> NamesIn(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // "Bytetune.mid" on a full disk (a limit on the size of written files): the write error is
 // reported, nothing plays and the previous melody is left whole; once there is room again,

@@ -6,9 +6,8 @@
 #include <functional>
 
 #include "engine/core/MidiFile.h"
-#include "platform/files/Files.h"
-#include "shell/SettingsFile.h"
 #include "tests/hostile/HostileFixture.h"
+#include "tests/support/EarlierSettings.h"
 
 namespace {
 
@@ -145,19 +144,10 @@ TEST_F(NameTableTest, APathLongerThan255BytesBesideAFileAtItsPrefix) {
 // (CP932 81 60) while the disk holds 曲〜1.bin: the start finds it, and PLAY plays it.
 TEST_F(NameTableTest, SettingsOfAnEarlierRunNamingTheFullwidthTilde) {
   const std::string path = elsewhere.Write("曲〜1.bin", std::string(3000, 'w'));
-  const files::Stamp stamp = files::FolderCreationTime(File(""));
-  TYPE_SETTINGS block{};
-  block.FolderTimeLow = stamp.low;
-  block.FolderTimeHigh = stamp.high;
-  block.ZoomIndex = 25;
-  block.WindowTop = block.WindowLeft = block.WindowWidth = block.WindowHeight = -1;
+  TYPE_SETTINGS block = testsupport::EarlierRunSettings(File(""), -1, -1, -1, -1);
   block.SavedFlag = 1;
-  block.MethodIndex = 1;
-  const text::String stored = text::FromUtf8(elsewhere.Path() + "曲～1.bin");
-  block.CurrentFileLength = static_cast<std::uint8_t>(stored.size());
-  std::copy(stored.begin(), stored.end(), block.CurrentFileChars.begin());
-  const SettingsBytes bytes = EncodeSettings(block);
-  folder.Write("Bytetune.dat", std::string(bytes.begin(), bytes.end()));
+  testsupport::SetCurrentFile(block, text::FromUtf8(elsewhere.Path() + "曲～1.bin"));
+  testsupport::WriteSettingsFile(folder.Path(), block);
 
   TfmBytetune_01& w = Start();
   ExpectBoxes({});

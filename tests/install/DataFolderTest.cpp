@@ -4,18 +4,17 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/capture/Capture.h"
 #include "platform/error/Error.h"
 #include "platform/files/Files.h"
-#include "shell/SettingsFile.h"
 #include "tests/hostile/MachineFaults.h"
+#include "tests/support/EarlierSettings.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/ProcessUntil.h"
 
 namespace {
 
@@ -61,7 +60,6 @@ class DataFolderTest : public testsupport::MainWindowFixture {
   // the Cap button has a window to take.
   static void BringInFront(ui::Form& form) {
     form.BringToFront();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     auto inFront = [&] {
       try {
         const capture::Rect r = capture::ForegroundWindowRect();
@@ -70,10 +68,7 @@ class DataFolderTest : public testsupport::MainWindowFixture {
         return false;
       }
     };
-    while (!inFront() && std::chrono::steady_clock::now() < end) {
-      ui::Application::ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    testsupport::ProcessUntil(inFront, std::chrono::seconds(10));
   }
 
   testsupport::TempDir xdg;
@@ -102,9 +97,7 @@ TEST_F(DataFolderTest, AReadOnlyProgramFolderKeepsTheThreeFilesInTheUsersDataFol
   ASSERT_EQ(fmBytetune_01, nullptr) << "the first close ends the program";
   const std::string bytes = testsupport::ReadAll(UserFile("Bytetune.dat"));
   ASSERT_EQ(bytes.size(), kSettingsFileSize);
-  SettingsBytes block{};
-  std::memcpy(block.data(), bytes.data(), block.size());
-  const TYPE_SETTINGS saved = DecodeSettings(block);
+  const TYPE_SETTINGS saved = testsupport::SettingsOfFile(bytes);
   const files::Stamp stamp = files::FolderCreationTime(text::FromUtf8(xdg.Path() + "bytetune"));
   EXPECT_EQ(saved.FolderTimeLow, stamp.low) << "the settings belong to the folder that holds them";
   EXPECT_EQ(saved.FolderTimeHigh, stamp.high);

@@ -1,36 +1,21 @@
 // The performance window on a real X server with a window manager (run-under-xvfb.sh), while a
 // melody plays: the bars, the playhead and the lines above the roll as the screen shows them.
 // The pictures go to the build folder's "screens", to be looked at.
-#include <filesystem>
-#include <fstream>
-
-#include "perform/Perform.h"
 #include "platform/capture/Capture.h"
-#include "platform/picture/Picture.h"
 #include "platform/ui/Testing.h"
-#include "tests/support/MainWindowFixture.h"
+#include "tests/perform/PerformFixture.h"
+#include "tests/support/ScreenPicture.h"
 
 namespace {
 
-class PerformScreenshot : public testsupport::MainWindowFixture {
+class PerformScreenshot : public performtest::PerformFixture {
  protected:
-  void SetUp() override {
-    MainWindowFixture::SetUp();
-    Start();
-    ui::Application::CreateForm(Fm_Perform);
-  }
-  void TearDown() override {
-    MainWindowFixture::TearDown();
-    if (Fm_Perform) ui::Application::FreeForm(Fm_Perform);
-  }
   static std::uint32_t ScreenPixel(const ui::Control& c, int x, int y) {
     const ui::testing::ScreenPoint at = ui::testing::ToScreen(c, x, y);
     return capture::GrabScreen({at.x, at.y, at.x + 1, at.y + 1}).Pixel(0, 0);
   }
   static void Save(const std::string& name) {
-    std::filesystem::create_directories(BYTETUNE_BINARY_DIR "/screens");
-    picture::SaveBmp(capture::GrabScreen(capture::ForegroundWindowRect()),
-                     text::FromUtf8(BYTETUNE_BINARY_DIR "/screens/" + name + ".bmp"));
+    testsupport::SaveScreenPicture(capture::ForegroundWindowRect(), name);
   }
 };
 
@@ -38,9 +23,7 @@ TEST_F(PerformScreenshot, WhilePlaying) {
   Seam(*fmBytetune_01).mnTone_HarpKoto->Click();
   std::string bytes(20'000, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 13 + i / 97) % 256);
-  const std::string path = File("song.dat");
-  std::ofstream(path, std::ios::binary) << bytes;
-  GV.SetCurrentFile(text::FromUtf8(path));
+  UseFile("song.dat", bytes);
   Seam(*fmBytetune_01).btnPlay->Click();
   Seam(*fmBytetune_01).mnView1->Click();
   ui::testing::Wait(2500);
@@ -67,10 +50,7 @@ TEST_F(PerformScreenshot, WhilePlaying) {
 TEST_F(PerformScreenshot, DumpWithTheSoundingByteMarked) {
   std::string bytes(20'000, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0x20 + (i * 13 + i / 97) % 0x5F);
-  const std::string path = File("song.dat");
-  std::ofstream(path, std::ios::binary) << bytes;
-  GV.SetCurrentFile(text::FromUtf8(path));
-  fmBytetune_01->LoadFile(path);
+  fmBytetune_01->LoadFile(UseFile("song.dat", bytes));
   Seam(*fmBytetune_01).btnPlay->Click();
   ui::testing::Wait(2500);
   EXPECT_EQ(Seam(*fmBytetune_01).RichEdit1->MarkedTextUtf8().size(), 3u);

@@ -4,20 +4,18 @@
 
 #include <chrono>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
-#include <thread>
 
-#include "perform/Perform.h"
 #include "platform/ui/Testing.h"
-#include "tests/support/MainWindowFixture.h"
+#include "tests/perform/PerformFixture.h"
+#include "tests/support/ProcessUntil.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+using testsupport::ProcessUntil;
 
 // A sounding note of "Bytetune.mid" as the file itself says: read here only to check the roll.
 struct FileNote {
@@ -75,31 +73,11 @@ std::vector<FileNote> NotesOfMidiFile(const std::string& path) {
   return notes;
 }
 
-bool ProcessUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5000ms) {
-  const auto deadline = Clock::now() + timeout;
-  while (!done() && Clock::now() < deadline) {
-    ui::Application::ProcessMessages();
-    std::this_thread::sleep_for(2ms);
-  }
-  return done();
-}
-
-class PerformWindow : public testsupport::MainWindowFixture {
+class PerformWindow : public performtest::PerformFixture {
  protected:
-  void SetUp() override {
-    MainWindowFixture::SetUp();
-    Start();  // the main window first: it is the application's main form
-    ui::Application::CreateForm(Fm_Perform);
-  }
-  void TearDown() override {
-    MainWindowFixture::TearDown();
-    if (Fm_Perform) ui::Application::FreeForm(Fm_Perform);
-  }
   // Writes `bytes` as the current file and plays it as PLAY does.
   std::string Play(const std::string& name, const std::string& bytes) {
-    const std::string path = File(name);
-    std::ofstream(path, std::ios::binary) << bytes;
-    GV.SetCurrentFile(text::FromUtf8(path));
+    const std::string path = UseFile(name, bytes);
     Seam(*fmBytetune_01).btnPlay->Click();
     return path;
   }

@@ -5,26 +5,16 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <functional>
-#include <thread>
 
 #include "display/HexDump.h"
-#include "perform/Perform.h"
 #include "platform/ui/Testing.h"
-#include "tests/support/MainWindowFixture.h"
+#include "tests/perform/PerformFixture.h"
+#include "tests/support/ProcessUntil.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-bool ProcessUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5000ms) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done() && std::chrono::steady_clock::now() < deadline) {
-    ui::Application::ProcessMessages();
-    std::this_thread::sleep_for(2ms);
-  }
-  return done();
-}
+using testsupport::ProcessUntil;
 
 // Printable bytes and control bytes (a dump shows those as "."), no line breaks.
 std::string DumpBytes(std::size_t size) {
@@ -53,23 +43,11 @@ std::string Expected(const std::string& bytes, std::int64_t offset, bool dump) {
   return hex + std::string(1, b < 0x20 ? '.' : static_cast<char>(b));
 }
 
-class SoundingByte : public testsupport::MainWindowFixture {
+class SoundingByte : public performtest::PerformFixture {
  protected:
-  void SetUp() override {
-    MainWindowFixture::SetUp();
-    Start();
-    ui::Application::CreateForm(Fm_Perform);
-  }
-  void TearDown() override {
-    MainWindowFixture::TearDown();
-    if (Fm_Perform) ui::Application::FreeForm(Fm_Perform);
-  }
   // Shows `bytes` as the file `name` and plays it as OPEN and PLAY do.
   void ShowAndPlay(const std::string& name, const std::string& bytes) {
-    const std::string path = File(name);
-    std::ofstream(path, std::ios::binary) << bytes;
-    GV.SetCurrentFile(text::FromUtf8(path));
-    fmBytetune_01->LoadFile(path);
+    fmBytetune_01->LoadFile(UseFile(name, bytes));
     View().WaitUntilLoaded();
     Seam(*fmBytetune_01).btnPlay->Click();
   }

@@ -21,6 +21,7 @@
 namespace {
 
 using files::FileStream;
+using testsupport::NamesIn;
 using testsupport::TempDir;
 
 TEST(Files, QueriesOnFilesAndFolders) {
@@ -102,14 +103,6 @@ TEST(FileStreamTest, ErrorsNameTheFile) {
   EXPECT_THROW(FileStream(dir.Path(), FileStream::Mode::Read), platform::FileOpenError);
   FileStream full("/dev/full", FileStream::Mode::Create);
   EXPECT_THROW(full.Write("x", 1), platform::FileWriteError);
-}
-
-// Names in `dir` (UTF-8, with a trailing "/"), sorted.
-std::vector<std::string> NamesIn(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 TEST(Files, ReplaceFileKeepsOldOnFailure) {

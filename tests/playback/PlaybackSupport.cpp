@@ -1,8 +1,8 @@
 #include "tests/playback/PlaybackSupport.h"
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
+
+#include "tests/support/ProcessUntil.h"
 
 namespace playbacktest {
 
@@ -14,13 +14,7 @@ bool RunRender(const std::string& arguments) {
 }
 
 bool ProcessUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    ui::Application::ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
+  return testsupport::ProcessUntil(done, timeout);
 }
 
 std::string PlaybackFixture::UseFile(const std::string& name, const std::string& bytes) {

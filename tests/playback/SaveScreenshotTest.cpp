@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "platform/capture/Capture.h"
-#include "platform/picture/Picture.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Testing.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/ScreenPicture.h"
 
 namespace {
 
@@ -28,9 +28,7 @@ TEST_F(SaveScreenshotTest, TheProgressWindowOfAWavSave) {
   ASSERT_TRUE(Seam(w).SaveTask1->Running());
   Seam(w).Btn_Resize->Click();  // the main window answers meanwhile
   ui::testing::Wait(200);
-  std::filesystem::create_directories(BYTETUNE_BINARY_DIR "/screens");
-  picture::SaveBmp(capture::GrabScreen({0, 0, ui::Screen::Width(), ui::Screen::Height()}),
-                   text::FromUtf8(BYTETUNE_BINARY_DIR "/screens/save-wav-progress.bmp"));
+  testsupport::SaveScreenPicture({0, 0, ui::Screen::Width(), ui::Screen::Height()}, "save-wav-progress");
   Seam(w).SaveTask1->Cancel();
   for (int i = 0; i < 100 && Seam(w).SaveTask1->Running(); ++i) ui::testing::Wait(50);
   EXPECT_FALSE(Seam(w).SaveTask1->Running());

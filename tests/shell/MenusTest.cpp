@@ -1,8 +1,7 @@
 // The option menus of the main window: check marks, stored indices, hidden scales, defaults.
 #include <gtest/gtest.h>
 
-#include "platform/files/Files.h"
-#include "shell/SettingsFile.h"
+#include "tests/support/EarlierSettings.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace {
@@ -69,14 +68,9 @@ TEST_F(MenusTest, AClickMovesTheCheckAndStoresTheIndexOnly) {
 TEST_F(MenusTest, AStoredHiddenScaleChecksThatHiddenEntry) {
   for (int hidden = 5; hidden < kScaleCount; ++hidden) {
     SCOPED_TRACE(hidden);
-    TYPE_SETTINGS s{};
-    const files::Stamp stamp = files::FolderCreationTime(text::FromUtf8(folder.Path()));
-    s.FolderTimeLow = stamp.low;
-    s.FolderTimeHigh = stamp.high;
-    s.ZoomIndex = 25;
+    TYPE_SETTINGS s = testsupport::EarlierRunSettings(folder.Path());
     s.ScaleIndex = hidden;
-    const SettingsBytes b = EncodeSettings(s);
-    folder.Write("Bytetune.dat", std::string(b.begin(), b.end()));
+    testsupport::WriteSettingsFile(folder.Path(), s);
     Create();
     const Group scale = Groups()[1];
     EXPECT_EQ(Checked(scale), std::vector<int>{hidden});

@@ -3,9 +3,8 @@
 // every screen is moved onto the primary screen; one on a screen stays.
 #include <gtest/gtest.h>
 
-#include "platform/files/Files.h"
 #include "platform/ui/Screen.h"
-#include "shell/SettingsFile.h"
+#include "tests/support/EarlierSettings.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace {
@@ -13,18 +12,8 @@ namespace {
 class ScreensTest : public testsupport::MainWindowFixture {
  protected:
   void StoreBounds(int top, int left, int width, int height) {
-    TYPE_SETTINGS s{};
-    const files::Stamp stamp = files::FolderCreationTime(text::FromUtf8(folder.Path()));
-    s.FolderTimeLow = stamp.low;
-    s.FolderTimeHigh = stamp.high;
-    s.ZoomIndex = 25;
-    s.WindowTop = top;
-    s.WindowLeft = left;
-    s.WindowWidth = width;
-    s.WindowHeight = height;
-    s.MethodIndex = 1;
-    const SettingsBytes b = EncodeSettings(s);
-    folder.Write("Bytetune.dat", std::string(b.begin(), b.end()));
+    const TYPE_SETTINGS s = testsupport::EarlierRunSettings(folder.Path(), top, left, width, height);
+    testsupport::WriteSettingsFile(folder.Path(), s);
   }
 };
 

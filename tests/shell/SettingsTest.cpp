@@ -2,25 +2,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "platform/files/Files.h"
-#include "shell/SettingsFile.h"
 #include "tests/hostile/MachineFaults.h"
+#include "tests/support/EarlierSettings.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::WriteSettingsFile;
 
 class SettingsTest : public testsupport::MainWindowFixture {
  protected:
   // A block that this program folder would have written.
   TYPE_SETTINGS Saved(const std::string& dir) const {
-    TYPE_SETTINGS s{};
-    const files::Stamp stamp = files::FolderCreationTime(text::FromUtf8(dir));
-    s.FolderTimeLow = stamp.low;
-    s.FolderTimeHigh = stamp.high;
+    TYPE_SETTINGS s = testsupport::EarlierRunSettings(dir);
     s.ZoomIndex = 30;
     s.WindowTop = 120;
     s.WindowLeft = 100;
@@ -33,15 +30,8 @@ class SettingsTest : public testsupport::MainWindowFixture {
     s.ToneIndex = 2;
     return s;
   }
-  void Store(const TYPE_SETTINGS& s, const std::string& dir) {
-    const SettingsBytes b = EncodeSettings(s);
-    std::ofstream(dir + "Bytetune.dat", std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
-  }
   std::string Stored() const { return testsupport::ReadAll(File("Bytetune.dat")); }
-  static std::string Bytes(const TYPE_SETTINGS& s) {
-    const SettingsBytes b = EncodeSettings(s);
-    return std::string(b.begin(), b.end());
-  }
+  static std::string Bytes(const TYPE_SETTINGS& s) { return testsupport::SettingsFileBytes(s); }
   static void ExpectDefaults(std::uint32_t folderLow) {
     const TYPE_SETTINGS& s = GV.SettingsBlock;
     EXPECT_EQ(s.FolderTimeLow, folderLow);
@@ -94,7 +84,7 @@ TEST_F(SettingsTest, EveryFieldIsReadAndWrittenBackAsItWas) {
   std::copy(longPath.begin(), longPath.end(), s.CurrentFileChars.begin());
   s.CurrentFileLength = 255;
   s.Reserved = {0x5A, 0xA5};
-  Store(s, folder.Path());
+  WriteSettingsFile(folder.Path(), s);
 
   Start();
   EXPECT_EQ(Bytes(GV.SettingsBlock), Bytes(s));
@@ -110,7 +100,7 @@ TEST_F(SettingsTest, IndicesOutsideTheirRangesTakeTheirDefaults) {
   s.RhythmIndex = -1;
   s.ToneIndex = 5;
   s.ZoomIndex = 76;
-  Store(s, folder.Path());
+  WriteSettingsFile(folder.Path(), s);
   TfmBytetune_01& w = Create();
   EXPECT_TRUE(Seam(w).mnMethod_Zentai->Checked());
   EXPECT_TRUE(Seam(w).mnOnkai_File->Checked());
@@ -122,7 +112,7 @@ TEST_F(SettingsTest, IndicesOutsideTheirRangesTakeTheirDefaults) {
 }
 
 TEST_F(SettingsTest, AFailedSaveIsReportedAndKeepsThePreviousFile) {
-  Store(Saved(folder.Path()), folder.Path());
+  WriteSettingsFile(folder.Path(), Saved(folder.Path()));
   const std::string before = Stored();
   Start();
   const hostile::FileSizeLimit full(100);  // the new file cannot be written whole

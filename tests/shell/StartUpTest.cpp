@@ -7,9 +7,8 @@
 #include <cstring>
 #include <tuple>
 
-#include "platform/files/Files.h"
 #include "platform/ui/Screen.h"
-#include "shell/SettingsFile.h"
+#include "tests/support/EarlierSettings.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace {
@@ -17,25 +16,13 @@ namespace {
 class StartUpTest : public testsupport::MainWindowFixture {
  protected:
   void StoreBounds(int top, int left, int width, int height) {
-    TYPE_SETTINGS s{};
-    const files::Stamp stamp = files::FolderCreationTime(text::FromUtf8(folder.Path()));
-    s.FolderTimeLow = stamp.low;
-    s.FolderTimeHigh = stamp.high;
-    s.ZoomIndex = 25;
-    s.WindowTop = top;
-    s.WindowLeft = left;
-    s.WindowWidth = width;
-    s.WindowHeight = height;
-    s.MethodIndex = 1;
-    const SettingsBytes b = EncodeSettings(s);
-    folder.Write("Bytetune.dat", std::string(b.begin(), b.end()));
+    const TYPE_SETTINGS s = testsupport::EarlierRunSettings(folder.Path(), top, left, width, height);
+    testsupport::WriteSettingsFile(folder.Path(), s);
   }
   TYPE_SETTINGS SavedBlock() const {
     const std::string bytes = testsupport::ReadAll(File("Bytetune.dat"));
     EXPECT_EQ(bytes.size(), kSettingsFileSize);
-    SettingsBytes b{};
-    std::copy_n(bytes.begin(), std::min(bytes.size(), b.size()), b.begin());
-    return DecodeSettings(b);
+    return testsupport::SettingsOfFile(bytes);
   }
 };
 

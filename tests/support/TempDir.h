@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testsupport {
 
@@ -23,6 +24,13 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// The names of the entries in the folder (UTF-8, with a trailing "/"), sorted: what a test
+// expects to find there and nothing else, temporary files included.
+std::vector<std::string> NamesIn(const std::string& dir);
+
+// Writes `bytes` as the whole file (UTF-8 path); throws std::runtime_error when it cannot.
+void WriteFile(const std::string& path, std::string_view bytes);
 
 // The whole file as bytes (UTF-8 path); throws std::runtime_error when it cannot be read.
 std::string ReadAll(const std::string& path);

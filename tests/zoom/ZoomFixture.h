@@ -8,8 +8,7 @@
 #include <string>
 
 #include "help/browse.h"
-#include "platform/files/Files.h"
-#include "shell/SettingsFile.h"
+#include "tests/support/EarlierSettings.h"
 #include "tests/support/MainWindowFixture.h"
 
 namespace zoomtest {
@@ -28,20 +27,10 @@ class ZoomFixture : public testsupport::MainWindowFixture {
   // Writes "Bytetune.dat" for this program folder with the given outer bounds (a Top or
   // Left of -1: no bounds saved) and zoom entry.
   void StoreSettings(int top, int left, int width, int height, int zoomIndex = kHundredPercent) {
-    TYPE_SETTINGS s{};
-    const files::Stamp stamp = files::FolderCreationTime(text::FromUtf8(folder.Path()));
-    s.FolderTimeLow = stamp.low;
-    s.FolderTimeHigh = stamp.high;
+    TYPE_SETTINGS s = testsupport::EarlierRunSettings(folder.Path(), top, left, width, height);
     s.ZoomIndex = zoomIndex;
-    s.WindowTop = top;
-    s.WindowLeft = left;
-    s.WindowWidth = width;
-    s.WindowHeight = height;
     s.SavedFlag = 1;
-    s.MethodIndex = 1;
-    const SettingsBytes b = EncodeSettings(s);
-    std::ofstream(File("Bytetune.dat"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    testsupport::WriteSettingsFile(folder.Path(), s);
   }
 
   // Creates the window, applies the zoom and shows it, in the order of the program's start.

@@ -9,11 +9,11 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "platform/capture/Capture.h"
 #include "platform/ui/Screen.h"
 #include "tests/display/TestFiles.h"
+#include "tests/support/ProcessUntil.h"
 #include "tests/zoom/ZoomFixture.h"
 
 namespace {
@@ -21,22 +21,10 @@ namespace {
 // Handles events until `done` holds or two seconds have passed: the window manager answers
 // moves and resizes some time after they were asked for.
 bool WaitFor(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    ui::Application::ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
+  return testsupport::ProcessUntil(done, std::chrono::seconds(2));
 }
 
-void Settle() {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-  while (std::chrono::steady_clock::now() < end) {
-    ui::Application::ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
+void Settle() { ui::testing::Wait(300); }
 
 class ZoomX11Test : public zoomtest::ZoomFixture {
  protected:

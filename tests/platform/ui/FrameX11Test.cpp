@@ -7,6 +7,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/Testing.h"
+#include "tests/support/ProcessUntil.h"
 
 namespace {
 
@@ -21,11 +23,9 @@ TEST(FrameX11, BoundsSetBeforeTheFirstShowAreTheOuterBoundsOfTheFramedWindow) {
   form.SetHeight(369);
   form.Show();
 
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (form.FrameWidth() == 0 && std::chrono::steady_clock::now() < deadline) ui::Application::ProcessMessages();
+  testsupport::ProcessUntil([&] { return form.FrameWidth() != 0; }, std::chrono::seconds(5));
   // Give the window manager time to answer the re-sizing that follows the frame.
-  const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-  while (std::chrono::steady_clock::now() < settle) ui::Application::ProcessMessages();
+  ui::testing::Wait(500);
 
   ASSERT_GT(form.FrameWidth(), 0) << "openbox should have framed the window";
   EXPECT_EQ(form.Width(), 688);
