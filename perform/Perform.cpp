@@ -2,7 +2,7 @@
 
 #include "platform/error/Error.h"
 #include "platform/files/FileStream.h"
-#include "platform/ui/MediaPlayer.h"
+#include "platform/media/Player.h"
 #include "shell/BytetuneCmnLayout.h"
 
 TFm_Perform* Fm_Perform = nullptr;
@@ -79,7 +79,7 @@ void TFm_Perform::ShowWindow() {
 }
 
 void TFm_Perform::ShowMelody(perform::Score score, const text::String& path, const text::String& choices,
-                             ui::MediaPlayer* player) {
+                             media::Player* player) {
   score_ = std::move(score);
   path_ = path;
   player_ = player;
@@ -99,7 +99,7 @@ void TFm_Perform::ShowMelody(perform::Score score, const text::String& path, con
 
 void TFm_Perform::Frame() {
   // STOP and the end of the melody leave the playhead where the sound stopped.
-  if (!player_ || player_->Mode() != media::Mode::Playing) {
+  if (!player_ || player_->GetMode() != media::Mode::Playing) {
     PianoRoll1->SetAnimate(false);
     SoundingNote(-1);
     return;

@@ -21,7 +21,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/MediaPlayer.h"
+#include "platform/mediaplayer/MediaPlayer.h"
 #include "platform/ui/Memo.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/OpenDialog.h"

@@ -51,8 +51,8 @@ void TfmBytetune_01::FormCreate(ui::Component* /*Sender*/) {
   FillMenuArrays();
 
   MediaPlayer1->SetDeviceType(ui::DeviceType::Sequencer);
-  MediaPlayer1->SetNotify(true);
-  MediaPlayer1->SetWait(true);
+  MediaPlayer1->Player().SetNotify(true);
+  MediaPlayer1->Player().SetWait(true);
 
   cmbScale->Clear();
   for (int n = kZoomLowest; n <= kZoomHighest; n += kZoomStep) {

@@ -149,8 +149,8 @@ class CaptureClickTest : public testsupport::MainWindowFixture {
     EXPECT_FALSE(w.RichEdit1->Visible());
     EXPECT_EQ(w.Image1->Picture().Width(), frame.Width());
     EXPECT_EQ(w.Image1->Picture().Height(), frame.Height());
-    EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
-    EXPECT_EQ(w.MediaPlayer1->FileName(), w.MidiPath);
+    EXPECT_EQ(w.MediaPlayer1->Player().GetMode(), media::Mode::Playing);
+    EXPECT_EQ(w.MediaPlayer1->Player().FileName(), w.MidiPath);
     EXPECT_EQ(text::ToUtf8(w.edtTitle->Text()), " [Play] Bytetune.bmp --- " + folder.Path());
   }
 };
@@ -221,7 +221,7 @@ TEST_P(CaptureNotSavedTest, ReportsTheErrorAndKeepsFileViewAndPlayer) {
   const std::string tune = elsewhere.Write("tune.bin", std::string(600, '\x5a'));
   ASSERT_TRUE(ui::testing::DropFiles(w, {tune}));
   ui::Application::ProcessMessages();
-  ASSERT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
+  ASSERT_EQ(w.MediaPlayer1->Player().GetMode(), media::Mode::Playing);
   ASSERT_TRUE(boxes.empty());
   const text::String title = w.edtTitle->Text();
   const std::string dump = w.RichEdit1->TextUtf8();
@@ -240,7 +240,7 @@ TEST_P(CaptureNotSavedTest, ReportsTheErrorAndKeepsFileViewAndPlayer) {
   EXPECT_EQ(w.RichEdit1->TextUtf8(), dump);
   EXPECT_FALSE(w.Image1->Visible());
   EXPECT_FALSE(w.ImageShown);
-  EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_EQ(w.MediaPlayer1->Player().GetMode(), media::Mode::Playing);
   EXPECT_EQ(ui::Application::Cursor(), ui::Cursor::Default);
 }
 

@@ -139,7 +139,7 @@ TEST_F(ImageLayoutTest, TheLastFileIsShownAtStartUpWithoutPlayingAndLaidOutAtThe
   Create();
   ASSERT_TRUE(W().ImageShown);
   ExpectNaturalSize(800, 600);  // not showing yet: the view keeps its first settings
-  EXPECT_NE(W().MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_NE(W().MediaPlayer1->Player().GetMode(), media::Mode::Playing);
   W().Show();
   ui::Application::ProcessMessages();
   EXPECT_TRUE(W().Image1->Stretch()) << "size mode 1 fits the picture";

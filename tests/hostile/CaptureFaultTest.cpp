@@ -62,13 +62,13 @@ TEST_F(CaptureFaultTest, FullDiskForTheCapture) {
     EXPECT_FALSE(entry.path().filename().string().starts_with("Bytetune.bmp.")) << "left behind: " << entry.path();
   EXPECT_EQ(text::ToUtf8(GV.CurrentFile()), tune);
   EXPECT_EQ(w.RichEdit1->TextUtf8(), dump);
-  EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_EQ(w.MediaPlayer1->Player().GetMode(), media::Mode::Playing);
 
   w.Btn_Capture->Click();
   ExpectBoxes({});
   EXPECT_EQ(GV.CurrentFile(), w.CapturePath);
   EXPECT_TRUE(w.ImageShown);
-  EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_EQ(w.MediaPlayer1->Player().GetMode(), media::Mode::Playing);
   ExpectClosesAndSaves();
 }
 
@@ -101,7 +101,7 @@ TEST_F(CaptureFaultTest, CaptureInAProgramFolderNamedCafe) {
   ExpectBoxes({});
   EXPECT_EQ(GV.CurrentFilePath, cafe + "Bytetune.bmp");
   EXPECT_TRUE(w.ImageShown);
-  EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_EQ(w.MediaPlayer1->Player().GetMode(), media::Mode::Playing);
   EXPECT_EQ(text::ToUtf8(w.edtTitle->Text()), " [Play] Bytetune.bmp --- " + folder.Path() + "caf?/");
   EXPECT_EQ(GV.SettingsBlock.CurrentFileLength, 0);
   ExpectClosesAndSaves();

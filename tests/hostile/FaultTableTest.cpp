@@ -115,7 +115,7 @@ TEST_F(FaultTableTest, FilesThatCannotBeReadOrShown) {
     const auto drop = [&] { Drop(path); };
     if (f.around) f.around(path, drop); else drop();
     ExpectBoxes(f.boxes(path));
-    EXPECT_NE(w.MediaPlayer1->Mode(), media::Mode::Playing);
+    EXPECT_NE(w.MediaPlayer1->Player().GetMode(), media::Mode::Playing);
     EXPECT_FALSE(w.ImageShown);
     ExpectUsable();
   }
@@ -189,13 +189,13 @@ TEST_F(FaultTableTest, TenGigabyteFile) {
     ExpectBoxes({});
     EXPECT_TRUE(w.RichEdit1->TextUtf8().ends_with("★★★★★★★★★★★★★★★★★★"));
     EXPECT_TRUE(text::ToUtf8(w.Edt_Debug->Text()).ends_with(" 2501"));
-    EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
+    EXPECT_EQ(w.MediaPlayer1->Player().GetMode(), media::Mode::Playing);
   }
   const std::string picture = elsewhere.Sparse("big.bmp", kSize);
   Drop(picture);
   ExpectBoxes({{NotShown(picture), kConfirm}});
   EXPECT_FALSE(w.ImageShown);
-  EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing) << "a picture that cannot be shown is still played";
+  EXPECT_EQ(w.MediaPlayer1->Player().GetMode(), media::Mode::Playing) << "a picture that cannot be shown is still played";
   EXPECT_EQ(fs::file_size(dump), static_cast<std::uintmax_t>(kSize));
   ExpectUsable();
   ExpectClosesAndSaves();
@@ -244,7 +244,7 @@ TEST_F(FaultTableTest, LargeTexts) {
     w.RichEdit1->WaitUntilLoaded();
     ExpectBoxes({});
     EXPECT_TRUE(w.RichEdit1->Visible());
-    EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
+    EXPECT_EQ(w.MediaPlayer1->Player().GetMode(), media::Mode::Playing);
     ui::testing::PressMoveKey(*w.RichEdit1, ui::testing::MoveKey::EndOfText);
     ui::testing::PressMoveKey(*w.RichEdit1, ui::testing::MoveKey::EndOfLine);
     w.RichEdit1->Repaint();
@@ -305,7 +305,7 @@ TEST_F(FaultTableTest, DamagedPictures) {
     ExpectBoxes({{NotShown(path), kConfirm}});
     EXPECT_FALSE(w.ImageShown);
     EXPECT_FALSE(w.Image1->Visible());
-    EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
+    EXPECT_EQ(w.MediaPlayer1->Player().GetMode(), media::Mode::Playing);
     EXPECT_EQ(testsupport::ReadAll(path), bytes);
   }
   ExpectUsable();
@@ -323,7 +323,7 @@ TEST_F(FaultTableTest, FileShorterThanItsSize) {
   Drop(path);
   ExpectBoxes({{"ファイル \"" + path + "\" の読み込み中にエラーが発生しました。"
                 "ファイルの終わりを越えて読み込もうとしました。", kError}});
-  EXPECT_NE(w.MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_NE(w.MediaPlayer1->Player().GetMode(), media::Mode::Playing);
   ExpectUsable();
   ExpectClosesAndSaves();
 }

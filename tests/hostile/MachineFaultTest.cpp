@@ -60,7 +60,7 @@ TEST_F(MachineFaultTest, FullDiskForTheMelody) {
     const hostile::FileSizeLimit limit(100);
     w.btnPlay->Click();
     ExpectBoxes({{WriteFailed(midi, kTooLarge), kError}});
-    EXPECT_NE(w.MediaPlayer1->Mode(), media::Mode::Playing);
+    EXPECT_NE(w.MediaPlayer1->Player().GetMode(), media::Mode::Playing);
   }
   EXPECT_EQ(testsupport::ReadAll(midi), melody) << "the previous melody is whole";
   EXPECT_EQ(NamesIn(folder.Path()), names);
@@ -68,7 +68,7 @@ TEST_F(MachineFaultTest, FullDiskForTheMelody) {
   EXPECT_EQ(testsupport::ReadAll(tune), std::string(3000, '\x5a'));
   w.btnPlay->Click();
   ExpectBoxes({});
-  EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_EQ(w.MediaPlayer1->Player().GetMode(), media::Mode::Playing);
   EXPECT_NE(testsupport::ReadAll(midi), melody);
   ExpectUsable();
   ExpectClosesAndSaves();
@@ -96,7 +96,7 @@ TEST_F(MachineFaultTest, PipeOrDeviceAtTheMelody) {
     const int reader = S_ISFIFO(thing.mode) ? open(midi.c_str(), O_RDONLY | O_NONBLOCK) : -1;
     w.btnPlay->Click();
     ExpectBoxes({{CreateFailed(midi, kNotAFileToWrite), kError}});
-    EXPECT_NE(w.MediaPlayer1->Mode(), media::Mode::Playing);
+    EXPECT_NE(w.MediaPlayer1->Player().GetMode(), media::Mode::Playing);
     if (reader >= 0) {
       char byte;
       EXPECT_LE(read(reader, &byte, 1), 0) << "the pipe was fed the melody";
@@ -109,7 +109,7 @@ TEST_F(MachineFaultTest, PipeOrDeviceAtTheMelody) {
   fs::remove(midi);
   w.btnPlay->Click();
   ExpectBoxes({});
-  EXPECT_EQ(w.MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_EQ(w.MediaPlayer1->Player().GetMode(), media::Mode::Playing);
   ExpectUsable();
   ExpectClosesAndSaves();
 }
@@ -151,7 +151,7 @@ TEST_F(MachineFaultTest, ReadOnlyProgramFolder) {
 
   w.btnPlay->Click();
   ExpectBoxes({{CreateFailed(File("Bytetune.mid"), kReadOnly), kError}});
-  EXPECT_NE(w.MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_NE(w.MediaPlayer1->Player().GetMode(), media::Mode::Playing);
   w.RichEdit1->Clear();
   w.LoadFile(tune);
   ExpectBoxes({});
@@ -178,7 +178,7 @@ class PlayerFaultTest : public hostile::HostileFixture {
       if (attempt == 0) Drop(tune); else w.btnPlay->Click();
       ExpectBoxes({{std::to_string(code) + ":" + text::ToUtf8(media::ErrorText(code)), ui::MB_OK},
                    {text::ToUtf8(media::ErrorText(media::kNotOpen)), kError}});
-      EXPECT_NE(w.MediaPlayer1->Mode(), media::Mode::Playing);
+      EXPECT_NE(w.MediaPlayer1->Player().GetMode(), media::Mode::Playing);
       EXPECT_GT(fs::file_size(File("Bytetune.mid")), 237u) << "the melody is written all the same";
       EXPECT_TRUE(w.RichEdit1->Visible());
     }

@@ -108,7 +108,7 @@ class PerformWindow : public testsupport::MainWindowFixture {
     for (std::size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 7 + i / 251) % 256);
     return s;
   }
-  ui::MediaPlayer& Player() { return *fmBytetune_01->MediaPlayer1; }
+  media::Player& Player() { return fmBytetune_01->MediaPlayer1->Player(); }
   ui::PianoRoll& Roll() { return *Fm_Perform->PianoRoll1; }
   std::string TimeLine() { return text::ToUtf8(Fm_Perform->lblTime->Caption()); }
 };
@@ -213,7 +213,7 @@ TEST_F(PerformWindow, ClickSeeksAndThePlayerPlaysTheNotesFromThere) {
   while (score.Notes()[next].Key == 0) ++next;  // a rest sounds nothing
   ASSERT_TRUE(ProcessUntil([&] { return Player().LastNoteOn().count > before; }));
   EXPECT_EQ(Player().LastNoteOn().key, score.Notes()[next].Key);
-  EXPECT_EQ(Player().Mode(), media::Mode::Playing);
+  EXPECT_EQ(Player().GetMode(), media::Mode::Playing);
 
   fmBytetune_01->mnView1->Click();
   ui::testing::PressKey(*Fm_Perform, "Home");
