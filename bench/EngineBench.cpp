@@ -13,9 +13,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "display/HexDump.h"
 #include "engine/core/Conversion.h"
 #include "engine/core/Sampling.h"
+#include "hexdump/HexDump.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "perform/Perform.h"
 
+#include "common/BytetuneCmnLayout.h"
 #include "platform/error/Error.h"
 #include "platform/files/FileStream.h"
 #include "platform/media/Player.h"
-#include "shell/BytetuneCmnLayout.h"
 
 TFm_Perform* Fm_Perform = nullptr;
 
@@ -65,6 +65,8 @@ void TFm_Perform::ConnectEvents() {
 }
 
 void TFm_Perform::FormCreate(ui::Component* /*Sender*/) { BytetuneCmn::RecordLayout(*this, FormLayout); }
+
+void TFm_Perform::Zoom(long double factor) { BytetuneCmn::ScaleLayout(*this, FormLayout, factor, [](ui::Component*) {}); }
 
 void TFm_Perform::FormClose(ui::Component* /*Sender*/, ui::CloseAction& Action) {
   // Closing only hides: the melody stays for the next show.

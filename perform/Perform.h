@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "common/FormLayout.h"
 #include "perform/Score.h"
 #include "platform/text/Sjis.h"
 #include "platform/ui/Button.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/PianoRoll.h"
-#include "shell/FormLayout.h"
 
 namespace media { class Player; }
 
@@ -38,6 +38,8 @@ class TFm_Perform : public ui::Form {
 
   void FormCreate(ui::Component* Sender);
   void FormClose(ui::Component* Sender, ui::CloseAction& Action);
+  // Scales the window by `factor` from the layout recorded at creation.
+  void Zoom(long double factor);
   void btnFollowClick(ui::Component* Sender);
 
   // Takes the melody that `player` is about to play: `path` is the file it was made from (its

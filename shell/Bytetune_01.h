@@ -12,6 +12,8 @@
 #include "platform/text/Sjis.h"
 #include <vector>
 
+#include "common/FormLayout.h"
+#include "platform/mediaplayer/MediaPlayer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BackgroundTask.h"
 #include "platform/ui/Button.h"
@@ -21,7 +23,6 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/mediaplayer/MediaPlayer.h"
 #include "platform/ui/Memo.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/OpenDialog.h"
@@ -30,7 +31,6 @@
 #include "platform/ui/ScrollBox.h"
 #include "platform/ui/ShortcutKey.h"
 #include "platform/ui/TextView.h"
-#include "shell/FormLayout.h"
 #include "shell/GV.h"
 
 class TfmBytetune_01 : public ui::Form {

@@ -1,11 +1,11 @@
 // Start-up, first show, shutdown and the file drop of the main window.
 #include <string>
 
+#include "common/BytetuneCmnLayout.h"
 #include "help/browse.h"
 #include "perform/Perform.h"
 #include "platform/ui/Screen.h"
 #include "shell/Bytetune_01.h"
-#include "shell/BytetuneCmnLayout.h"
 #include "shell/DataFolder.h"
 #include "shell/SavedBounds.h"
 

@@ -3,9 +3,9 @@
 #include <set>
 #include <sstream>
 
-#include "display/HexDump.h"
 #include "engine/core/Conversion.h"
 #include "engine/core/MidiFile.h"
+#include "hexdump/HexDump.h"
 #include "platform/error/Error.h"
 #include "platform/files/FileStream.h"
 #include "platform/files/Files.h"

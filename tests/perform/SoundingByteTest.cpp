@@ -8,7 +8,7 @@
 #include <functional>
 #include <thread>
 
-#include "display/HexDump.h"
+#include "hexdump/HexDump.h"
 #include "perform/Perform.h"
 #include "platform/ui/Testing.h"
 #include "tests/support/MainWindowFixture.h"
