@@ -8,6 +8,9 @@ trap 'status=$?; [ $status -eq 0 ] || echo "test.sh: failed while ${step:-starti
 
 step="installing the packages"
 ./scripts/install-deps.sh test
+# Folders that include each other in a circle, and toolkit headers outside the platform layer.
+step="checking the layers"
+python3 scripts/check-layers.py
 step="building build/"
 ./scripts/build.sh build -DBYTETUNE_BUILD_TESTS=ON -DBYTETUNE_BUILD_BENCH=ON -DBYTETUNE_FUZZ=OFF
 step="running the suite in build/"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bench/support/BenchFiles.h"
-#include "display/HexDump.h"
 #include "engine/core/Conversion.h"
 #include "engine/core/Sampling.h"
+#include "hexdump/HexDump.h"
 
 namespace {
 

@@ -107,11 +107,11 @@ void BM_PlayheadAgainstSound(benchmark::State& state) {
   double maxGap = 0, sumGap = 0;
   long frames = 0;
   for (auto _ : state) {
-    while (Seam(w).MediaPlayer1->Mode() == media::Mode::Playing) {
+    while (Seam(w).MediaPlayer1->Player().GetMode() == media::Mode::Playing) {
       const double shownBefore = roll.Playhead();
       ui::Application::ProcessMessages();
       if (roll.Playhead() != shownBefore) {
-        const double gap = std::abs(Seam(w).MediaPlayer1->Position() - roll.Playhead());
+        const double gap = std::abs(Seam(w).MediaPlayer1->Player().Position() - roll.Playhead());
         maxGap = std::max(maxGap, gap);
         sumGap += gap;
         ++frames;
@@ -209,12 +209,12 @@ void BM_SeekClickToFirstNote(benchmark::State& state) {
     int note = std::max(0, score.NoteAt(std::max(0.0, target)));
     while (score.Notes()[static_cast<std::size_t>(note)].Key == 0) ++note;
     const int x = roll.XOf(score.Notes()[static_cast<std::size_t>(note)].Start) + 1;
-    const std::uint64_t before = Seam(w).MediaPlayer1->LastNoteOn().count;
+    const std::uint64_t before = Seam(w).MediaPlayer1->Player().LastNoteOn().count;
     const auto start = Clock::now();
     ui::testing::Click(roll, x, roll.Height() / 2);
-    while (Seam(w).MediaPlayer1->LastNoteOn().count == before && SecondsSince(start) < 2)
+    while (Seam(w).MediaPlayer1->Player().LastNoteOn().count == before && SecondsSince(start) < 2)
       std::this_thread::sleep_for(std::chrono::microseconds(50));
-    const media::Player::NoteOn n = Seam(w).MediaPlayer1->LastNoteOn();
+    const media::Player::NoteOn n = Seam(w).MediaPlayer1->Player().LastNoteOn();
     if (n.count == before) {
       state.SkipWithError("no note after the seek");
       break;

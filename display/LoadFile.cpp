@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "display/FileKind.h"
-#include "display/HexDump.h"
+#include "hexdump/HexDump.h"
 #include "platform/files/Files.h"
 #include "platform/picture/Picture.h"
 #include "platform/text/PathText.h"

@@ -1,7 +1,7 @@
 // The byte behind the sounding note, marked in the display area while the melody plays: in a
 // dump its two digits and its character, in a text its character.
 #include "display/FileKind.h"
-#include "display/HexDump.h"
+#include "hexdump/HexDump.h"
 #include "shell/Bytetune_01.h"
 
 void TfmBytetune_01::MarkSoundingByte(std::int64_t offset, bool reveal) {

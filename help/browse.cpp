@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/BytetuneCmnLayout.h"
+#include "common/BytetuneCmnLayout.h"
 
 TFm_Browse* Fm_Browse = nullptr;
 
@@ -94,6 +94,11 @@ void TFm_Browse::FormClose(ui::Component* /*Sender*/, ui::CloseAction& Action) {
 }
 
 void TFm_Browse::FormResize(ui::Component* /*Sender*/) {}
+
+void TFm_Browse::Zoom(long double factor) {
+  BytetuneCmn::ScaleLayout(*this, FormLayout, factor, [this](ui::Component* s) { FormResize(s); });
+  BytetuneCmn::SizeFormToScreen(*this, 2.0L / 3.0L);
+}
 
 void TFm_Browse::Exit1Click(ui::Component* /*Sender*/) { Hide(); }
 

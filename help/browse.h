@@ -4,6 +4,7 @@
 // Created hidden at start-up, shown by ShowHelpText, only hidden when the user closes it.
 #include <array>
 
+#include "common/FormLayout.h"
 #include "platform/text/Sjis.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/TextView.h"
-#include "shell/FormLayout.h"
 
 class TFm_Browse : public ui::Form {
  public:
@@ -42,6 +42,8 @@ class TFm_Browse : public ui::Form {
   void FormClose(ui::Component* Sender, ui::CloseAction& Action);
   // Runs after every resize and after the zoom has scaled the window; nothing to do.
   void FormResize(ui::Component* Sender);
+  // Scales the window by `factor` from its designed layout, then sizes it to the screen again.
+  void Zoom(long double factor);
   void Exit1Click(ui::Component* Sender);
   void Btn_WideClick(ui::Component* Sender);
   void cmbBrowseListClick(ui::Component* Sender);

@@ -1,9 +1,9 @@
 #include "perform/Perform.h"
 
+#include "common/BytetuneCmnLayout.h"
 #include "platform/error/Error.h"
 #include "platform/files/FileStream.h"
-#include "platform/ui/MediaPlayer.h"
-#include "shell/BytetuneCmnLayout.h"
+#include "platform/media/Player.h"
 
 TFm_Perform* Fm_Perform = nullptr;
 
@@ -66,6 +66,8 @@ void TFm_Perform::ConnectEvents() {
 
 void TFm_Perform::FormCreate(ui::Component* /*Sender*/) { BytetuneCmn::RecordLayout(*this, FormLayout); }
 
+void TFm_Perform::Zoom(long double factor) { BytetuneCmn::ScaleLayout(*this, FormLayout, factor, [](ui::Component*) {}); }
+
 void TFm_Perform::FormClose(ui::Component* /*Sender*/, ui::CloseAction& Action) {
   // Closing only hides: the melody stays for the next show.
   Action = ui::CloseAction::Hide;
@@ -79,7 +81,7 @@ void TFm_Perform::ShowWindow() {
 }
 
 void TFm_Perform::ShowMelody(perform::Score score, const text::String& path, const text::String& choices,
-                             ui::MediaPlayer* player) {
+                             media::Player* player) {
   score_ = std::move(score);
   path_ = path;
   player_ = player;
@@ -99,7 +101,7 @@ void TFm_Perform::ShowMelody(perform::Score score, const text::String& path, con
 
 void TFm_Perform::Frame() {
   // STOP and the end of the melody leave the playhead where the sound stopped.
-  if (!player_ || player_->Mode() != media::Mode::Playing) {
+  if (!player_ || player_->GetMode() != media::Mode::Playing) {
     PianoRoll1->SetAnimate(false);
     SoundingNote(-1);
     return;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "common/FormLayout.h"
 #include "perform/Score.h"
 #include "platform/text/Sjis.h"
 #include "platform/ui/Button.h"
@@ -13,9 +14,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/PianoRoll.h"
-#include "shell/FormLayout.h"
 
-namespace ui { class MediaPlayer; }
+namespace media { class Player; }
 
 inline constexpr std::size_t kPerformFormLayoutCapacity = 16;
 using PerformFormLayout = FormLayoutOf<kPerformFormLayoutCapacity>;
@@ -38,11 +38,13 @@ class TFm_Perform : public ui::Form {
 
   void FormCreate(ui::Component* Sender);
   void FormClose(ui::Component* Sender, ui::CloseAction& Action);
+  // Scales the window by `factor` from the layout recorded at creation.
+  void Zoom(long double factor);
   void btnFollowClick(ui::Component* Sender);
 
   // Takes the melody that `player` is about to play: `path` is the file it was made from (its
   // bytes are shown), `choices` the words of the menus for what it was made with.
-  void ShowMelody(perform::Score score, const text::String& path, const text::String& choices, ui::MediaPlayer* player);
+  void ShowMelody(perform::Score score, const text::String& path, const text::String& choices, media::Player* player);
   // Forgets the player and the listener of the sounding byte (they go away with the main window).
   void ForgetPlayer() {
     player_ = nullptr;
@@ -76,7 +78,7 @@ class TFm_Perform : public ui::Form {
   perform::Score score_;
   text::String path_;
   text::String totalText_;
-  ui::MediaPlayer* player_ = nullptr;
+  media::Player* player_ = nullptr;
   int currentNote_ = -2;  // -2: nothing shown yet
 };
 

@@ -9,10 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "common/FormLayout.h"
 #include "engine/core/Analysis.h"
 #include "engine/core/Melody.h"
 #include "engine/core/MenuChoices.h"
 #include "engine/core/Rhythm.h"
+#include "platform/mediaplayer/MediaPlayer.h"
 #include "platform/mpris/MediaControls.h"
 #include "platform/text/Sjis.h"
 #include "platform/ui/Application.h"
@@ -24,7 +26,6 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/MediaPlayer.h"
 #include "platform/ui/Memo.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/OpenDialog.h"
@@ -33,7 +34,6 @@
 #include "platform/ui/ScrollBox.h"
 #include "platform/ui/ShortcutKey.h"
 #include "platform/ui/TextView.h"
-#include "shell/FormLayout.h"
 #include "shell/GV.h"
 
 // The main window's controls, menu entries and flags under their designed names. They are the

@@ -1,8 +1,8 @@
 // The size modes of the main window, cycled by the ⇔ button: player only, small, medium with
 // the picture fitted and, while a picture is shown, medium with the picture at its own size.
+#include "common/BytetuneCmnLayout.h"
 #include "platform/ui/Screen.h"
 #include "shell/Bytetune_01.h"
-#include "shell/BytetuneCmnLayout.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Start-up, first show, shutdown and the file drop of the main window.
 #include <string>
 
+#include "common/BytetuneCmnLayout.h"
 #include "help/browse.h"
 #include "perform/Perform.h"
 #include "platform/ui/Screen.h"
 #include "shell/Bytetune_01.h"
-#include "shell/BytetuneCmnLayout.h"
 #include "shell/DataFolder.h"
 #include "shell/SavedBounds.h"
 #include "shell/ZoomList.h"
@@ -48,8 +48,8 @@ void TfmBytetune_01::FormCreate(ui::Component* /*Sender*/) {
   FillMenuArrays();
 
   MediaPlayer1->SetDeviceType(ui::DeviceType::Sequencer);
-  MediaPlayer1->SetNotify(true);
-  MediaPlayer1->SetWait(true);
+  MediaPlayer1->Player().SetNotify(true);
+  MediaPlayer1->Player().SetWait(true);
 
   cmbScale->Clear();
   for (int n = shell::kZoomLowest; n <= shell::kZoomHighest; n += shell::kZoomStep) {

@@ -2,12 +2,12 @@
 // always from the layouts recorded at creation, so that 100 % brings the design back exactly.
 #include <charconv>
 
+#include "common/BytetuneCmnLayout.h"
+#include "common/BytetuneCmnText.h"
 #include "help/browse.h"
 #include "perform/Perform.h"
 #include "platform/error/Error.h"
 #include "shell/Bytetune_01.h"
-#include "shell/BytetuneCmnLayout.h"
-#include "shell/BytetuneCmnText.h"
 
 namespace {
 
@@ -27,12 +27,8 @@ void TfmBytetune_01::ApplyZoom() {
   const long double factor = ZoomPercent(cmbScale->Text()) / 100.0L;
   // The browse window exists from the program's start on; a main window made on its own
   // zooms alone.
-  if (Fm_Browse) {
-    BytetuneCmn::ScaleLayout(*Fm_Browse, Fm_Browse->FormLayout, factor,
-                             [](ui::Component* s) { Fm_Browse->FormResize(s); });
-    BytetuneCmn::SizeFormToScreen(*Fm_Browse, 2.0L / 3.0L);
-  }
-  if (Fm_Perform) BytetuneCmn::ScaleLayout(*Fm_Perform, Fm_Perform->FormLayout, factor, [](ui::Component*) {});
+  if (Fm_Browse) Fm_Browse->Zoom(factor);
+  if (Fm_Perform) Fm_Perform->Zoom(factor);
   BytetuneCmn::ScaleLayout(*this, FormLayout, factor, [this](ui::Component* s) { FormResize(s); });
 }
 

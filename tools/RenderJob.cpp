@@ -4,10 +4,10 @@
 #include <sstream>
 #include <string_view>
 
-#include "display/HexDump.h"
 #include "engine/core/Conversion.h"
 #include "engine/core/MenuTable.h"
 #include "engine/core/MidiFile.h"
+#include "hexdump/HexDump.h"
 #include "platform/error/Error.h"
 #include "platform/files/FileStream.h"
 #include "platform/files/Files.h"

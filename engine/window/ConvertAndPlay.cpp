@@ -82,16 +82,16 @@ void TfmBytetune_01::ConvertAndPlay() {
   Edt_Debug->SetText(std::to_string(melody.Rhythm) + " " + std::to_string(melody.BaseTempo) + ":" +
                      std::to_string(melody.TempoShift) + " " + std::to_string(GV.Notes.NoteCount));
 
-  if (MediaPlayer1->Mode() != media::Mode::Playing) {
-    MediaPlayer1->SetFileName(MidiPath);
+  if (MediaPlayer1->Player().GetMode() != media::Mode::Playing) {
+    MediaPlayer1->Player().SetFileName(MidiPath);
     try {
-      MediaPlayer1->Open();
+      MediaPlayer1->Player().Open();
     } catch (const platform::PlayerError&) {
-      ui::Application::MessageBox(std::to_string(MediaPlayer1->Error()) + ":" + MediaPlayer1->ErrorMessage(),
+      ui::Application::MessageBox(std::to_string(MediaPlayer1->Player().Error()) + ":" + MediaPlayer1->Player().ErrorMessage(),
                                   ui::Application::Title(), ui::MB_OK);
     }
     // Issued after a failed Open too: the player's own error then reaches the error report.
-    MediaPlayer1->Play();
+    MediaPlayer1->Player().Play();
   }
 
   ui::Application::SetCursor(ui::Cursor::Default);

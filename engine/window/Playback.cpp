@@ -7,20 +7,20 @@ void TfmBytetune_01::btnPlayClick(ui::Component* /*Sender*/) {
   btnStopClick(btnStop);
   ui::Application::SetCursor(ui::Cursor::Default);
   // PLAY always makes a new melody, from the menu choices as they are now.
-  if (MediaPlayer1->Mode() != media::Mode::Playing) {
+  if (MediaPlayer1->Player().GetMode() != media::Mode::Playing) {
     ConvertAndPlay();
     ShowTitle(GV.CurrentFile(), true);
   }
 }
 
 void TfmBytetune_01::btnStopClick(ui::Component* /*Sender*/) {
-  if (MediaPlayer1->Mode() != media::Mode::Playing) return;
-  MediaPlayer1->Stop();
-  MediaPlayer1->Close();
+  if (MediaPlayer1->Player().GetMode() != media::Mode::Playing) return;
+  MediaPlayer1->Player().Stop();
+  MediaPlayer1->Player().Close();
   ShowTitle(GV.CurrentFile(), false);
 }
 
 void TfmBytetune_01::MediaPlayer1Notify(ui::Component* /*Sender*/) {
   // The melody has ended by itself: closing releases it. The title keeps its playing form.
-  if (MediaPlayer1->Mode() == media::Mode::Stopped) MediaPlayer1->Close();
+  if (MediaPlayer1->Player().GetMode() == media::Mode::Stopped) MediaPlayer1->Player().Close();
 }

@@ -1,6 +1,6 @@
 // The title line, which names the current file and whether it plays, and the choice line,
 // which names what the playing melody was made with.
-#include "shell/BytetuneCmnText.h"
+#include "common/BytetuneCmnText.h"
 #include "shell/Bytetune_01.h"
 
 namespace {

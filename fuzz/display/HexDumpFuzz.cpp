@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "display/HexDump.h"
 #include "fuzz/support/FuzzFile.h"
+#include "hexdump/HexDump.h"
 
 namespace {
 

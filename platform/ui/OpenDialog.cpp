@@ -104,7 +104,7 @@ bool OpenDialog::Execute() {
   std::string chosen;
   int endFilter = start;
   if (auto& handler = detail::OpenDialogHandler()) {
-    testing::OpenDialogCall call{text::ToUtf8(title_), {}, start, initialDirPath_, fileNameUtf8_, save_};
+    detail::OpenDialogCall call{text::ToUtf8(title_), {}, start, initialDirPath_, fileNameUtf8_, save_};
     for (const QString& f : filters) call.filters.push_back(f.toStdString());
     const auto answer = handler(call);
     if (!answer) return false;

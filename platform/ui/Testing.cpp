@@ -31,20 +31,6 @@
 
 namespace ui {
 
-namespace detail {
-
-std::function<int(const testing::MessageBoxCall&)>& MessageBoxHandler() {
-  static std::function<int(const testing::MessageBoxCall&)> handler;
-  return handler;
-}
-
-std::function<std::optional<testing::OpenDialogAnswer>(const testing::OpenDialogCall&)>& OpenDialogHandler() {
-  static std::function<std::optional<testing::OpenDialogAnswer>(const testing::OpenDialogCall&)> handler;
-  return handler;
-}
-
-}  // namespace detail
-
 namespace testing {
 
 void SetMessageBoxHandler(std::function<int(const MessageBoxCall&)> handler) {

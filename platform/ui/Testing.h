@@ -7,33 +7,20 @@
 #include <vector>
 
 #include "platform/ui/Form.h"
+#include "platform/ui/Hooks.h"
 #include "platform/ui/Menu.h"
 
 namespace ui::testing {
 
-// A message box as it would have been shown (texts in UTF-8).
-struct MessageBoxCall {
-  std::string text;
-  std::string caption;
-  int flags = 0;
-};
+// A message box as it would have been shown.
+using detail::MessageBoxCall;
 // From now on message boxes are not shown: `handler` gets each call and returns the answer
 // (IDOK, IDCANCEL). An empty handler shows real boxes again.
 void SetMessageBoxHandler(std::function<int(const MessageBoxCall&)> handler);
 
-// An open-file dialog as it would have been shown.
-struct OpenDialogCall {
-  std::string title;                 // UTF-8
-  std::vector<std::string> filters;  // the toolkit's filters, in order, UTF-8
-  int filterIndex = 1;               // the filter the dialog starts on, from 1
-  std::string initialDir;            // UTF-8
-  std::string fileName;              // UTF-8
-  bool save = false;                 // a save dialog (SaveDialog), not an open one
-};
-struct OpenDialogAnswer {
-  std::string path;     // UTF-8, as a file dialog gives it
-  int filterIndex = 0;  // the filter the user ended on, from 1; 0 keeps the starting one
-};
+// An open-file dialog as it would have been shown, and its answer.
+using detail::OpenDialogAnswer;
+using detail::OpenDialogCall;
 // From now on Execute (of open and save dialogs) asks `handler`: nullopt is a cancel. An empty
 // handler shows real dialogs.
 void SetOpenDialogHandler(std::function<std::optional<OpenDialogAnswer>(const OpenDialogCall&)> handler);

@@ -141,8 +141,8 @@ class CaptureClickTest : public testsupport::MainWindowFixture {
     EXPECT_FALSE(Seam(w).RichEdit1->Visible());
     EXPECT_EQ(Seam(w).Image1->Picture().Width(), frame.Width());
     EXPECT_EQ(Seam(w).Image1->Picture().Height(), frame.Height());
-    EXPECT_EQ(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
-    EXPECT_EQ(Seam(w).MediaPlayer1->FileName(), Seam(w).MidiPath);
+    EXPECT_EQ(Seam(w).MediaPlayer1->Player().GetMode(), media::Mode::Playing);
+    EXPECT_EQ(Seam(w).MediaPlayer1->Player().FileName(), Seam(w).MidiPath);
     EXPECT_EQ(text::ToUtf8(Seam(w).edtTitle->Text()), " [Play] Bytetune.bmp --- " + folder.Path());
   }
 };
@@ -213,7 +213,7 @@ TEST_P(CaptureNotSavedTest, ReportsTheErrorAndKeepsFileViewAndPlayer) {
   const std::string tune = elsewhere.Write("tune.bin", std::string(600, '\x5a'));
   ASSERT_TRUE(ui::testing::DropFiles(w, {tune}));
   ui::Application::ProcessMessages();
-  ASSERT_EQ(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
+  ASSERT_EQ(Seam(w).MediaPlayer1->Player().GetMode(), media::Mode::Playing);
   ASSERT_TRUE(boxes.empty());
   const text::String title = Seam(w).edtTitle->Text();
   const std::string dump = Seam(w).RichEdit1->TextUtf8();
@@ -232,7 +232,7 @@ TEST_P(CaptureNotSavedTest, ReportsTheErrorAndKeepsFileViewAndPlayer) {
   EXPECT_EQ(Seam(w).RichEdit1->TextUtf8(), dump);
   EXPECT_FALSE(Seam(w).Image1->Visible());
   EXPECT_FALSE(Seam(w).ImageShown);
-  EXPECT_EQ(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_EQ(Seam(w).MediaPlayer1->Player().GetMode(), media::Mode::Playing);
   EXPECT_EQ(ui::Application::Cursor(), ui::Cursor::Default);
 }
 

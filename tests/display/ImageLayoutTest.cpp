@@ -130,7 +130,7 @@ TEST_F(ImageLayoutTest, TheLastFileIsShownAtStartUpWithoutPlayingAndLaidOutAtThe
   Create();
   ASSERT_TRUE(Seam(W()).ImageShown);
   ExpectNaturalSize(800, 600);  // not showing yet: the view keeps its first settings
-  EXPECT_NE(Seam(W()).MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_NE(Seam(W()).MediaPlayer1->Player().GetMode(), media::Mode::Playing);
   W().Show();
   ui::Application::ProcessMessages();
   EXPECT_TRUE(Seam(W()).Image1->Stretch()) << "size mode 1 fits the picture";

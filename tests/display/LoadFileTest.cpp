@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "display/HexDump.h"
+#include "hexdump/HexDump.h"
 #include "platform/error/Error.h"
 #include "tests/display/TestFiles.h"
 #include "tests/support/MainWindowFixture.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/BytetuneCmnText.h"
+#include "common/BytetuneCmnText.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "display/HexDump.h"
+#include "hexdump/HexDump.h"
 #include "platform/error/Error.h"
 #include "tests/engine/EngineTestData.h"
 #include "tests/support/TempDir.h"

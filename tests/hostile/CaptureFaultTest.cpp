@@ -61,13 +61,13 @@ TEST_F(CaptureFaultTest, FullDiskForTheCapture) {
     EXPECT_FALSE(entry.path().filename().string().starts_with("Bytetune.bmp.")) << "left behind: " << entry.path();
   EXPECT_EQ(text::ToUtf8(GV.CurrentFile()), tune);
   EXPECT_EQ(Seam(w).RichEdit1->TextUtf8(), dump);
-  EXPECT_EQ(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_EQ(Seam(w).MediaPlayer1->Player().GetMode(), media::Mode::Playing);
 
   Seam(w).Btn_Capture->Click();
   ExpectBoxes({});
   EXPECT_EQ(GV.CurrentFile(), Seam(w).CapturePath);
   EXPECT_TRUE(Seam(w).ImageShown);
-  EXPECT_EQ(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_EQ(Seam(w).MediaPlayer1->Player().GetMode(), media::Mode::Playing);
   ExpectClosesAndSaves();
 }
 
@@ -100,7 +100,7 @@ TEST_F(CaptureFaultTest, CaptureInAProgramFolderNamedCafe) {
   ExpectBoxes({});
   EXPECT_EQ(GV.CurrentFilePath, cafe + "Bytetune.bmp");
   EXPECT_TRUE(Seam(w).ImageShown);
-  EXPECT_EQ(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_EQ(Seam(w).MediaPlayer1->Player().GetMode(), media::Mode::Playing);
   EXPECT_EQ(text::ToUtf8(Seam(w).edtTitle->Text()), " [Play] Bytetune.bmp --- " + folder.Path() + "caf?/");
   EXPECT_EQ(GV.SettingsBlock.CurrentFileLength, 0);
   ExpectClosesAndSaves();

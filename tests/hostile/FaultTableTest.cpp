@@ -95,7 +95,7 @@ TEST_F(FaultTableTest, FilesThatCannotBeReadOrShown) {
     const auto drop = [&] { Drop(path); };
     if (f.around) f.around(path, drop); else drop();
     ExpectBoxes(f.boxes(path));
-    EXPECT_NE(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
+    EXPECT_NE(Seam(w).MediaPlayer1->Player().GetMode(), media::Mode::Playing);
     EXPECT_FALSE(Seam(w).ImageShown);
     ExpectUsable();
   }
@@ -169,13 +169,13 @@ TEST_F(FaultTableTest, TenGigabyteFile) {
     ExpectBoxes({});
     EXPECT_TRUE(Seam(w).RichEdit1->TextUtf8().ends_with("★★★★★★★★★★★★★★★★★★"));
     EXPECT_TRUE(text::ToUtf8(Seam(w).Edt_Debug->Text()).ends_with(" 2501"));
-    EXPECT_EQ(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
+    EXPECT_EQ(Seam(w).MediaPlayer1->Player().GetMode(), media::Mode::Playing);
   }
   const std::string picture = elsewhere.Sparse("big.bmp", kSize);
   Drop(picture);
   ExpectBoxes({{NotShown(picture), kConfirm}});
   EXPECT_FALSE(Seam(w).ImageShown);
-  EXPECT_EQ(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing) << "a picture that cannot be shown is still played";
+  EXPECT_EQ(Seam(w).MediaPlayer1->Player().GetMode(), media::Mode::Playing) << "a picture that cannot be shown is still played";
   EXPECT_EQ(fs::file_size(dump), static_cast<std::uintmax_t>(kSize));
   ExpectUsable();
   ExpectClosesAndSaves();
@@ -224,7 +224,7 @@ TEST_F(FaultTableTest, LargeTexts) {
     Seam(w).RichEdit1->WaitUntilLoaded();
     ExpectBoxes({});
     EXPECT_TRUE(Seam(w).RichEdit1->Visible());
-    EXPECT_EQ(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
+    EXPECT_EQ(Seam(w).MediaPlayer1->Player().GetMode(), media::Mode::Playing);
     ui::testing::PressMoveKey(*Seam(w).RichEdit1, ui::testing::MoveKey::EndOfText);
     ui::testing::PressMoveKey(*Seam(w).RichEdit1, ui::testing::MoveKey::EndOfLine);
     Seam(w).RichEdit1->Repaint();
@@ -287,7 +287,7 @@ TEST_F(FaultTableTest, DamagedPictures) {
     ExpectBoxes({{NotShown(path), kConfirm}});
     EXPECT_FALSE(Seam(w).ImageShown);
     EXPECT_FALSE(Seam(w).Image1->Visible());
-    EXPECT_EQ(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
+    EXPECT_EQ(Seam(w).MediaPlayer1->Player().GetMode(), media::Mode::Playing);
     EXPECT_EQ(testsupport::ReadAll(path), bytes);
   }
   ExpectUsable();
@@ -305,7 +305,7 @@ TEST_F(FaultTableTest, FileShorterThanItsSize) {
   Drop(path);
   ExpectBoxes({{"ファイル \"" + path + "\" の読み込み中にエラーが発生しました。"
                 "ファイルの終わりを越えて読み込もうとしました。", kError}});
-  EXPECT_NE(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_NE(Seam(w).MediaPlayer1->Player().GetMode(), media::Mode::Playing);
   ExpectUsable();
   ExpectClosesAndSaves();
 }

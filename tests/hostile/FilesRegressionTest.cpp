@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "display/HexDump.h"
 #include "engine/core/MidiFile.h"
 #include "engine/core/NoteList.h"
 #include "engine/core/Sampling.h"
+#include "hexdump/HexDump.h"
 #include "platform/error/Error.h"
 #include "platform/files/FileStream.h"
 #include "platform/files/Files.h"

@@ -62,9 +62,9 @@ void HostileFixture::ExpectUsable() {
   ExpectBoxes({});
   EXPECT_EQ(text::ToUtf8(GV.CurrentFile()), good);
   EXPECT_TRUE(Seam(W()).RichEdit1->Visible());
-  EXPECT_EQ(Seam(W()).MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_EQ(Seam(W()).MediaPlayer1->Player().GetMode(), media::Mode::Playing);
   Seam(W()).btnStop->Click();
-  EXPECT_EQ(Seam(W()).MediaPlayer1->Mode(), media::Mode::NotReady);
+  EXPECT_EQ(Seam(W()).MediaPlayer1->Player().GetMode(), media::Mode::NotReady);
   ExpectBoxes({});
 }
 

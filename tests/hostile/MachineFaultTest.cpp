@@ -53,7 +53,7 @@ TEST_F(MachineFaultTest, FullDiskForTheMelody) {
     const hostile::FileSizeLimit limit(100);
     Seam(w).btnPlay->Click();
     ExpectBoxes({{WriteFailed(midi, kTooLarge), kError}});
-    EXPECT_NE(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
+    EXPECT_NE(Seam(w).MediaPlayer1->Player().GetMode(), media::Mode::Playing);
   }
   EXPECT_EQ(testsupport::ReadAll(midi), melody) << "the previous melody is whole";
   EXPECT_EQ(NamesIn(folder.Path()), names);
@@ -61,7 +61,7 @@ TEST_F(MachineFaultTest, FullDiskForTheMelody) {
   EXPECT_EQ(testsupport::ReadAll(tune), std::string(3000, '\x5a'));
   Seam(w).btnPlay->Click();
   ExpectBoxes({});
-  EXPECT_EQ(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_EQ(Seam(w).MediaPlayer1->Player().GetMode(), media::Mode::Playing);
   EXPECT_NE(testsupport::ReadAll(midi), melody);
   ExpectUsable();
   ExpectClosesAndSaves();
@@ -89,7 +89,7 @@ TEST_F(MachineFaultTest, PipeOrDeviceAtTheMelody) {
     const int reader = S_ISFIFO(thing.mode) ? open(midi.c_str(), O_RDONLY | O_NONBLOCK) : -1;
     Seam(w).btnPlay->Click();
     ExpectBoxes({{CreateFailed(midi, kNotAFileToWrite), kError}});
-    EXPECT_NE(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
+    EXPECT_NE(Seam(w).MediaPlayer1->Player().GetMode(), media::Mode::Playing);
     if (reader >= 0) {
       char byte;
       EXPECT_LE(read(reader, &byte, 1), 0) << "the pipe was fed the melody";
@@ -102,7 +102,7 @@ TEST_F(MachineFaultTest, PipeOrDeviceAtTheMelody) {
   fs::remove(midi);
   Seam(w).btnPlay->Click();
   ExpectBoxes({});
-  EXPECT_EQ(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_EQ(Seam(w).MediaPlayer1->Player().GetMode(), media::Mode::Playing);
   ExpectUsable();
   ExpectClosesAndSaves();
 }
@@ -144,7 +144,7 @@ TEST_F(MachineFaultTest, ReadOnlyProgramFolder) {
 
   Seam(w).btnPlay->Click();
   ExpectBoxes({{CreateFailed(File("Bytetune.mid"), kReadOnly), kError}});
-  EXPECT_NE(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_NE(Seam(w).MediaPlayer1->Player().GetMode(), media::Mode::Playing);
   Seam(w).RichEdit1->Clear();
   w.LoadFile(tune);
   ExpectBoxes({});
@@ -171,7 +171,7 @@ class PlayerFaultTest : public hostile::HostileFixture {
       if (attempt == 0) Drop(tune); else Seam(w).btnPlay->Click();
       ExpectBoxes({{std::to_string(code) + ":" + text::ToUtf8(media::ErrorText(code)), ui::MB_OK},
                    {text::ToUtf8(media::ErrorText(media::kNotOpen)), kError}});
-      EXPECT_NE(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
+      EXPECT_NE(Seam(w).MediaPlayer1->Player().GetMode(), media::Mode::Playing);
       EXPECT_GT(fs::file_size(File("Bytetune.mid")), 237u) << "the melody is written all the same";
       EXPECT_TRUE(Seam(w).RichEdit1->Visible());
     }

@@ -80,7 +80,7 @@ TEST_F(NameTableTest, EveryNameIsShownAndPlayedByDropAndOpen) {
       ExpectBoxes({});
       EXPECT_EQ(GV.CurrentFilePath, path);
       EXPECT_EQ(text::ToUtf8(Seam(W()).edtTitle->Text()), " [Play] " + row.shown + " --- " + dir.Path());
-      EXPECT_EQ(Seam(W()).MediaPlayer1->Mode(), media::Mode::Playing);
+      EXPECT_EQ(Seam(W()).MediaPlayer1->Player().GetMode(), media::Mode::Playing);
       EXPECT_TRUE(Seam(W()).RichEdit1->Visible());
       const std::string midi = testsupport::ReadAll(File("Bytetune.mid"));
       EXPECT_EQ(TrackNameOf(midi), ExpectedTrackName(row.shown));
@@ -109,7 +109,7 @@ TEST_F(NameTableTest, ControlCharactersInANameShowOnOneLine) {
   Drop(path);
   ExpectBoxes({});
   EXPECT_EQ(text::ToUtf8(Seam(W()).edtTitle->Text()), " [Play] a↓b←c→d.bin --- " + elsewhere.Path());
-  EXPECT_EQ(Seam(W()).MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_EQ(Seam(W()).MediaPlayer1->Player().GetMode(), media::Mode::Playing);
   ExpectUsable();
   ExpectClosesAndSaves();
 }
@@ -155,7 +155,7 @@ TEST_F(NameTableTest, SettingsOfAnEarlierRunNamingTheFullwidthTilde) {
   EXPECT_TRUE(Seam(w).RichEdit1->Visible());
   Seam(w).btnPlay->Click();
   ExpectBoxes({});
-  EXPECT_EQ(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_EQ(Seam(w).MediaPlayer1->Player().GetMode(), media::Mode::Playing);
   EXPECT_EQ(TrackNameOf(testsupport::ReadAll(File("Bytetune.mid"))), ExpectedTrackName("曲～1.bin"));
   ExpectUsable();
   ExpectClosesAndSaves();
@@ -171,7 +171,7 @@ TEST_F(NameTableTest, AProgramFolderNamedCafe) {
   const std::string tune = GoodFile();
   Drop(tune);
   ExpectBoxes({});
-  EXPECT_EQ(Seam(W()).MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_EQ(Seam(W()).MediaPlayer1->Player().GetMode(), media::Mode::Playing);
   EXPECT_TRUE(fs::is_regular_file(cafe + "Bytetune.mid"));
   TfmBytetune_01& w = Restart();
   ExpectBoxes({});

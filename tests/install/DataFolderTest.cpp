@@ -90,7 +90,7 @@ TEST_F(DataFolderTest, AReadOnlyProgramFolderKeepsTheThreeFilesInTheUsersDataFol
   ASSERT_TRUE(boxes.empty()) << boxes.front().text;
   EXPECT_TRUE(fs::is_regular_file(UserFile("Bytetune.bmp")));
   EXPECT_GT(fs::file_size(UserFile("Bytetune.mid")), 0u);
-  EXPECT_EQ(Seam(w).MediaPlayer1->Mode(), media::Mode::Playing);
+  EXPECT_EQ(Seam(w).MediaPlayer1->Player().GetMode(), media::Mode::Playing);
 
   Quit();
   EXPECT_TRUE(boxes.empty()) << boxes.front().text;

@@ -56,7 +56,7 @@ class MediaControls : public testsupport::MainWindowFixture {
     std::ofstream(File(name), std::ios::binary) << bytes;
     GV.SetCurrentFile(text::FromUtf8(File(name)));
   }
-  media::Mode Mode() const { return Seam(*fmBytetune_01).MediaPlayer1->Mode(); }
+  media::Mode Mode() const { return Seam(*fmBytetune_01).MediaPlayer1->Player().GetMode(); }
 };
 
 TEST_F(MediaControls, PropertiesReadBackAndPlayStopWork) {
@@ -72,7 +72,7 @@ TEST_F(MediaControls, PropertiesReadBackAndPlayStopWork) {
   EXPECT_EQ(Property("CanSeek"), "(<true>,)\n");
   const std::string metadata = Property("Metadata");
   EXPECT_NE(metadata.find("'xesam:title': <'tune.bin'>"), std::string::npos) << metadata;
-  const long long micros = std::llround(Seam(*fmBytetune_01).MediaPlayer1->Length() * 1e6);
+  const long long micros = std::llround(Seam(*fmBytetune_01).MediaPlayer1->Player().Length() * 1e6);
   EXPECT_NE(metadata.find("'mpris:length': <int64 " + std::to_string(micros) + ">"), std::string::npos) << metadata;
   const std::string album = text::ToUtf8(Seam(*fmBytetune_01).Lab_Atr->Caption());
   ASSERT_FALSE(album.empty());
@@ -80,7 +80,7 @@ TEST_F(MediaControls, PropertiesReadBackAndPlayStopWork) {
   // Play while playing leaves the melody as it is.
   ui::testing::Wait(300);
   Call("Play");
-  EXPECT_GT(Seam(*fmBytetune_01).MediaPlayer1->Position(), 0.2);
+  EXPECT_GT(Seam(*fmBytetune_01).MediaPlayer1->Player().Position(), 0.2);
 
   EXPECT_EQ(Call("Stop"), "()\n");
   EXPECT_NE(Mode(), media::Mode::Playing);
@@ -96,15 +96,15 @@ TEST_F(MediaControls, SeekAndSetPositionMoveTheMelody) {
   Call("Play");
   ASSERT_EQ(Mode(), media::Mode::Playing);
   Call("SetPosition", "/org/mpris/MediaPlayer2/bytetune/melody 20000000");
-  EXPECT_NEAR(Seam(*fmBytetune_01).MediaPlayer1->Position(), 20.0, 0.3);
+  EXPECT_NEAR(Seam(*fmBytetune_01).MediaPlayer1->Player().Position(), 20.0, 0.3);
   Call("Seek", "-- -5000000");
-  EXPECT_NEAR(Seam(*fmBytetune_01).MediaPlayer1->Position(), 15.0, 0.4);
+  EXPECT_NEAR(Seam(*fmBytetune_01).MediaPlayer1->Player().Position(), 15.0, 0.4);
   const std::string position = Property("Position");
   const long long micros = std::stoll(position.substr(position.find("int64 ") + 6));
   EXPECT_NEAR(micros / 1e6, 15.0, 0.5);
   // Another track id is not the melody that plays: nothing moves.
   Call("SetPosition", "/org/other 1000000");
-  EXPECT_GT(Seam(*fmBytetune_01).MediaPlayer1->Position(), 10.0);
+  EXPECT_GT(Seam(*fmBytetune_01).MediaPlayer1->Player().Position(), 10.0);
   // Past the end the melody stops.
   Call("Seek", "100000000000");
   EXPECT_NE(Mode(), media::Mode::Playing);

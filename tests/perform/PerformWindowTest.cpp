@@ -86,7 +86,7 @@ class PerformWindow : public performtest::PerformFixture {
     for (std::size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 7 + i / 251) % 256);
     return s;
   }
-  ui::MediaPlayer& Player() { return *Seam(*fmBytetune_01).MediaPlayer1; }
+  media::Player& Player() { return Seam(*fmBytetune_01).MediaPlayer1->Player(); }
   ui::PianoRoll& Roll() { return *Fm_Perform->PianoRoll1; }
   std::string TimeLine() { return text::ToUtf8(Fm_Perform->lblTime->Caption()); }
 };
@@ -191,7 +191,7 @@ TEST_F(PerformWindow, ClickSeeksAndThePlayerPlaysTheNotesFromThere) {
   while (score.Notes()[next].Key == 0) ++next;  // a rest sounds nothing
   ASSERT_TRUE(ProcessUntil([&] { return Player().LastNoteOn().count > before; }));
   EXPECT_EQ(Player().LastNoteOn().key, score.Notes()[next].Key);
-  EXPECT_EQ(Player().Mode(), media::Mode::Playing);
+  EXPECT_EQ(Player().GetMode(), media::Mode::Playing);
 
   Seam(*fmBytetune_01).mnView1->Click();
   ui::testing::PressKey(*Fm_Perform, "Home");

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "display/HexDump.h"
+#include "hexdump/HexDump.h"
 #include "platform/ui/Testing.h"
 #include "tests/perform/PerformFixture.h"
 #include "tests/support/ProcessUntil.h"

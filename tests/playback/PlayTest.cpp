@@ -180,7 +180,7 @@ TEST_F(PlayTest, AMelodyThatEndsClosesThePlayerAndKeepsThePlayingTitle) {
   UseFile("tune.bin", "\x30\x31\x32\x33");  // head method: two pairs, two short notes
   std::vector<media::Mode> modesAtNotify;
   Seam(w).MediaPlayer1->OnNotify = [&](ui::Component* sender) {
-    modesAtNotify.push_back(Seam(w).MediaPlayer1->Mode());
+    modesAtNotify.push_back(Seam(w).MediaPlayer1->Player().GetMode());
     w.MediaPlayer1Notify(sender);
   };
   Seam(w).btnPlay->Click();

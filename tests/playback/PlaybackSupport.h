@@ -25,7 +25,7 @@ class PlaybackFixture : public testsupport::MainWindowFixture {
   std::string UseFile(const std::string& name, const std::string& bytes);
   // The current file's path as UTF-8.
   static std::string Current() { return GV.CurrentFilePath; }
-  media::Mode Mode() const { return Seam(*fmBytetune_01).MediaPlayer1->Mode(); }
+  media::Mode Mode() const { return Seam(*fmBytetune_01).MediaPlayer1->Player().GetMode(); }
   std::string Title() const { return Utf8(Seam(*fmBytetune_01).edtTitle->Text()); }
   ui::RgbColor TitleColor() const { return Seam(*fmBytetune_01).edtTitle->Font().FontColor; }
   std::string ChoiceLine() const { return Utf8(Seam(*fmBytetune_01).Lab_Atr->Caption()); }

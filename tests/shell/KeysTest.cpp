@@ -41,7 +41,7 @@ TEST_F(KeysTest, PlayAndStopKeysDriveThePlayer) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.keys);
     ui::testing::PressKey(w, s.keys);
-    EXPECT_EQ(Seam(w).MediaPlayer1->Mode(), s.mode);
+    EXPECT_EQ(Seam(w).MediaPlayer1->Player().GetMode(), s.mode);
   }
   EXPECT_TRUE(boxes.empty());
 }

@@ -2,11 +2,11 @@
 // are not in the normal state, and placing a form on the screen.
 #include <gtest/gtest.h>
 
+#include "common/BytetuneCmnLayout.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Screen.h"
-#include "shell/BytetuneCmnLayout.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "display/HexDump.h"
+#include "hexdump/HexDump.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 
+#include "common/BytetuneCmnText.h"
 #include "engine/core/Sampling.h"
-#include "shell/BytetuneCmnText.h"
 
 namespace display {
 namespace {

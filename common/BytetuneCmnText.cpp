@@ -1,4 +1,4 @@
-#include "shell/BytetuneCmnText.h"
+#include "common/BytetuneCmnText.h"
 
 #include <algorithm>
 

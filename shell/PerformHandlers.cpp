@@ -26,5 +26,5 @@ void TfmBytetune_01::ShowPerformance(const engine::Melody& melody) {
   SoundingFile = GV.CurrentFile();
   // The main window's view scrolls with the mark only while the roll follows the playhead.
   Fm_Perform->OnSoundingByte = [this](std::int64_t offset) { MarkSoundingByte(offset, Fm_Perform->Following()); };
-  Fm_Perform->ShowMelody(std::move(score), GV.CurrentFile(), choices, MediaPlayer1);
+  Fm_Perform->ShowMelody(std::move(score), GV.CurrentFile(), choices, &MediaPlayer1->Player());
 }

@@ -1,4 +1,4 @@
-#include "platform/ui/MediaPlayer.h"
+#include "platform/mediaplayer/MediaPlayer.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -87,20 +87,5 @@ media::Player& MediaPlayer::Player() {
   }
   return *player_;
 }
-
-void MediaPlayer::SetFileName(const text::String& path) { Player().SetFileName(path); }
-const text::String& MediaPlayer::FileName() const {
-  static const text::String none;
-  return player_ ? player_->FileName() : none;
-}
-void MediaPlayer::SetNotify(bool notify) { Player().SetNotify(notify); }
-void MediaPlayer::SetWait(bool wait) { Player().SetWait(wait); }
-void MediaPlayer::Open() { Player().Open(); }
-void MediaPlayer::Play() { Player().Play(); }
-void MediaPlayer::Stop() { Player().Stop(); }
-void MediaPlayer::Close() { Player().Close(); }
-media::Mode MediaPlayer::Mode() const { return player_ ? player_->GetMode() : media::Mode::NotReady; }
-int MediaPlayer::Error() const { return player_ ? player_->Error() : 0; }
-text::String MediaPlayer::ErrorMessage() const { return player_ ? player_->ErrorMessage() : media::ErrorText(0); }
 
 }  // namespace ui

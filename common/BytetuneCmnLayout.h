@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <span>
 
+#include "common/FormLayout.h"
 #include "platform/ui/Component.h"
 #include "platform/ui/Form.h"
-#include "shell/FormLayout.h"
 
 namespace BytetuneCmn {
 

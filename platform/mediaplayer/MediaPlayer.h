@@ -1,6 +1,6 @@
 #pragma once
-// The media player component of a form: media::Player with the end of a melody delivered as
-// OnNotify on the UI thread, under the application's guard.
+// The media player component of a form: owns a media::Player and delivers the end of a melody
+// as OnNotify on the UI thread, under the application's guard.
 #include <memory>
 
 #include "platform/media/Player.h"
@@ -26,34 +26,14 @@ class MediaPlayer : public Component {
 
   void SetDeviceType(ui::DeviceType type) { deviceType_ = type; }
   ui::DeviceType DeviceType() const { return deviceType_; }
-  void SetFileName(const text::String& path);
-  const text::String& FileName() const;
-  // Apply to the next command only.
-  void SetNotify(bool notify);
-  void SetWait(bool wait);
-
-  // As media::Player; errors raise platform::PlayerError.
-  void Open();
-  void Play();
-  void Stop();
-  void Close();
-  media::Mode Mode() const;
-  int Error() const;
-  text::String ErrorMessage() const;
-  // As media::Player: the voices sounding now, for tests and measurements.
-  int ActiveVoiceCount() const { return player_ ? player_->ActiveVoiceCount() : 0; }
-  media::Player::NoteOn LastNoteOn() const { return player_ ? player_->LastNoteOn() : media::Player::NoteOn{}; }
-  // As media::Player: where the melody sounds now and how long it is, in seconds; a seek
-  // while it plays.
-  double Position() const { return player_ ? player_->Position() : 0.0; }
-  double Length() const { return player_ ? player_->Length() : 0.0; }
-  bool Seek(double seconds) { return player_ && player_->Seek(seconds); }
+  // The player itself, made at the first call with the default options; its end reaches
+  // OnNotify.
+  media::Player& Player();
 
   // Runs on the UI thread when a melody played with Notify has ended.
   NotifyEvent OnNotify;
 
  private:
-  media::Player& Player();
   struct Relay;
   class FirstShowWatch;
   ui::DeviceType deviceType_ = ui::DeviceType::AutoSelect;

@@ -1,4 +1,4 @@
-#include "shell/BytetuneCmnLayout.h"
+#include "common/BytetuneCmnLayout.h"
 
 #include <algorithm>
 

@@ -7,15 +7,15 @@ void TfmBytetune_01::StartMediaControls() {
   mpris::Handlers h;
   // Play while a melody plays changes nothing, where PLAY would make the melody anew.
   h.play = [this] {
-    if (MediaPlayer1->Mode() != media::Mode::Playing) btnPlay->Click();
+    if (MediaPlayer1->Player().GetMode() != media::Mode::Playing) btnPlay->Click();
   };
   h.stop = [this] { btnStop->Click(); };
-  h.setPosition = [this](double seconds) { MediaPlayer1->Seek(seconds); };
+  h.setPosition = [this](double seconds) { MediaPlayer1->Player().Seek(seconds); };
   h.state = [this] {
     mpris::PlayerState s;
-    s.playing = MediaPlayer1->Mode() == media::Mode::Playing;
-    s.position = MediaPlayer1->Position();
-    s.length = MediaPlayer1->Length();
+    s.playing = MediaPlayer1->Player().GetMode() == media::Mode::Playing;
+    s.position = MediaPlayer1->Player().Position();
+    s.length = MediaPlayer1->Player().Length();
     const text::String path = GV.CurrentFile();
     const std::size_t sep = text::FindLastSeparator(path, "\\:/");
     s.title = text::ToUtf8(sep == text::String::npos ? path : path.substr(sep + 1));
