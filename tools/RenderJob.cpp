@@ -70,7 +70,7 @@ void WriteWav(const std::string& midiPath, const std::string& wavPath) {
       if (e.Code() != media::kNoAudioOutput) throw RenderFailure{"cannot render " + wavPath + ": " + Reason(e)};
       throw platform::FileWriteError(files::detail::WriteFailed(wavPath, 0));
     }
-    wav.Commit();
+    wav.Commit(files::Durability::System);
   });
 }
 

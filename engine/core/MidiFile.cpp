@@ -155,7 +155,8 @@ void WriteMidiFile(const std::string& midiPath, const text::String& currentFile,
   // melody nor removed.
   if (files::SpecialFileExists(midiPath))
     throw platform::FileOpenError(files::detail::NotRegularFileToWrite(midiPath));
-  files::ReplaceFile(midiPath, bytes.data(), bytes.size());
+  // Made again at every conversion: no wait for the disk.
+  files::ReplaceFile(midiPath, bytes.data(), bytes.size(), files::Durability::System);
 }
 
 }  // namespace engine

@@ -65,9 +65,10 @@ std::vector<std::uint8_t> BuildMidiFile(const NoteList& notes, const text::Strin
                                         const Melody& melody);
 
 // Replaces the file or link at the system path `midiPath` with BuildMidiFile's bytes, as
-// files::ReplaceFile does: a failed write leaves the previous melody whole. A named pipe or a
-// device there is refused (platform::FileOpenError naming the path), never written to nor
-// replaced. Raises platform::FileOpenError or FileWriteError.
+// files::ReplaceFile does (flushed to the system only, since each conversion makes it again):
+// a failed write leaves the previous melody whole. A named pipe or a device there is refused
+// (platform::FileOpenError naming the path), never written to nor replaced. Raises
+// platform::FileOpenError or FileWriteError.
 void WriteMidiFile(const std::string& midiPath, const text::String& currentFile,
                    const NoteList& notes, const Melody& melody);
 

@@ -139,8 +139,8 @@ void PendingFile::Write(const void* data, std::size_t size) {
   }
 }
 
-void PendingFile::Commit() {
-  if (fsync(fd_) != 0) Fail(errno);
+void PendingFile::Commit(Durability durability) {
+  if (durability == Durability::Disk && fsync(fd_) != 0) Fail(errno);
   const int closed = close(fd_);
   fd_ = -1;
   if (closed != 0) Fail(errno);
@@ -150,10 +150,11 @@ void PendingFile::Commit() {
   committed_ = true;
 }
 
-void ReplaceFile(const std::string& path, const void* data, std::size_t size) {
+void ReplaceFile(const std::string& path, const void* data, std::size_t size,
+                 Durability durability) {
   PendingFile file(path);
   file.Write(data, size);
-  file.Commit();
+  file.Commit(durability);
 }
 
 }  // namespace files

@@ -35,11 +35,19 @@ struct Stamp {
 // changes. A folder that cannot be found gives {0, 0}.
 Stamp FolderCreationTime(const std::string& folder);
 
+// How far a replacing write takes the new bytes before the rename. To the disk for what the user
+// keeps (the settings, a saved melody, the capture); to the system only for a file made again
+// at every use (the melody that PLAY writes, bytetune-render's output, as other command-line
+// tools write theirs), which spares the user the wait for a disk flush of several
+// milliseconds. Either way a failed write leaves the earlier file as it was.
+enum class Durability { Disk, System };
+
 // Writes the bytes to a new file of a unique name beside `path` (created exclusively, never
-// through a link), flushes it to the disk and renames it over `path`, so that a failed write
-// leaves the earlier file as it was and nothing but the folder of `path` is written. On a
+// through a link), flushes it as `durability` says and renames it over `path`, so that a failed
+// write leaves the earlier file as it was and nothing but the folder of `path` is written. On a
 // failure the new file is removed. Raises platform::FileOpenError or FileWriteError.
-void ReplaceFile(const std::string& path, const void* data, std::size_t size);
+void ReplaceFile(const std::string& path, const void* data, std::size_t size,
+                 Durability durability = Durability::Disk);
 
 // A new file of a unique name beside `path`, made as ReplaceFile makes its own, that takes the
 // place of `path` only on Commit. Whatever writes it may open it again by TempPath (a renderer
@@ -56,9 +64,9 @@ class PendingFile {
   const std::string& TempPath() const { return temp_; }
   // Appends all the bytes. Raises platform::FileWriteError naming `path`.
   void Write(const void* data, std::size_t size);
-  // Flushes the new file to the disk and renames it over `path`. Raises
+  // Flushes the new file as `durability` says and renames it over `path`. Raises
   // platform::FileWriteError naming `path` (the new file is removed).
-  void Commit();
+  void Commit(Durability durability = Durability::Disk);
 
  private:
   void Fail(int err);
