@@ -29,6 +29,16 @@ struct State {
   MessageEvent hook;
   ui::Cursor cursor = ui::Cursor::Default;
   bool running = false;
+
+  // The toolkit ends the process from inside the message loop when the display goes away (it
+  // calls exit at a broken X connection). Taking the windows apart there reaches toolkit state
+  // that the exit has already torn down, so they are left to the system, which ends the process
+  // anyway.
+  ~State() {
+    if (!running) return;
+    for (auto& form : forms) static_cast<void>(form.release());
+    static_cast<void>(app.release());
+  }
 };
 
 State& S() {
