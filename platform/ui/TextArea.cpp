@@ -94,7 +94,7 @@ void TextArea::MeasureFont() {
   const QFontMetricsF fm(font());
   lineHeight_ = std::max(1, QFontMetrics(font()).lineSpacing());
   charWidth_ = std::max<qreal>(1, fm.horizontalAdvance(QLatin1Char('0')));
-  columns_.emplace(font());
+  columns_.reset();
 }
 
 std::uint64_t TextArea::VisibleRows() const {
@@ -129,7 +129,8 @@ void TextArea::UpdateScrollBars() {
 }
 
 QString TextArea::Decode(std::string_view bytes, std::vector<int>* marks) const {
-  if (byteColumns_ && state_.encoding == TextEncoding::Cp932 && columns_) {
+  if (byteColumns_ && state_.encoding == TextEncoding::Cp932) {
+    if (!columns_) columns_.emplace(font());
     std::vector<int> unused;
     return columns_->Decode(bytes, marks ? *marks : unused);
   }

@@ -111,7 +111,9 @@ class TextArea : public QAbstractScrollArea {
   bool errorReported_ = false;
   bool errorQueued_ = false;
   bool byteColumns_ = false;
-  std::optional<ByteColumns> columns_;
+  // Made at the first dump row after a font change: reading the font's glyphs takes a few
+  // milliseconds that a window showing no dump (every start) need not pay.
+  mutable std::optional<ByteColumns> columns_;
   std::map<Key, std::unique_ptr<QTextLayout>> layouts_;
   std::uint64_t rowsPerStep_ = 1;    // rows per step of the vertical bar, for texts of 2^30 rows
   std::uint64_t pixelsPerStep_ = 1;  // pixels per step of the horizontal bar, for rows of 2^30 pixels
