@@ -82,16 +82,17 @@ void TfmBytetune_01::ConvertAndPlay() {
   Edt_Debug->SetText(std::to_string(melody.Rhythm) + " " + std::to_string(melody.BaseTempo) + ":" +
                      std::to_string(melody.TempoShift) + " " + std::to_string(GV.Notes.NoteCount));
 
-  if (MediaPlayer1->Player().GetMode() != media::Mode::Playing) {
-    MediaPlayer1->Player().SetFileName(MidiPath);
+  media::Player& player = MediaPlayer1->Player();
+  if (player.GetMode() != media::Mode::Playing) {
+    player.SetFileName(MidiPath);
     try {
-      MediaPlayer1->Player().Open();
+      player.Open();
     } catch (const platform::PlayerError&) {
-      ui::Application::MessageBox(std::to_string(MediaPlayer1->Player().Error()) + ":" + MediaPlayer1->Player().ErrorMessage(),
+      ui::Application::MessageBox(std::to_string(player.Error()) + ":" + player.ErrorMessage(),
                                   ui::Application::Title(), ui::MB_OK);
     }
     // Issued after a failed Open too: the player's own error then reaches the error report.
-    MediaPlayer1->Player().Play();
+    player.Play();
   }
 
   ui::Application::SetCursor(ui::Cursor::Default);
