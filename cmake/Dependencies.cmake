@@ -5,6 +5,8 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
 find_package(FluidSynth 2.3 REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(X11 REQUIRED)
+# Read ahead of the first text measurement (platform/ui/FontConfigWarmUp).
+find_package(Fontconfig REQUIRED)
 # Only the tests and benchmarks need these; a build of the program alone goes without them.
 if(BYTETUNE_BUILD_TESTS)
   find_package(GTest REQUIRED)

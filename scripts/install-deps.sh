@@ -15,7 +15,7 @@ run=(
   libfluidsynth-dev fluidsynth timgm6mb-soundfont
   libjpeg62-turbo-dev libpng-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
-  libx11-dev
+  libx11-dev libfontconfig-dev
 )
 test=(
   # clang for the fuzz targets; its sanitizer and libFuzzer runtimes are only recommended by it.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/error/Error.h"
+#include "platform/ui/FontConfigWarmUp.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Hooks.h"
 #include "platform/ui/QtSupport.h"
@@ -72,6 +73,7 @@ void Application::Initialize(int& argc, char** argv) {
   State& s = S();
   if (s.app) return;
   qInstallMessageHandler(Quiet);
+  const detail::FontConfigWarmUp fonts;
   s.app = std::make_unique<QApplication>(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
