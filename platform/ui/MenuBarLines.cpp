@@ -104,6 +104,13 @@ void MenuBarLines::actionEvent(QActionEvent* e) {
   if (e->type() == QEvent::ActionRemoved)
     for (QMenuBar* bar : bars_) bar->removeAction(e->action());
   updateGeometry();
+  // A form fills its menu before it is shown, an entry and a caption at a time; the lines are
+  // made once it shows, not again at each step.
+  if (isVisible()) Distribute();
+}
+
+void MenuBarLines::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
   Distribute();
 }
 
@@ -116,7 +123,7 @@ void MenuBarLines::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
   if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
     updateGeometry();
-    Distribute();
+    if (isVisible()) Distribute();
   }
 }
 

@@ -29,6 +29,7 @@ class MenuBarLines : public QWidget {
  protected:
   void actionEvent(QActionEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   void changeEvent(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
