@@ -13,6 +13,7 @@
 #include "platform/error/Error.h"
 #include "platform/ui/FontConfigWarmUp.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/FrameExtents.h"
 #include "platform/ui/Hooks.h"
 #include "platform/ui/QtSupport.h"
 
@@ -78,6 +79,7 @@ void Application::Initialize(int& argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
   SubstituteFonts();
+  detail::AskFrameExtents();
   s.exeName = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
 }
 

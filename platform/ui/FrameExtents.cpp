@@ -50,51 +50,83 @@ bool Serves(xcb_connection_t* c, xcb_window_t root, xcb_atom_t request) {
   return false;
 }
 
+// The question, once put: the stand-in window that it is about, until the answer is read.
+struct Question {
+  bool asked = false;
+  xcb_connection_t* connection = nullptr;
+  xcb_window_t standIn = XCB_WINDOW_NONE;
+  xcb_atom_t extents = XCB_ATOM_NONE;
+  bool answered = false;
+  uint32_t pixels[4] = {};  // left, right, top, bottom, in the X server's pixels
+};
+
+Question& TheQuestion() {
+  static Question question;
+  return question;
+}
+
+// Reads the answer, waiting up to kAnswerWait for it, and takes the stand-in window away.
+void ReadAnswer(Question& q) {
+  const auto end = std::chrono::steady_clock::now() + kAnswerWait;
+  while (std::chrono::steady_clock::now() < end) {
+    const Reply<xcb_get_property_reply_t> answer = Cardinals(q.connection, q.standIn, q.extents, 4);
+    if (answer && xcb_get_property_value_length(answer.get()) == 16) {
+      std::memcpy(q.pixels, xcb_get_property_value(answer.get()), sizeof q.pixels);
+      q.answered = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  xcb_destroy_window(q.connection, q.standIn);
+  xcb_flush(q.connection);
+  q.standIn = XCB_WINDOW_NONE;
+}
+
 }  // namespace
 
-QMargins RequestFrameExtents(QWidget* window) {
+void AskFrameExtents() {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11 || !x11->connection()) return {};
-  xcb_connection_t* c = x11->connection();
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  // A question put on the connection of an earlier application object is not read.
+  Question& q = TheQuestion();
+  if (q.asked && q.connection == c) return;
+  q = Question{};
+  q.asked = true;
+  q.connection = c;
+  if (!c) return;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-  if (!screen) return {};
+  if (!screen) return;
   const xcb_atom_t request = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
   const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
-  if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE || !Serves(c, screen->root, request)) return {};
+  if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE || !Serves(c, screen->root, request)) return;
 
   // The question is asked for a stand-in window of the same kind, never mapped: an answer
   // on the form's own window would make Qt place it by a frame it has not got yet.
-  const xcb_window_t id = xcb_generate_id(c);
-  xcb_create_window(c, XCB_COPY_FROM_PARENT, id, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+  q.extents = extents;
+  q.standIn = xcb_generate_id(c);
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, q.standIn, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                     screen->root_visual, 0, nullptr);
   xcb_client_message_event_t message;
   std::memset(&message, 0, sizeof message);
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
-  message.window = id;
+  message.window = q.standIn;
   message.type = request;
   xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  reinterpret_cast<const char*>(&message));
   xcb_flush(c);
+}
 
-  QMargins result;
-  const auto end = std::chrono::steady_clock::now() + kAnswerWait;
-  while (std::chrono::steady_clock::now() < end) {
-    const Reply<xcb_get_property_reply_t> answer = Cardinals(c, id, extents, 4);
-    if (answer && xcb_get_property_value_length(answer.get()) == 16) {
-      const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(answer.get()));
-      // Left, right, top, bottom, in the X server's pixels; rounded to the framework's units
-      // as the framework rounds the frame that it learns itself.
-      const qreal ratio = window->devicePixelRatioF();
-      auto dip = [ratio](uint32_t px) { return qRound(px / ratio); };
-      result = QMargins(dip(v[0]), dip(v[2]), dip(v[1]), dip(v[3]));
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  xcb_destroy_window(c, id);
-  xcb_flush(c);
-  return result;
+QMargins RequestFrameExtents(QWidget* window) {
+  AskFrameExtents();
+  Question& q = TheQuestion();
+  if (q.standIn != XCB_WINDOW_NONE) ReadAnswer(q);
+  if (!q.answered) return {};
+  // Left, right, top, bottom, rounded to the framework's units as the framework rounds the
+  // frame that it learns itself.
+  const qreal ratio = window->devicePixelRatioF();
+  auto dip = [ratio](uint32_t px) { return qRound(px / ratio); };
+  return QMargins(dip(q.pixels[0]), dip(q.pixels[2]), dip(q.pixels[1]), dip(q.pixels[3]));
 }
 
 }  // namespace ui::detail
