@@ -26,6 +26,9 @@ struct JpegOptions {
   int boxWidth = 0, boxHeight = 0;
   // Set from another thread to stop the decode; it then raises platform::PictureError.
   const std::atomic<bool>* cancel = nullptr;
+  // Hold less memory at once at the cost of time: a progressive picture's coefficients are
+  // freed before its pixels are made. For the decode at its own size in the background.
+  bool holdLess = false;
 };
 
 // The JPEG from the stream's position to its end, read in pieces. `ownSize`, if given, receives

@@ -15,6 +15,8 @@
 #include <exception>
 #include <string>
 
+#include <malloc.h>
+
 #include <jpeglib.h>
 #include <jerror.h>
 
@@ -246,6 +248,60 @@ bool ReadPixels(Decoder& d, unsigned char* bits, std::size_t stride) {
   return true;
 }
 
+// A progressive picture keeps the coefficients of all its scans until its last row is out, on
+// top of its pixels. Where holding less matters more than time (the picture at its own size,
+// decoded in the background), the coefficients are written once as a sequential JPEG in memory
+// and freed, and the pixels are decoded from that copy, so that the coefficients and the pixels
+// are never held at once. The same coefficients give the same pixels.
+struct Encoder {
+  jpeg_compress_struct info{};
+  ErrorManager error{};
+  bool created = false;
+  unsigned char* bytes = nullptr;  // the copy, allocated by libjpeg's memory destination
+  unsigned long size = 0;
+
+  Encoder() = default;
+  ~Encoder() {
+    if (created) jpeg_destroy_compress(&info);
+    std::free(bytes);
+  }
+  Encoder(const Encoder&) = delete;
+  Encoder& operator=(const Encoder&) = delete;
+};
+
+// Entropy-decodes every scan into the coefficient arrays. False after an error.
+bool ReadCoefficients(Decoder& d, jvirt_barray_ptr*& coefficients) {
+  if (setjmp(d.error.jump)) return false;
+  coefficients = jpeg_read_coefficients(&d.info);
+  return true;
+}
+
+// Whether every coefficient was coded to its last bit. Otherwise the progressive decode smooths
+// the blocks whose coefficients are still rough, and a sequential copy would decode otherwise.
+bool EveryBitCoded(const jpeg_decompress_struct& d) {
+  if (!d.coef_bits) return false;
+  for (int c = 0; c < d.num_components; ++c)
+    for (int k = 0; k < DCTSIZE2; ++k)
+      if (d.coef_bits[c][k] != 0) return false;
+  return true;
+}
+
+// Writes the coefficients as a sequential JPEG into `e`. False after an error, such as a
+// coefficient beyond what a sequential file can code.
+bool WriteSequential(Decoder& d, jvirt_barray_ptr* coefficients, Encoder& e) {
+  e.info.err = jpeg_std_error(&e.error.pub);
+  e.error.pub.error_exit = OnError;
+  e.error.pub.emit_message = OnMessage;
+  if (setjmp(e.error.jump)) return false;
+  jpeg_create_compress(&e.info);
+  e.created = true;
+  jpeg_mem_dest(&e.info, &e.bytes, &e.size);
+  jpeg_copy_critical_parameters(&d.info, &e.info);
+  jpeg_write_coefficients(&e.info, coefficients);
+  jpeg_finish_compress(&e.info);
+  return true;
+}
+
 [[noreturn]] void Fail(Decoder& d) {
   switch (d.error.refusal) {
     case Refusal::TooManyScans:
@@ -270,6 +326,36 @@ bool ReadPixels(Decoder& d, unsigned char* bits, std::size_t stride) {
       throw platform::PictureError("JPEG のデータが壊れています（"_sj + detail + "）。"_sj);
     }
   }
+}
+
+// The picture's rows as `d` is set to decode them.
+QImage Pixels(Decoder& d) {
+  QImage image = NewImage(d.info.output_width, d.info.output_height, QImage::Format_RGB32);
+  if (!ReadPixels(d, image.bits(), static_cast<std::size_t>(image.bytesPerLine()))) Fail(d);
+  return image;
+}
+
+// The rows of the progressive picture that `d` has read the header of, decoded from a
+// sequential copy of its coefficients (see Encoder). Null where the coefficients cannot be
+// copied so; `d` is used up then.
+QImage PixelsThroughSequentialCopy(Decoder& d, const JpegOptions& options) {
+  jvirt_barray_ptr* coefficients = nullptr;
+  if (!ReadCoefficients(d, coefficients)) Fail(d);
+  Encoder copy;
+  if (!EveryBitCoded(d.info) || !WriteSequential(d, coefficients, copy)) return {};
+  const unsigned reduction = d.info.scale_denom;
+  jpeg_destroy_decompress(&d.info);  // frees the coefficients
+  d.created = false;
+  // The allocator keeps freed blocks below its mapping threshold (the colour planes' arrays)
+  // for reuse; given back now, they are not held beside the pixels.
+  malloc_trim(0);
+  Decoder sequential;
+  sequential.error.cancel = options.cancel;
+  if (!ReadHeader(sequential, {copy.bytes, copy.size, nullptr})) Fail(sequential);
+  sequential.info.scale_num = 1;
+  sequential.info.scale_denom = reduction;
+  jpeg_calc_output_dimensions(&sequential.info);
+  return Pixels(sequential);
 }
 
 // The orientation that the file's Exif block records, 1 without one.
@@ -303,6 +389,7 @@ unsigned ReductionForBox(std::int64_t width, std::int64_t height, unsigned least
 }
 
 QImage Decode(const Input& input, const JpegOptions& options, QSize* ownSize) {
+  const std::int64_t start = input.file ? input.file->Position() : 0;
   Decoder d;
   d.error.cancel = options.cancel;
   if (!ReadHeader(d, input)) Fail(d);
@@ -323,9 +410,17 @@ QImage Decode(const Input& input, const JpegOptions& options, QSize* ownSize) {
     d.error.refusal = Refusal::TooMuchWork;
     Fail(d);
   }
-  QImage image = NewImage(d.info.output_width, d.info.output_height, QImage::Format_RGB32);
-  if (!ReadPixels(d, image.bits(), static_cast<std::size_t>(image.bytesPerLine()))) Fail(d);
-  return Orient(std::move(image), orientation);
+  if (options.holdLess && d.info.progressive_mode &&
+      (d.info.jpeg_color_space == JCS_YCbCr || d.info.jpeg_color_space == JCS_GRAYSCALE)) {
+    QImage image = PixelsThroughSequentialCopy(d, options);
+    if (!image.isNull()) return Orient(std::move(image), orientation);
+    // Left as the file codes it: decoded again from the file the usual way.
+    if (input.file) input.file->Seek(start);
+    JpegOptions usual = options;
+    usual.holdLess = false;
+    return Decode(input, usual, nullptr);
+  }
+  return Orient(Pixels(d), orientation);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ FullDecode::FullDecode(const text::String& path)
     : result_(std::async(std::launch::async, [this, path] {
         try {
           files::FileStream file(path, files::FileStream::Mode::Read);
-          return detail::DecodeJpeg(file, {0, 0, &cancel_});
+          return detail::DecodeJpeg(file, {0, 0, &cancel_, true});
         } catch (...) {  // stopped, or the file changed since: the preview stays
           return QImage();
         }

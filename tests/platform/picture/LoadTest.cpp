@@ -8,7 +8,11 @@
 #include <iterator>
 #include <string>
 
+#include <QImageWriter>
+
 #include "platform/error/Error.h"
+#include "platform/files/FileStream.h"
+#include "platform/picture/Decoders.h"
 #include "tests/platform/picture/PictureTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -224,6 +228,40 @@ TEST(LoadForView, APreviewCoversTheFittedSizeAndLooksLikeTheFullPicture) {
             QSize(4500, 4000));
   EXPECT_EQ(picture::ShownImage(picture::LoadForView(text::FromUtf8(Fixture("jpeg-orientation6.jpg")), 400, 300), fitted).size(),
             QSize(32, 16));
+}
+
+// The picture at its own size that the worker decodes for a progressive file goes through a
+// sequential copy of the file's coefficients, to hold less memory at once; it has exactly the
+// pixels of the usual decode. A file whose scans leave coefficients rough (only its first scan)
+// is decoded the usual way, with the smoothing that such a file gets.
+TEST(LoadForView, AProgressivePictureAtItsOwnSizeHasThePixelsOfTheUsualDecode) {
+  TempDir dir;
+  // A photo-like picture with colour detail, so that the subsampled colour planes and their
+  // smooth upsampling between rows take part; Qt's writer subsamples colour 2x2.
+  QImage photo(333, 250, QImage::Format_RGB32);
+  for (int y = 0; y < photo.height(); ++y)
+    for (int x = 0; x < photo.width(); ++x)
+      photo.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (x * x + y * 5) % 256, (x ^ y) & 0xFF));
+  QImageWriter writer(QString::fromStdString(dir.Path() + "photo.jpg"), "jpeg");
+  writer.setProgressiveScanWrite(true);
+  writer.setQuality(85);
+  ASSERT_TRUE(writer.write(photo));
+  const std::string progressive = ReadAll(Fixture("jpeg-arith-progressive.jpg"));
+  const std::string firstScanOnly =
+      progressive.substr(0, progressive.find("\xFF\xDA", progressive.find("\xFF\xDA") + 2)) + "\xFF\xD9";
+  for (const std::string& path : {dir.Path() + "photo.jpg", Fixture("jpeg-progressive.jpg"),
+                                  Fixture("jpeg-arith-progressive.jpg"), dir.Write("first-scan.jpg", firstScanOnly)}) {
+    SCOPED_TRACE(path);
+    files::FileStream usualFile(path, files::FileStream::Mode::Read);
+    const QImage usual = picture::detail::DecodeJpeg(usualFile);
+    files::FileStream copiedFile(path, files::FileStream::Mode::Read);
+    picture::detail::JpegOptions holdLess;
+    holdLess.holdLess = true;
+    EXPECT_EQ(picture::detail::DecodeJpeg(copiedFile, holdLess), usual);
+  }
+  const picture::Picture fitted = picture::LoadForView(text::FromUtf8(dir.Path() + "photo.jpg"), 80, 60);
+  EXPECT_EQ(picture::ShownImage(fitted, QSize(80, 60)).size(), QSize(84, 63));
+  EXPECT_EQ(picture::ToQImage(fitted), Load(dir.Path() + "photo.jpg"));
 }
 
 // Dropping a picture while its worker still decodes stops the worker.
