@@ -15,7 +15,7 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SOURCE_SUFFIXES = (".cpp", ".h", ".c")
 LOCAL_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
-FOREIGN_INCLUDE = re.compile(r"^\s*#\s*include\s+<((?:Q|fluidsynth|jpeglib|X11/|xcb/)[^>]*)>", re.MULTILINE)
+FOREIGN_INCLUDE = re.compile(r"^\s*#\s*include\s+<((?:Q|fluidsynth|jpeglib|X11/|xcb/|fontconfig/)[^>]*)>", re.MULTILINE)
 # Where the toolkit's headers may appear: the platform layer and what tests its libraries alone.
 FOREIGN_ALLOWED = ("platform/", "tests/platform/", "fuzz/picture/", "fuzz/metafile/",
                    "bench/metafile_bench.cpp")
