@@ -109,6 +109,13 @@ void MenuBarLines::actionEvent(QActionEvent* e) {
   if (isVisible()) Distribute();
 }
 
+bool MenuBarLines::event(QEvent* e) {
+  // Polished just before the window first lays itself out: the first line needs its entries by
+  // then, since it gives every line its height.
+  if (e->type() == QEvent::Polish) Distribute();
+  return QWidget::event(e);
+}
+
 void MenuBarLines::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   Distribute();
@@ -139,6 +146,8 @@ void MenuBarLines::Distribute() {
       bars_[i]->addActions(QList<QAction*>(wanted.begin(), wanted.end()));
     }
     lines_ = std::move(lines);
+    // The window's layout asks again how high the lines are.
+    updateGeometry();
   }
   const int h = LineHeight();
   for (std::size_t i = 0; i < bars_.size(); ++i) {

@@ -27,6 +27,7 @@ class MenuBarLines : public QWidget {
   std::vector<QMenuBar*> Lines() const;
 
  protected:
+  bool event(QEvent* e) override;
   void actionEvent(QActionEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void showEvent(QShowEvent* e) override;

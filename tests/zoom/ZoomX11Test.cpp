@@ -12,6 +12,7 @@
 
 #include "platform/capture/Capture.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Testing.h"
 #include "tests/display/TestFiles.h"
 #include "tests/support/ProcessUntil.h"
 #include "tests/zoom/ZoomFixture.h"
@@ -88,6 +89,19 @@ TEST_F(ZoomX11Test, ThePlayerModesMeasureTheRealFrame) {
   Shot("mode1-small");
   EXPECT_EQ(w.Left(), 337);
   EXPECT_EQ(w.Top(), 189);
+}
+
+// The first show, in mode 1 at the player's width, lays the window out under both lines of the
+// menu bar: the bar is as high as two of the lines that a wide window shows one of.
+TEST_F(ZoomX11Test, TheFirstShowLaysTheWindowOutUnderBothMenuLines) {
+  TfmBytetune_01& w = StartFramed();
+  ASSERT_EQ(ui::testing::MenuBarLines(w).size(), 2u);
+  const int shown = ui::testing::MenuBarHeight(w);
+  w.SetWidth(w.FrameWidth() + 688);
+  EXPECT_TRUE(WaitFor([&] { return ui::testing::MenuBarLines(w).size() == 1; }));
+  const int oneLine = ui::testing::MenuBarHeight(w);
+  ASSERT_GT(oneLine, 10);
+  EXPECT_EQ(shown, 2 * oneLine);
 }
 
 TEST_F(ZoomX11Test, ZoomedDesignsKeepTheirOuterSizesWithAFrame) {
