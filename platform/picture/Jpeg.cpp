@@ -293,6 +293,8 @@ bool WriteSequential(Decoder& d, jvirt_barray_ptr* coefficients, Encoder& e) {
   e.error.pub.error_exit = OnError;
   e.error.pub.emit_message = OnMessage;
   if (setjmp(e.error.jump)) return false;
+  // The coefficients are read through the decoder, whose errors come back here too.
+  if (setjmp(d.error.jump)) return false;
   jpeg_create_compress(&e.info);
   e.created = true;
   jpeg_mem_dest(&e.info, &e.bytes, &e.size);
@@ -337,18 +339,19 @@ QImage Pixels(Decoder& d) {
 
 // The rows of the progressive picture that `d` has read the header of, decoded from a
 // sequential copy of its coefficients (see Encoder). Null where the coefficients cannot be
-// copied so; `d` is used up then.
+// copied so. `d` is used up either way.
 QImage PixelsThroughSequentialCopy(Decoder& d, const JpegOptions& options) {
   jvirt_barray_ptr* coefficients = nullptr;
   if (!ReadCoefficients(d, coefficients)) Fail(d);
   Encoder copy;
-  if (!EveryBitCoded(d.info) || !WriteSequential(d, coefficients, copy)) return {};
+  const bool copied = EveryBitCoded(d.info) && WriteSequential(d, coefficients, copy);
   const unsigned reduction = d.info.scale_denom;
   jpeg_destroy_decompress(&d.info);  // frees the coefficients
   d.created = false;
   // The allocator keeps freed blocks below its mapping threshold (the colour planes' arrays)
   // for reuse; given back now, they are not held beside the pixels.
   malloc_trim(0);
+  if (!copied) return {};
   Decoder sequential;
   sequential.error.cancel = options.cancel;
   if (!ReadHeader(sequential, {copy.bytes, copy.size, nullptr})) Fail(sequential);
