@@ -105,7 +105,7 @@ void MenuBarLines::actionEvent(QActionEvent* e) {
     for (QMenuBar* bar : bars_) bar->removeAction(e->action());
   updateGeometry();
   // A form fills its menu before it is shown, an entry and a caption at a time; the lines are
-  // made once it shows, not again at each step.
+  // made when the bar is polished and shown, not again at each step.
   if (isVisible()) Distribute();
 }
 
