@@ -286,6 +286,24 @@ bool EveryBitCoded(const jpeg_decompress_struct& d) {
   return true;
 }
 
+// Whether every coefficient lies within what a sequential file codes at 8 bits (a DC value of
+// at most 1023 either way keeps the differences between blocks within range too). Damaged
+// data can decode to larger ones, which the encoder would not code faithfully.
+bool WithinSequentialRange(Decoder& d, jvirt_barray_ptr* coefficients) {
+  if (setjmp(d.error.jump)) return false;
+  for (int c = 0; c < d.info.num_components; ++c) {
+    const jpeg_component_info& component = d.info.comp_info[c];
+    for (JDIMENSION row = 0; row < component.height_in_blocks; ++row) {
+      const JBLOCKARRAY blocks = (*d.info.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&d.info),
+                                                                   coefficients[c], row, 1, FALSE);
+      for (JDIMENSION b = 0; b < component.width_in_blocks; ++b)
+        for (const JCOEF k : blocks[0][b])
+          if (k < -1023 || k > 1023) return false;
+    }
+  }
+  return true;
+}
+
 // Writes the coefficients as a sequential JPEG into `e`. False after an error, such as a
 // coefficient beyond what a sequential file can code.
 bool WriteSequential(Decoder& d, jvirt_barray_ptr* coefficients, Encoder& e) {
@@ -339,12 +357,13 @@ QImage Pixels(Decoder& d) {
 
 // The rows of the progressive picture that `d` has read the header of, decoded from a
 // sequential copy of its coefficients (see Encoder). Null where the coefficients cannot be
-// copied so. `d` is used up either way.
+// copied so or the copy does not decode. `d` is used up either way.
 QImage PixelsThroughSequentialCopy(Decoder& d, const JpegOptions& options) {
   jvirt_barray_ptr* coefficients = nullptr;
   if (!ReadCoefficients(d, coefficients)) Fail(d);
   Encoder copy;
-  const bool copied = EveryBitCoded(d.info) && WriteSequential(d, coefficients, copy);
+  const bool copied =
+      EveryBitCoded(d.info) && WithinSequentialRange(d, coefficients) && WriteSequential(d, coefficients, copy);
   const unsigned reduction = d.info.scale_denom;
   jpeg_destroy_decompress(&d.info);  // frees the coefficients
   d.created = false;
@@ -352,13 +371,16 @@ QImage PixelsThroughSequentialCopy(Decoder& d, const JpegOptions& options) {
   // for reuse; given back now, they are not held beside the pixels.
   malloc_trim(0);
   if (!copied) return {};
+  // The copy is the program's own; should it not decode, the file is decoded the usual way.
   Decoder sequential;
   sequential.error.cancel = options.cancel;
-  if (!ReadHeader(sequential, {copy.bytes, copy.size, nullptr})) Fail(sequential);
+  if (!ReadHeader(sequential, {copy.bytes, copy.size, nullptr})) return {};
   sequential.info.scale_num = 1;
   sequential.info.scale_denom = reduction;
   jpeg_calc_output_dimensions(&sequential.info);
-  return Pixels(sequential);
+  QImage image = NewImage(sequential.info.output_width, sequential.info.output_height, QImage::Format_RGB32);
+  if (!ReadPixels(sequential, image.bits(), static_cast<std::size_t>(image.bytesPerLine()))) return {};
+  return image;
 }
 
 // The orientation that the file's Exif block records, 1 without one.
