@@ -357,13 +357,14 @@ QImage Pixels(Decoder& d) {
 
 // The rows of the progressive picture that `d` has read the header of, decoded from a
 // sequential copy of its coefficients (see Encoder). Null where the coefficients cannot be
-// copied so or the copy does not decode. `d` is used up either way.
+// read or copied so, or the copy does not decode: the usual decode then gives the picture, or
+// refuses the file for the reason it always gives (reading the coefficients alone checks the
+// file in another order). `d` is used up either way.
 QImage PixelsThroughSequentialCopy(Decoder& d, const JpegOptions& options) {
   jvirt_barray_ptr* coefficients = nullptr;
-  if (!ReadCoefficients(d, coefficients)) Fail(d);
   Encoder copy;
-  const bool copied =
-      EveryBitCoded(d.info) && WithinSequentialRange(d, coefficients) && WriteSequential(d, coefficients, copy);
+  const bool copied = ReadCoefficients(d, coefficients) && EveryBitCoded(d.info) &&
+                      WithinSequentialRange(d, coefficients) && WriteSequential(d, coefficients, copy);
   const unsigned reduction = d.info.scale_denom;
   jpeg_destroy_decompress(&d.info);  // frees the coefficients
   d.created = false;
