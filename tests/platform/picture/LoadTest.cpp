@@ -234,6 +234,16 @@ TEST(LoadForView, APreviewCoversTheFittedSizeAndLooksLikeTheFullPicture) {
             QSize(32, 16));
 }
 
+// The JPEG at `path` decoded holding less memory at once has exactly the usual decode's pixels.
+void ExpectHoldingLessDecodesAsUsual(const std::string& path) {
+  files::FileStream usualFile(path, files::FileStream::Mode::Read);
+  const QImage usual = picture::detail::DecodeJpeg(usualFile);
+  files::FileStream copiedFile(path, files::FileStream::Mode::Read);
+  picture::detail::JpegOptions holdLess;
+  holdLess.holdLess = true;
+  EXPECT_EQ(picture::detail::DecodeJpeg(copiedFile, holdLess), usual);
+}
+
 // The picture at its own size that the worker decodes for a progressive file goes through a
 // sequential copy of the file's coefficients, to hold less memory at once; it has exactly the
 // pixels of the usual decode. A file whose scans leave coefficients rough (only its first scan)
@@ -256,12 +266,7 @@ TEST(LoadForView, AProgressivePictureAtItsOwnSizeHasThePixelsOfTheUsualDecode) {
   for (const std::string& path : {dir.Path() + "photo.jpg", Fixture("jpeg-progressive.jpg"),
                                   Fixture("jpeg-arith-progressive.jpg"), dir.Write("first-scan.jpg", firstScanOnly)}) {
     SCOPED_TRACE(path);
-    files::FileStream usualFile(path, files::FileStream::Mode::Read);
-    const QImage usual = picture::detail::DecodeJpeg(usualFile);
-    files::FileStream copiedFile(path, files::FileStream::Mode::Read);
-    picture::detail::JpegOptions holdLess;
-    holdLess.holdLess = true;
-    EXPECT_EQ(picture::detail::DecodeJpeg(copiedFile, holdLess), usual);
+    ExpectHoldingLessDecodesAsUsual(path);
   }
   const picture::Picture fitted = picture::LoadForView(text::FromUtf8(dir.Path() + "photo.jpg"), 80, 60);
   EXPECT_EQ(picture::ShownImage(fitted, QSize(80, 60)).size(), QSize(84, 63));
@@ -302,12 +307,7 @@ TEST(LoadForView, AProgressivePictureWithCoefficientsPastTheSequentialRangeIsNot
     dir.Write("large-coefficient.jpg", std::string_view(reinterpret_cast<const char*>(bytes), size));
     std::free(bytes);
   }
-  files::FileStream usualFile(path, files::FileStream::Mode::Read);
-  const QImage usual = picture::detail::DecodeJpeg(usualFile);
-  files::FileStream copiedFile(path, files::FileStream::Mode::Read);
-  picture::detail::JpegOptions holdLess;
-  holdLess.holdLess = true;
-  EXPECT_EQ(picture::detail::DecodeJpeg(copiedFile, holdLess), usual);
+  ExpectHoldingLessDecodesAsUsual(path);
 }
 
 // Dropping a picture while its worker still decodes stops the worker.
