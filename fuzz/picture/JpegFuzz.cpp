@@ -1,5 +1,6 @@
 // The JPEG decoder over any bytes; the decode that holds less memory at once (a progressive
-// picture through a sequential copy of its coefficients) must come to the same outcome.
+// picture through a sequential copy of its coefficients) and the decode at 1/8 walked in pieces
+// on threads must come to the outcome of libjpeg's usual decode.
 #include "fuzz/picture/PictureFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -11,5 +12,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     holdLess.holdLess = true;
     return picture::detail::DecodeJpeg(file, holdLess);
   });
+  // A box of one pixel asks for the picture at 1/8; the inputs are small, so they are cut into
+  // pieces of a few bytes.
+  const auto atAnEighth = [](int pieces) {
+    return [pieces](files::FileStream& file) {
+      picture::detail::JpegOptions options;
+      options.boxWidth = options.boxHeight = 1;
+      options.eighthPieces = pieces;
+      return picture::detail::DecodeJpeg(file, options);
+    };
+  };
+  fuzzpicture::CheckFileDecodersAgree(data, size, atAnEighth(-1), atAnEighth(1));
+  fuzzpicture::CheckFileDecodersAgree(data, size, atAnEighth(-1), atAnEighth(7));
   return 0;
 }

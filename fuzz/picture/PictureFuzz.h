@@ -78,31 +78,48 @@ void Check(const std::uint8_t* data, std::size_t size, Decoder decode) {
   if (!SamePixels(image, *second.image)) Fail("pixels that depend on uninitialised memory");
 }
 
-// The same bytes read by `decodeFile` from a file (an anonymous one in memory) must give the
-// same outcome as `decodeBytes` from memory: the same picture, or the same reason.
+// The outcome of `decodeFile` reading the bytes from a file (an anonymous one in memory).
+template <class FileDecoder>
+Outcome DecodeFromFile(const std::uint8_t* data, std::size_t size, FileDecoder decodeFile) {
+  const int fd = memfd_create("fuzz-picture", 0);
+  if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size)) Fail("no file for the input");
+  Outcome out;
+  try {
+    files::FileStream file(text::FromUtf8("/proc/self/fd/" + std::to_string(fd)), files::FileStream::Mode::Read);
+    out.image = decodeFile(file);
+  } catch (const platform::PictureError& e) {
+    out.reason = e.Message();
+  }
+  close(fd);
+  return out;
+}
+
+// Both outcomes the same: the same picture, or the same reason.
+inline void ExpectSame(const Outcome& a, const Outcome& b, const char* what) {
+  if (a.image.has_value() != b.image.has_value() || a.reason != b.reason || (a.image && !SamePixels(*a.image, *b.image)))
+    Fail(what);
+}
+
+// The same bytes read by `decodeFile` from a file must give the same outcome as `decodeBytes`
+// from memory.
 template <class BytesDecoder, class FileDecoder>
 void CheckFileAgrees(const std::uint8_t* data, std::size_t size, BytesDecoder decodeBytes, FileDecoder decodeFile) {
   if (size == 0) return;  // the loader refuses an empty file before any decoder
-  const int fd = memfd_create("fuzz-picture", 0);
-  if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size)) Fail("no file for the input");
-  Outcome fromFile;
-  try {
-    files::FileStream file(text::FromUtf8("/proc/self/fd/" + std::to_string(fd)), files::FileStream::Mode::Read);
-    fromFile.image = decodeFile(file);
-  } catch (const platform::PictureError& e) {
-    fromFile.reason = e.Message();
-  }
-  close(fd);
+  const Outcome fromFile = DecodeFromFile(data, size, decodeFile);
   Outcome fromBytes;
   try {
     fromBytes.image = decodeBytes(picture::detail::Bytes(data, size));
   } catch (const platform::PictureError& e) {
     fromBytes.reason = e.Message();
   }
-  if (fromFile.image.has_value() != fromBytes.image.has_value() || fromFile.reason != fromBytes.reason)
-    Fail("a file and the same bytes in memory decode differently");
-  if (fromFile.image && !SamePixels(*fromFile.image, *fromBytes.image))
-    Fail("a file and the same bytes in memory give different pixels");
+  ExpectSame(fromFile, fromBytes, "a file and the same bytes in memory decode differently");
+}
+
+// Two ways of decoding the same file must come to the same outcome.
+template <class FileDecoder, class OtherFileDecoder>
+void CheckFileDecodersAgree(const std::uint8_t* data, std::size_t size, FileDecoder a, OtherFileDecoder b) {
+  if (size == 0) return;
+  ExpectSame(DecodeFromFile(data, size, a), DecodeFromFile(data, size, b), "two decodes of a file differ");
 }
 
 }  // namespace fuzzpicture

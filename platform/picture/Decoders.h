@@ -29,6 +29,10 @@ struct JpegOptions {
   // Hold less memory at once at the cost of time: a progressive picture's coefficients are
   // freed before its pixels are made. For the decode at its own size in the background.
   bool holdLess = false;
+  // The pieces that the coded data of a picture decoded at 1/8 is cut into, each walked on a
+  // thread of its own (see JpegEighth.h): 0 as suits the data and the machine; -1 none, libjpeg
+  // decodes it alone (to compare with).
+  int eighthPieces = 0;
 };
 
 // The JPEG from the stream's position to its end, read in pieces. `ownSize`, if given, receives

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include <malloc.h>
@@ -23,6 +24,7 @@
 #include "platform/error/Error.h"
 #include "platform/files/FileStream.h"
 #include "platform/picture/Decoders.h"
+#include "platform/picture/JpegEighth.h"
 #include "platform/picture/Limits.h"
 #include "platform/picture/Orientation.h"
 
@@ -67,6 +69,7 @@ struct Decoder {
   ErrorManager error{};
   jpeg_progress_mgr progress{};
   FileSource source{};
+  std::unique_ptr<unsigned char[]> rest;  // the file after the header, where read at once
   bool created = false;
 
   Decoder() = default;
@@ -384,6 +387,32 @@ QImage PixelsThroughSequentialCopy(Decoder& d, const JpegOptions& options) {
   return image;
 }
 
+// The rows of the baseline picture that `d` has read the header of and is set to decode at 1/8,
+// walked on threads (see JpegEighth.h). Null where the walk leaves the picture to libjpeg, which
+// then reads the same bytes through `d`.
+QImage PixelsOnThreads(Decoder& d, const Input& input, int pieces) {
+  QImage image;
+  if (!input.file) {
+    image = DecodeEighth(d.info, d.info.src->next_input_byte, d.info.src->bytes_in_buffer, pieces);
+  } else {
+    // The rest of the file in one piece, which the decoder then reads from too.
+    const std::size_t buffered = d.source.pub.bytes_in_buffer;
+    const auto size = buffered + static_cast<std::size_t>(d.source.left);
+    d.rest = std::make_unique_for_overwrite<unsigned char[]>(size);
+    std::memcpy(d.rest.get(), d.source.pub.next_input_byte, buffered);
+    input.file->Read(d.rest.get() + buffered, static_cast<std::size_t>(d.source.left));
+    d.source.left = 0;
+    d.source.pub.next_input_byte = d.rest.get();
+    d.source.pub.bytes_in_buffer = size;
+    image = DecodeEighth(d.info, d.rest.get(), size, pieces);
+    if (!image.isNull()) d.rest.reset();
+  }
+  // The walk's memory (the coded data, the blocks of every piece, much of it in the threads' own
+  // heaps) is given back, not held beside the picture decoded next at its own size.
+  if (!image.isNull()) malloc_trim(0);
+  return image;
+}
+
 // The orientation that the file's Exif block records, 1 without one.
 int Orientation(const jpeg_decompress_struct& info) {
   for (jpeg_saved_marker_ptr m = info.marker_list; m != nullptr; m = m->next)
@@ -435,6 +464,14 @@ QImage Decode(const Input& input, const JpegOptions& options, QSize* ownSize) {
   if (FrameBlocks(d.info) > kMaxScanBlocks) {  // even a single scan would be too much
     d.error.refusal = Refusal::TooMuchWork;
     Fail(d);
+  }
+  if (options.eighthPieces >= 0 && TakesEighth(d.info)) {
+    QImage image = PixelsOnThreads(d, input, options.eighthPieces);
+    if (options.cancel && options.cancel->load(std::memory_order_relaxed)) {
+      d.error.refusal = Refusal::Cancelled;
+      Fail(d);
+    }
+    if (!image.isNull()) return Orient(std::move(image), orientation);
   }
   if (options.holdLess && d.info.progressive_mode &&
       (d.info.jpeg_color_space == JCS_YCbCr || d.info.jpeg_color_space == JCS_GRAYSCALE)) {

@@ -1,0 +1,181 @@
+// A baseline picture shown at 1/8 is walked in pieces on threads; it must have exactly the
+// pixels that libjpeg gives, and damaged data must come to what libjpeg makes of it.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "platform/error/Error.h"
+#include "platform/files/FileStream.h"
+#include "platform/picture/Decoders.h"
+#include "platform/picture/JpegEighth.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using testsupport::TempDir;
+
+struct Coding {
+  bool grey = false;
+  bool optimize = false;  // tables made for the picture rather than the standard ones
+  int quality = 90;
+};
+
+// `picture` written as a baseline JPEG with colour at full resolution.
+std::string Encode(const QImage& picture, const Coding& coding) {
+  jpeg_compress_struct out{};
+  jpeg_error_mgr errors{};
+  out.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&out);
+  unsigned char* bytes = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&out, &bytes, &size);
+  out.image_width = static_cast<JDIMENSION>(picture.width());
+  out.image_height = static_cast<JDIMENSION>(picture.height());
+  out.input_components = coding.grey ? 1 : 3;
+  out.in_color_space = coding.grey ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&out);
+  jpeg_set_quality(&out, coding.quality, TRUE);
+  out.optimize_coding = coding.optimize ? TRUE : FALSE;
+  for (int c = 0; c < out.num_components; ++c) out.comp_info[c].h_samp_factor = out.comp_info[c].v_samp_factor = 1;
+  jpeg_start_compress(&out, TRUE);
+  const QImage rows = picture.convertToFormat(coding.grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+  while (out.next_scanline < out.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(rows.constScanLine(static_cast<int>(out.next_scanline)));
+    jpeg_write_scanlines(&out, &row, 1);
+  }
+  jpeg_finish_compress(&out);
+  jpeg_destroy_compress(&out);
+  std::string file(reinterpret_cast<const char*>(bytes), size);
+  std::free(bytes);
+  return file;
+}
+
+// Noise over a gradient, as a photo of fine detail codes; `noise` 0 gives few codes a block.
+QImage Photo(int width, int height, int noise) {
+  QImage photo(width, height, QImage::Format_RGB32);
+  unsigned seed = 12345;
+  const auto next = [&] { return static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16) % (noise + 1); };
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      photo.setPixel(x, y, qRgb((x * 200 / width + next()) % 256, (y * 200 / height + next()) % 256,
+                                (128 + next()) % 256));
+  return photo;
+}
+
+// The picture at 1/8 that the walk gives for `file` in `pieces`, null where it leaves it to
+// libjpeg.
+QImage Walked(const std::string& file, int pieces) {
+  jpeg_decompress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(file.data()), file.size());
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_EXT_BGRX;
+  info.scale_num = 1;
+  info.scale_denom = 8;
+  jpeg_calc_output_dimensions(&info);
+  EXPECT_TRUE(picture::detail::TakesEighth(info));
+  QImage image = picture::detail::DecodeEighth(info, info.src->next_input_byte, info.src->bytes_in_buffer, pieces);
+  jpeg_destroy_decompress(&info);
+  return image;
+}
+
+// The picture, or the reason it is refused, when the file at `path` is shown in a box so small
+// that it is decoded at 1/8 (pieces -1: by libjpeg alone).
+struct Outcome {
+  std::optional<QImage> image;
+  std::string reason;
+};
+Outcome ShownSmall(const std::string& path, int pieces) {
+  Outcome outcome;
+  try {
+    files::FileStream file(text::FromUtf8(path), files::FileStream::Mode::Read);
+    picture::detail::JpegOptions options;
+    options.boxWidth = options.boxHeight = 1;
+    options.eighthPieces = pieces;
+    outcome.image = picture::detail::DecodeJpeg(file, options);
+  } catch (const platform::PictureError& e) {
+    outcome.reason = text::ToUtf8(e.Message());
+  }
+  return outcome;
+}
+
+TEST(JpegEighth, EveryCutIntoPiecesGivesLibjpegsPixels) {
+  struct Case {
+    const char* name;
+    QImage picture;
+    Coding coding;
+  };
+  const QImage photo = Photo(1003, 611, 120);
+  const Case cases[] = {
+      {"photo, standard tables", photo, {}},
+      {"photo, own tables", photo, {false, true, 95}},
+      {"smooth, own tables", Photo(640, 480, 0), {false, true, 75}},
+      {"grey photo", Photo(517, 333, 200), {true, false, 92}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = Encode(c.picture, c.coding);
+    const std::string path = dir.Write("picture.jpg", file);
+    const Outcome usual = ShownSmall(path, -1);
+    ASSERT_TRUE(usual.image) << usual.reason;
+    ASSERT_EQ(usual.image->size(), QSize((c.picture.width() + 7) / 8, (c.picture.height() + 7) / 8));
+    for (const int pieces : {1, 2, 3, 8, 41}) {
+      SCOPED_TRACE(pieces);
+      const QImage walked = Walked(file, pieces);
+      ASSERT_FALSE(walked.isNull());
+      EXPECT_EQ(walked, *usual.image);
+    }
+    EXPECT_EQ(*ShownSmall(path, 0).image, *usual.image);
+  }
+}
+
+TEST(JpegEighth, DamagedDataComesToWhatLibjpegMakesOfIt) {
+  const std::string file = Encode(Photo(800, 600, 120), {});
+  const std::size_t scan = file.find("\xFF\xDA");
+  ASSERT_NE(scan, std::string::npos);
+  const std::size_t middle = scan + (file.size() - scan) / 2;
+  std::string flipped = file;
+  for (std::size_t i = middle; i < middle + 40; i += 7) flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
+  std::string fill = file;
+  fill.insert(middle, "\xFF\xFF\x00", 3);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool left;  // whether the walk must leave the file to libjpeg
+  };
+  const Case cases[] = {
+      {"cut short, then the end marker", file.substr(0, middle) + "\xFF\xD9", true},
+      {"cut short", file.substr(0, middle), false},
+      {"a restart marker within the data", file.substr(0, middle) + "\xFF\xD0" + file.substr(middle), false},
+      {"fill bytes before a stuffed zero", fill, true},
+      {"a comment after the data", file.substr(0, file.size() - 2) + "\xFF\xFE\x00\x04hi\xFF\xD9", true},
+      {"bytes changed within the data", flipped, false},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Write("damaged.jpg", c.bytes);
+    const Outcome usual = ShownSmall(path, -1), walked = ShownSmall(path, 6);
+    EXPECT_EQ(walked.reason, usual.reason);
+    ASSERT_EQ(walked.image.has_value(), usual.image.has_value());
+    if (usual.image) {
+      EXPECT_EQ(*walked.image, *usual.image);
+    }
+    if (c.left) {
+      EXPECT_TRUE(Walked(c.bytes, 6).isNull());
+    }
+  }
+}
+
+}  // namespace
