@@ -324,8 +324,15 @@ bool TakesEighth(const jpeg_decompress_struct& info) {
   if (info.comps_in_scan != info.num_components || info.Ss != 0 || info.Se != DCTSIZE2 - 1 || info.Ah != 0 ||
       info.Al != 0)
     return false;
+  bool listed[MAX_COMPS_IN_SCAN] = {};  // each component once, so that every pixel has all its samples
   for (int i = 0; i < info.comps_in_scan; ++i) {
     const jpeg_component_info& c = *info.cur_comp_info[i];
+    if (c.component_index < 0 || c.component_index >= info.num_components || listed[c.component_index]) return false;
+    listed[c.component_index] = true;
+    // The header gives the tables' numbers unchecked; libjpeg checks them as it starts decoding.
+    if (c.quant_tbl_no < 0 || c.quant_tbl_no >= NUM_QUANT_TBLS || c.dc_tbl_no < 0 || c.dc_tbl_no >= NUM_HUFF_TBLS ||
+        c.ac_tbl_no < 0 || c.ac_tbl_no >= NUM_HUFF_TBLS)
+      return false;
     const JQUANT_TBL* quant = info.quant_tbl_ptrs[c.quant_tbl_no];
     if (c.h_samp_factor != 1 || c.v_samp_factor != 1 || quant == nullptr || quant->quantval[0] > 32767 ||
         info.dc_huff_tbl_ptrs[c.dc_tbl_no] == nullptr || info.ac_huff_tbl_ptrs[c.ac_tbl_no] == nullptr)
