@@ -21,7 +21,7 @@ test=(
   # clang for the fuzz targets; its sanitizer and libFuzzer runtimes are only recommended by it.
   clang libclang-rt-14-dev
   libjpeg-turbo-progs
-  xvfb xauth openbox x11-utils
+  xvfb xauth openbox x11-utils xdotool
   sox
   pulseaudio pulseaudio-utils libpulse-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -194,6 +194,8 @@ class TfmBytetune_01 : public ui::Form, private MainWindowState {
   // Scales this window's designed layout, the browse window's and the performance window's by
   // the zoom entry chosen in cmbScale.
   void ApplyZoom();
+  // The zoom chosen in cmbScale, 1 for 100 %.
+  long double ZoomFactor() const;
   // The outer size of the player alone (size mode 0): its width, and its height at that width.
   int PlayerOuterWidth() const;
   int PlayerOuterHeight() const;

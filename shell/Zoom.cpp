@@ -23,8 +23,10 @@ int ZoomPercent(const text::String& entry) {
 
 }  // namespace
 
+long double TfmBytetune_01::ZoomFactor() const { return ZoomPercent(cmbScale->Text()) / 100.0L; }
+
 void TfmBytetune_01::ApplyZoom() {
-  const long double factor = ZoomPercent(cmbScale->Text()) / 100.0L;
+  const long double factor = ZoomFactor();
   // The browse window exists from the program's start on; a main window made on its own
   // zooms alone.
   if (Fm_Browse) Fm_Browse->Zoom(factor);

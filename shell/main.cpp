@@ -1,11 +1,13 @@
 // Bytetune: start-up of the program.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "help/browse.h"
 #include "platform/ui/DesktopSession.h"
 #include "platform/ui/FileDrop.h"
+#include "platform/ui/FirstPaint.h"
 #include "perform/Perform.h"
 #include "shell/Bytetune_01.h"
 
@@ -43,14 +45,28 @@ int main(int argc, char** argv) {
   ui::Application::CreateForm(fmBytetune_01);
   // The browse window stays hidden until a Help item shows a text; the zoom scales both windows.
   ui::Application::CreateForm(Fm_Browse);
-  // The performance window likewise waits hidden for the File menu or F2.
-  ui::Application::CreateForm(Fm_Perform);
-  ui::Application::Guard([] { fmBytetune_01->ApplyZoom(); });
+  long double zoom = 1;  // the designed size where the zoom cannot be read (reported here)
+  ui::Application::Guard([&zoom] {
+    fmBytetune_01->ApplyZoom();
+    zoom = fmBytetune_01->ZoomFactor();
+  });
   ui::Application::Guard([] { fmBytetune_01->StartMediaControls(); });
   // A file given to the program is shown and played once the window is up, as a drop of that
   // one file; further arguments are ignored, as further files of a drop are.
-  if (argc > 1) ui::PostFileDrop({GivenFile(argv[1])});
-  ui::Application::Run();
+  const std::optional<std::string> given = argc > 1 ? std::optional(GivenFile(argv[1])) : std::nullopt;
+  {
+    // The performance window waits hidden for the File menu or F2, so it is made only once the
+    // main window is on the screen, zoomed as the others; the given file is dropped after it,
+    // so that its melody reaches that window too.
+    const ui::FirstPaintWatch later(*fmBytetune_01, [&given, zoom] {
+      ui::Application::Guard([zoom] {
+        ui::Application::CreateForm(Fm_Perform);
+        Fm_Perform->Zoom(zoom);
+      });
+      if (given) ui::PostFileDrop({*given});
+    });
+    ui::Application::Run();
+  }
   ui::Application::Finalize();
   return 0;
 }

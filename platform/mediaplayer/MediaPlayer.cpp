@@ -1,12 +1,6 @@
 #include "platform/mediaplayer/MediaPlayer.h"
 
 #include <QCoreApplication>
-#include <QEvent>
-#include <QObject>
-#include <QPointer>
-#include <QTimer>
-#include <QWidget>
-#include <QWindow>
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
@@ -17,35 +11,6 @@ namespace ui {
 // for notices already posted, which then find no component and do nothing.
 struct MediaPlayer::Relay {
   MediaPlayer* player;
-};
-
-// Watches the owner's window until it is first on the screen (shown, then exposed and painted);
-// then starts the player's load and stops watching. Starting earlier would have the load
-// compete with the window's own start for the processor and the library loader.
-class MediaPlayer::FirstShowWatch : public QObject {
- public:
-  FirstShowWatch(QWidget* window, MediaPlayer& player) : widget_(window), player_(player) {
-    widget_->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == widget_ && event->type() == QEvent::Show && widget_->windowHandle()) {
-      widget_->removeEventFilter(this);
-      window_ = widget_->windowHandle();
-      window_->installEventFilter(this);
-    } else if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed()) {
-      window_->removeEventFilter(this);
-      // Posted, so that the window paints first.
-      QTimer::singleShot(0, this, [this] { player_.Player().Prepare(); });
-    }
-    return false;
-  }
-
- private:
-  QWidget* widget_;
-  QPointer<QWindow> window_;
-  MediaPlayer& player_;
 };
 
 namespace {
@@ -62,7 +27,9 @@ std::string MediaPlayer::SoundFont() { return DefaultOptions().soundFont; }
 MediaPlayer::MediaPlayer(Form& owner, std::string_view name)
     : Component(&owner, name),
       relay_(std::make_shared<Relay>(Relay{this})),
-      firstShow_(std::make_unique<FirstShowWatch>(owner.Native(), *this)) {}
+      // Starting earlier would have the load compete with the window's own start for the
+      // processor and the library loader.
+      firstPaint_(owner, [this] { Player().Prepare(); }) {}
 
 MediaPlayer::~MediaPlayer() {
   relay_->player = nullptr;

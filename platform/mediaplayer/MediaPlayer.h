@@ -5,13 +5,14 @@
 
 #include "platform/media/Player.h"
 #include "platform/ui/Component.h"
+#include "platform/ui/FirstPaint.h"
 
 namespace ui {
 
 enum class DeviceType { AutoSelect, Sequencer };
 
 // The synthesizer and its SoundFont start loading on a worker thread right after the owner's
-// first show, so that start-up does not wait for them and the first PLAY finds them ready.
+// first paint, so that start-up does not wait for them and the first PLAY finds them ready.
 class MediaPlayer : public Component {
  public:
   MediaPlayer(Form& owner, std::string_view name);
@@ -35,11 +36,10 @@ class MediaPlayer : public Component {
 
  private:
   struct Relay;
-  class FirstShowWatch;
   ui::DeviceType deviceType_ = ui::DeviceType::AutoSelect;
   std::unique_ptr<media::Player> player_;
   std::shared_ptr<Relay> relay_;
-  std::unique_ptr<FirstShowWatch> firstShow_;
+  FirstPaintWatch firstPaint_;
 };
 
 }  // namespace ui

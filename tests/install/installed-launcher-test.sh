@@ -94,6 +94,13 @@ export WORK=$work PREFIX=$prefix SONG=$song
   for _ in $(seq 200); do [ -s "$PREFIX/lib/bytetune/Bytetune.mid" ] && break; sleep 0.05; done
   sleep 3  # the melody sounds; the window settles
   import -window root "$WORK/screen.png"
+  # F2 opens the performance window, which the program makes once its window is up, with the
+  # melody of the given file.
+  main=$(xdotool search --onlyvisible --name "Ver " | head -1)
+  xdotool windowactivate --sync "$main" key F2
+  perform=$(timeout 10 xdotool search --sync --onlyvisible --name "演奏の様子" | head -1)
+  sleep 0.5
+  import -window "$perform" "$WORK/perform.png"
   kill "$program" "$recorder"; wait "$program" "$recorder" 2>/dev/null || true
   kill "$pulse"; wait "$pulse" 2>/dev/null || true
 '
@@ -107,6 +114,10 @@ awk -v p="$peak" 'BEGIN { exit !(p > 0.01) }' || fail "the melody was not heard 
 silver=$(convert "$work/screen.png" -fuzz 1% -fill white -opaque "rgb(192,192,192)" -fill black +opaque white \
   -colorspace gray -format '%[fx:mean]' info:)
 awk -v s="$silver" 'BEGIN { exit !(s > 0.04) }' || fail "the file is not shown (silver share $silver)"
+# The melody's bars in the harp's colour take part of the performance window (none without it).
+harp=$(convert "$work/perform.png" -fuzz 2% -fill black +opaque "rgb(40,110,200)" -fill white -opaque "rgb(40,110,200)" \
+  -colorspace gray -format '%[fx:mean]' info:)
+awk -v h="$harp" 'BEGIN { exit !(h > 0.005) }' || fail "the performance window does not show the melody (harp share $harp)"
 [ ! -s "$work/program.log" ] || fail "the program wrote to the terminal: $(cat "$work/program.log")"
 [ ! -e "$work/home/data/bytetune" ] || fail "a writable program folder keeps its files"
 
@@ -118,4 +129,4 @@ while read -r path; do
 done <"$work/manifest.txt"
 [ -s "$prefix/lib/bytetune/Bytetune.mid" ] || fail "the uninstall removed the melody the program wrote"
 [ -s "$prefix/share/applications/users-own.desktop" ] || fail "the uninstall removed a file of the user"
-echo "installed launcher: ok (peak heard $peak, text view share $silver)"
+echo "installed launcher: ok (peak heard $peak, text view share $silver, harp share $harp)"
