@@ -5,6 +5,7 @@
 #include "platform/picture/JpegEighth.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -27,6 +28,26 @@ constexpr std::size_t kLeastPieceBytes = 128 * 1024;
 constexpr unsigned kMostPieces = 16;
 // Bytes after the coded data that a walk may read (and then refuses to use).
 constexpr std::size_t kPadding = 8;
+
+// Where the k-th coefficient of a block in coding order stands in the block (row by row); a run
+// past the last one puts its value in the last place, as libjpeg's table does.
+constexpr std::uint8_t kNatural[DCTSIZE2 + 16] = {
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13,
+    6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51, 58, 59, 52, 45, 38, 31,
+    39, 46, 53, 60, 61, 54, 47, 55, 62, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63};
+
+// A block whose component libjpeg reduces to 2x2 samples (the colour of a 4:2:0 picture) needs
+// the coefficients in rows and columns 0, 1, 3, 5 and 7; they are kept in that order, row by row.
+constexpr int kKeptLines[5] = {0, 1, 3, 5, 7};
+constexpr int kKept = 25;
+// The place among the kept coefficients of each place in the block, -1 for one not kept.
+constexpr auto kKeptSlot = [] {
+  std::array<std::int8_t, DCTSIZE2> slot{};
+  slot.fill(-1);
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 5; ++j) slot[kKeptLines[i] * DCTSIZE + kKeptLines[j]] = static_cast<std::int8_t>(i * 5 + j);
+  return slot;
+}();
 
 // A Huffman table as libjpeg derives it for decoding, with a lookup of the codes that are at
 // most kLookBits long.
@@ -108,56 +129,105 @@ inline std::uint64_t Peek(const unsigned char* data, std::uint64_t pos) {
   return __builtin_bswap64(v) << (pos & 7);
 }
 
-// What the scan holds, in its own order of components.
+// What the scan holds: its components, and the blocks of one MCU (its unit of interleaved
+// blocks: one block of each component, or for 4:2:0 colour four of the first and one of each
+// other), each a position.
 struct Scan {
   int components = 0;
-  const Table* dc[MAX_COMPS_IN_SCAN] = {};
-  const Table* ac[MAX_COMPS_IN_SCAN] = {};
   int frameIndex[MAX_COMPS_IN_SCAN] = {};  // where the component stands in the frame (0: Y)
-  int quant[MAX_COMPS_IN_SCAN] = {};       // the quantization step of its DC coefficient
-  std::int64_t blocks = 0;                 // of all components together
-  const unsigned char* data = nullptr;     // coded, without stuffed zeros, padded
-  std::uint64_t end = 0;                   // the data's length in bits
+  int across[MAX_COMPS_IN_SCAN] = {};      // its blocks in an MCU, across and down
+  int down[MAX_COMPS_IN_SCAN] = {};
+  int scale[MAX_COMPS_IN_SCAN] = {};       // the samples across a block at 1/8: 1, or 2
+  std::array<int, DCTSIZE2> quant[MAX_COMPS_IN_SCAN] = {};  // row by row
+  int positions = 0;
+  int component[D_MAX_BLOCKS_IN_MCU] = {};  // of each position
+  int row[D_MAX_BLOCKS_IN_MCU] = {};        // the block's place among its component's in the MCU
+  int column[D_MAX_BLOCKS_IN_MCU] = {};
+  const Table* dc[D_MAX_BLOCKS_IN_MCU] = {};
+  const Table* ac[D_MAX_BLOCKS_IN_MCU] = {};
+  std::int64_t mcusAcross = 0;
+  std::int64_t blocks = 0;              // of the whole scan
+  const unsigned char* data = nullptr;  // coded, without stuffed zeros, padded
+  std::uint64_t end = 0;                // the data's length in bits
 
-  int Next(int c) const { return c + 1 == components ? 0 : c + 1; }
+  int Next(int p) const { return p + 1 == positions ? 0 : p + 1; }
+  bool Keeps(int p) const { return scale[component[p]] == 2; }
 };
 
-// Walks the block of component `c` that begins at bit `pos`: its DC difference, and `pos` moved
-// past it. False at a code that no table holds or a block that needs bits past the data's end.
-inline bool WalkBlock(const Scan& scan, int c, std::uint64_t& pos, int& difference) {
+// Walks the block at position `p` that begins at bit `pos`: its DC difference, the coefficients
+// that `kept` (if given) asks for, and `pos` moved past it. False at a code that no table holds or
+// a block that needs bits past the data's end.
+inline bool WalkBlock(const Scan& scan, int p, std::uint64_t& pos, int& difference, std::int16_t* kept) {
   if (pos > scan.end) return false;
   std::uint64_t bits = Peek(scan.data, pos);
   int length;
-  const int size = Decode(*scan.dc[c], bits, length);
+  const int size = Decode(*scan.dc[p], bits, length);
   if (length == 0) return false;
   difference = size == 0 ? 0 : Extend(static_cast<int>((bits << length) >> (64 - size)), size);
   pos += static_cast<unsigned>(length + size);
-  const Table& ac = *scan.ac[c];
+  const Table& ac = *scan.ac[p];
+  if (kept) std::fill_n(kept, kKept, std::int16_t{0});
   // As libjpeg reads them: a zero run past the last coefficient ends the block, and so does any
   // run without a value but the run of sixteen zeros.
   for (int k = 1; k < DCTSIZE2; ++k) {
     if (pos > scan.end) return false;
-    const int symbol = Decode(ac, Peek(scan.data, pos), length);
+    bits = Peek(scan.data, pos);
+    const int symbol = Decode(ac, bits, length);
     if (length == 0) return false;
     const int run = symbol >> 4, valueBits = symbol & 15;
     pos += static_cast<unsigned>(length + valueBits);
-    if (valueBits != 0)
+    if (valueBits != 0) {
       k += run;
-    else if (run == 15)
+      if (kept) {
+        const int slot = kKeptSlot[kNatural[k]];
+        if (slot >= 0)
+          kept[slot] = static_cast<std::int16_t>(Extend(static_cast<int>((bits << length) >> (64 - valueBits)), valueBits));
+      }
+    } else if (run == 15) {
       k += 15;
-    else
+    } else {
       break;
+    }
   }
   return pos <= scan.end;
 }
 
-// The blocks that one piece's walk met, from a guessed start: the first block is taken to be of
-// the scan's first component. A walk that comes to a code that no table holds (from a start
-// that was wrong) starts again one bit further on, with the first component again.
-struct Walk {
-  std::vector<std::uint64_t> starts;  // where each block begins
-  std::vector<std::uint8_t> components;
+// Blocks in the order walked: the position of each, its DC difference, and the kept
+// coefficients of those that keep some.
+struct Blocks {
+  std::vector<std::uint8_t> positions;
   std::vector<std::int16_t> differences;
+  std::vector<std::uint32_t> keptAt;  // where the block's kept coefficients begin in `kept`
+  std::vector<std::int16_t> kept;
+
+  void Reserve(std::size_t blocks, std::size_t keeping) {
+    positions.reserve(blocks);
+    differences.reserve(blocks);
+    keptAt.reserve(blocks);
+    kept.reserve(keeping * kKept);
+  }
+  std::size_t Size() const { return positions.size(); }
+  // Walks the block at position `p` from `pos` and adds it; false, with nothing added, where
+  // WalkBlock fails.
+  bool Walk(const Scan& scan, int p, std::uint64_t& pos) {
+    std::int16_t coefficients[kKept];
+    int difference;
+    const bool keeps = scan.Keeps(p);
+    if (!WalkBlock(scan, p, pos, difference, keeps ? coefficients : nullptr)) return false;
+    positions.push_back(static_cast<std::uint8_t>(p));
+    differences.push_back(static_cast<std::int16_t>(difference));
+    keptAt.push_back(static_cast<std::uint32_t>(kept.size()));
+    if (keeps) kept.insert(kept.end(), coefficients, coefficients + kKept);
+    return true;
+  }
+};
+
+// The blocks that one piece's walk met, from a guessed start: the first block is taken to be the
+// first of an MCU. A walk that comes to a code that no table holds (from a start that was
+// wrong) starts again one bit further on, with the first position again.
+struct Walk {
+  Blocks blocks;
+  std::vector<std::uint64_t> starts;  // where each block begins
   // The blocks after which the walk came to such a code; a walk that follows this one from an
   // earlier block comes to it too.
   std::vector<std::size_t> breaks;
@@ -167,26 +237,24 @@ struct Walk {
 
 void WalkPiece(const Scan& scan, std::uint64_t from, std::uint64_t to, Walk& walk) {
   std::uint64_t pos = from;
-  int c = 0;
+  int p = 0;
   try {
-    const auto expected = static_cast<std::size_t>(
-        static_cast<double>(scan.blocks) * static_cast<double>(to - from) / static_cast<double>(scan.end) * 1.1) + 16;
+    const double share = static_cast<double>(to - from) / static_cast<double>(scan.end) * 1.1;
+    const auto expected = static_cast<std::size_t>(static_cast<double>(scan.blocks) * share) + 16;
     walk.starts.reserve(expected);
-    walk.components.reserve(expected);
-    walk.differences.reserve(expected);
+    int keeping = 0;
+    for (int q = 0; q < scan.positions; ++q) keeping += scan.Keeps(q) ? 1 : 0;
+    walk.blocks.Reserve(expected, expected * static_cast<std::size_t>(keeping) / static_cast<std::size_t>(scan.positions));
     while (pos < to) {
       const std::uint64_t start = pos;
-      int difference;
-      if (!WalkBlock(scan, c, pos, difference)) {
+      if (!walk.blocks.Walk(scan, p, pos)) {
         if (walk.breaks.empty() || walk.breaks.back() != walk.starts.size()) walk.breaks.push_back(walk.starts.size());
         pos = start + 1;
-        c = 0;
+        p = 0;
         continue;
       }
       walk.starts.push_back(start);
-      walk.components.push_back(static_cast<std::uint8_t>(c));
-      walk.differences.push_back(static_cast<std::int16_t>(difference));
-      c = scan.Next(c);
+      p = scan.Next(p);
     }
   } catch (const std::bad_alloc&) {
     walk.failed = true;
@@ -213,18 +281,40 @@ std::int64_t Unstuff(const unsigned char* data, std::size_t size, unsigned char*
   }
 }
 
-// The samples of a block at 1/8 from its DC coefficient: the block's mean, which libjpeg's
-// inverse DCT wraps at 1024 and saturates.
+// libjpeg's samples of a block at 1/8, which its inverse DCT wraps at 1024 and saturates: the
+// block's mean from its DC coefficient, or for a block of 4:2:0 colour the means of its four
+// quarters (the reduced 2x2 transform, 13 fraction bits and 2 more between its passes).
 class Means {
  public:
   Means() {
     for (int j = 0; j < 1024; ++j)
       limit_[j] = static_cast<unsigned char>(j < 128 ? j + 128 : j < 512 ? 255 : j < 896 ? 0 : j - 896);
   }
-  // `predictor`: libjpeg's int, wrapped, of which the coefficient keeps the low 16 bits.
-  unsigned char operator()(std::uint32_t predictor, int quant) const {
-    const auto coefficient = static_cast<std::int16_t>(static_cast<std::uint16_t>(predictor));
-    return limit_[((coefficient * quant + 4) >> 3) & 1023];
+
+  unsigned char Mean(std::int16_t dc, int quant) const { return limit_[((dc * quant + 4) >> 3) & 1023]; }
+
+  // `kept`: the block's kept coefficients (see kKeptSlot), the first of them the DC one.
+  void Quarters(const std::int16_t* kept, const std::array<int, DCTSIZE2>& quant, unsigned char out[4]) const {
+    constexpr std::int64_t c1 = 29692, c3 = -10426, c5 = 6967, c7 = -5906;
+    const auto descale = [](std::int64_t x, int n) { return (x + (std::int64_t{1} << (n - 1))) >> n; };
+    std::int64_t pass[2][5];  // rows 0 and 1 of the columns kept
+    for (int j = 0; j < 5; ++j) {
+      std::int64_t z[5];
+      for (int i = 0; i < 5; ++i) z[i] = std::int64_t{kept[i * 5 + j]} * quant[kKeptLines[i] * DCTSIZE + kKeptLines[j]];
+      if (z[1] == 0 && z[2] == 0 && z[3] == 0 && z[4] == 0) {
+        pass[0][j] = pass[1][j] = z[0] * 4;
+        continue;
+      }
+      const std::int64_t even = z[0] * 32768, odd = z[4] * c7 + z[3] * c5 + z[2] * c3 + z[1] * c1;
+      pass[0][j] = static_cast<int>(descale(even + odd, 13));
+      pass[1][j] = static_cast<int>(descale(even - odd, 13));
+    }
+    for (int r = 0; r < 2; ++r) {
+      const std::int64_t* w = pass[r];
+      const std::int64_t even = w[0] * 32768, odd = w[4] * c7 + w[3] * c5 + w[2] * c3 + w[1] * c1;
+      out[r * 2] = limit_[descale(even + odd, 20) & 1023];
+      out[r * 2 + 1] = limit_[descale(even - odd, 20) & 1023];
+    }
   }
 
  private:
@@ -234,39 +324,57 @@ class Means {
 // Where the true walk runs within one piece: blocks that it walked itself, then a stretch of the
 // piece's own walk.
 struct Course {
-  std::vector<std::int16_t> own;  // the differences of the blocks walked again
-  const Walk* walk = nullptr;
+  Blocks own;  // the blocks walked again
+  const Blocks* walk = nullptr;
   std::size_t from = 0, to = 0;  // the blocks of `walk` that follow
   std::int64_t first = 0;        // the scan's index of the course's first block
   std::uint32_t predictors[MAX_COMPS_IN_SCAN] = {};  // each component's DC value before it
 
+  // each(position, difference, kept coefficients) for every block in order.
   template <class Each>
-  void ForEachDifference(Each each) const {
-    for (const std::int16_t d : own) each(d);
-    for (std::size_t j = from; j < to; ++j) each(walk->differences[j]);
+  void ForEachBlock(Each each) const {
+    const auto from_ = [&](const Blocks& b, std::size_t j) {
+      each(b.positions[j], b.differences[j], b.kept.data() + b.keptAt[j]);
+    };
+    for (std::size_t j = 0; j < own.Size(); ++j) from_(own, j);
+    for (std::size_t j = from; j < to; ++j) from_(*walk, j);
   }
 };
 
-// Writes each block's sample into its pixel, in the byte of its component; the scan's blocks
-// go round the components in the pixels' order.
-// `image`: the picture's first byte, `width` pixels a row, rows `stride` bytes apart.
+// `image`: the picture's first byte, `width` x `height` pixels, rows `stride` bytes apart.
 struct Rows {
   unsigned char* image;
-  std::int64_t width, stride;
+  std::int64_t width, height, stride;
+
+  void Put(std::int64_t x, std::int64_t y, int byte, unsigned char sample) const {
+    if (x < width && y < height) image[y * stride + 4 * x + byte] = sample;
+  }
 };
 
+// Writes each block's samples into their pixels, in the byte of the block's component; blocks
+// past the picture's edge (which fill the last MCUs) are left out.
 void PutSamples(const Scan& scan, const Course& course, const Means& means, const Rows& rows) {
   std::uint32_t predictors[MAX_COMPS_IN_SCAN];
   std::copy(std::begin(course.predictors), std::end(course.predictors), predictors);
-  std::int64_t block = course.first;
-  int c = static_cast<int>(block % scan.components);
-  course.ForEachDifference([&](std::int16_t difference) {
-    predictors[c] += static_cast<std::uint32_t>(difference);
-    const std::int64_t pixel = block / scan.components;
-    rows.image[pixel / rows.width * rows.stride + 4 * (pixel % rows.width) + scan.frameIndex[c]] =
-        means(predictors[c], scan.quant[c]);
-    ++block;
-    c = scan.Next(c);
+  std::int64_t mcu = course.first / scan.positions;
+  course.ForEachBlock([&](int position, std::int16_t difference, const std::int16_t* kept) {
+    const int c = scan.component[position];
+    predictors[c] += static_cast<std::uint32_t>(difference);  // libjpeg's int, wrapping
+    const auto dc = static_cast<std::int16_t>(static_cast<std::uint16_t>(predictors[c]));
+    const int scale = scan.scale[c];
+    const std::int64_t x = (mcu % scan.mcusAcross * scan.across[c] + scan.column[position]) * scale;
+    const std::int64_t y = (mcu / scan.mcusAcross * scan.down[c] + scan.row[position]) * scale;
+    if (scale == 1) {
+      rows.Put(x, y, scan.frameIndex[c], means.Mean(dc, scan.quant[c][0]));
+    } else {
+      std::int16_t coefficients[kKept];
+      std::copy_n(kept, kKept, coefficients);
+      coefficients[0] = dc;
+      unsigned char quarters[4];
+      means.Quarters(coefficients, scan.quant[c], quarters);
+      for (int q = 0; q < 4; ++q) rows.Put(x + q % 2, y + q / 2, scan.frameIndex[c], quarters[q]);
+    }
+    if (position + 1 == scan.positions) ++mcu;
   });
 }
 
@@ -324,19 +432,27 @@ bool TakesEighth(const jpeg_decompress_struct& info) {
   if (info.comps_in_scan != info.num_components || info.Ss != 0 || info.Se != DCTSIZE2 - 1 || info.Ah != 0 ||
       info.Al != 0)
     return false;
+  // Colour at full resolution, or at half both ways (4:2:0), which libjpeg reduces to 2x2
+  // samples a block so that all components come out at the same size.
+  const bool halfColour = colour && info.comp_info[0].h_samp_factor == 2 && info.comp_info[0].v_samp_factor == 2;
   bool listed[MAX_COMPS_IN_SCAN] = {};  // each component once, so that every pixel has all its samples
   for (int i = 0; i < info.comps_in_scan; ++i) {
     const jpeg_component_info& c = *info.cur_comp_info[i];
     if (c.component_index < 0 || c.component_index >= info.num_components || listed[c.component_index]) return false;
     listed[c.component_index] = true;
+    const int factor = halfColour && c.component_index == 0 ? 2 : 1;
+    if (c.h_samp_factor != factor || c.v_samp_factor != factor || c.DCT_scaled_size != (halfColour && factor == 1 ? 2 : 1))
+      return false;
     // The header gives the tables' numbers unchecked; libjpeg checks them as it starts decoding.
     if (c.quant_tbl_no < 0 || c.quant_tbl_no >= NUM_QUANT_TBLS || c.dc_tbl_no < 0 || c.dc_tbl_no >= NUM_HUFF_TBLS ||
         c.ac_tbl_no < 0 || c.ac_tbl_no >= NUM_HUFF_TBLS)
       return false;
     const JQUANT_TBL* quant = info.quant_tbl_ptrs[c.quant_tbl_no];
-    if (c.h_samp_factor != 1 || c.v_samp_factor != 1 || quant == nullptr || quant->quantval[0] > 32767 ||
-        info.dc_huff_tbl_ptrs[c.dc_tbl_no] == nullptr || info.ac_huff_tbl_ptrs[c.ac_tbl_no] == nullptr)
+    if (quant == nullptr || info.dc_huff_tbl_ptrs[c.dc_tbl_no] == nullptr || info.ac_huff_tbl_ptrs[c.ac_tbl_no] == nullptr)
       return false;
+    // libjpeg multiplies by the steps as 16-bit numbers.
+    for (const UINT16 step : quant->quantval)
+      if (step > 32767) return false;
   }
   return true;
 }
@@ -345,18 +461,33 @@ QImage DecodeEighth(const jpeg_decompress_struct& info, const unsigned char* dat
   Scan scan;
   scan.components = info.comps_in_scan;
   Table tables[2][MAX_COMPS_IN_SCAN];
+  int mostAcross = 1;
   for (int i = 0; i < scan.components; ++i) {
     const jpeg_component_info& c = *info.cur_comp_info[i];
     if (!Derive(*info.dc_huff_tbl_ptrs[c.dc_tbl_no], true, tables[0][i]) ||
         !Derive(*info.ac_huff_tbl_ptrs[c.ac_tbl_no], false, tables[1][i]))
       return {};
-    scan.dc[i] = &tables[0][i];
-    scan.ac[i] = &tables[1][i];
     scan.frameIndex[i] = c.component_index;
-    scan.quant[i] = info.quant_tbl_ptrs[c.quant_tbl_no]->quantval[0];
+    scan.across[i] = c.h_samp_factor;
+    scan.down[i] = c.v_samp_factor;
+    scan.scale[i] = c.DCT_scaled_size;
+    const JQUANT_TBL& quant = *info.quant_tbl_ptrs[c.quant_tbl_no];
+    std::copy(std::begin(quant.quantval), std::end(quant.quantval), scan.quant[i].begin());
+    mostAcross = std::max(mostAcross, c.h_samp_factor);
+    for (int r = 0; r < c.v_samp_factor; ++r)
+      for (int k = 0; k < c.h_samp_factor; ++k) {
+        const int p = scan.positions++;
+        scan.component[p] = i;
+        scan.row[p] = r;
+        scan.column[p] = k;
+        scan.dc[p] = &tables[0][i];
+        scan.ac[p] = &tables[1][i];
+      }
   }
-  scan.blocks = std::int64_t{info.output_width} * info.output_height * scan.components;
-
+  // An MCU spans a pixel at 1/8 for each block across (and down) of the component with the most.
+  scan.mcusAcross = (std::int64_t{info.output_width} + mostAcross - 1) / mostAcross;
+  const std::int64_t mcusDown = (std::int64_t{info.output_height} + mostAcross - 1) / mostAcross;
+  scan.blocks = scan.mcusAcross * mcusDown * scan.positions;
   const std::unique_ptr<unsigned char[]> coded(new (std::nothrow) unsigned char[size + kPadding]);
   if (!coded) return {};
   const std::int64_t codedBytes = Unstuff(data, size, coded.get());
@@ -373,11 +504,11 @@ QImage DecodeEighth(const jpeg_decompress_struct& info, const unsigned char* dat
   OnThreads(count, [&](unsigned t) { WalkPiece(scan, bounds[t], bounds[t + 1], walks[t]); });
 
   // The true walk, piece by piece: from where the piece before ended, block by block until it
-  // meets a block that the piece's own walk began at with the same component; from there on both
+  // meets a block that the piece's own walk began at with the same position; from there on both
   // are the same walk.
   std::vector<Course> courses(count);
   std::uint64_t pos = 0;
-  int c = 0;
+  int p = 0;
   std::int64_t taken = 0;
   for (unsigned t = 0; t < count && taken < scan.blocks; ++t) {
     const Walk& walk = walks[t];
@@ -388,15 +519,13 @@ QImage DecodeEighth(const jpeg_decompress_struct& info, const unsigned char* dat
     bool met = false;
     while (taken < scan.blocks && pos < to) {
       while (j < walk.starts.size() && walk.starts[j] < pos) ++j;
-      if (j < walk.starts.size() && walk.starts[j] == pos && walk.components[j] == c) {
+      if (j < walk.starts.size() && walk.starts[j] == pos && walk.blocks.positions[j] == p) {
         met = true;
         break;
       }
-      int difference;
-      if (!WalkBlock(scan, c, pos, difference)) return {};
-      course.own.push_back(static_cast<std::int16_t>(difference));
+      if (!course.own.Walk(scan, p, pos)) return {};
       ++taken;
-      c = scan.Next(c);
+      p = scan.Next(p);
     }
     if (!met) continue;
     if (walk.failed) return {};
@@ -405,12 +534,12 @@ QImage DecodeEighth(const jpeg_decompress_struct& info, const unsigned char* dat
     const auto broken = std::upper_bound(walk.breaks.begin(), walk.breaks.end(), j);
     const std::size_t last = broken == walk.breaks.end() ? walk.starts.size() : *broken;
     const auto stretch = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(last - j), scan.blocks - taken));
-    course.walk = &walk;
+    course.walk = &walk.blocks;
     course.from = j;
     course.to = j + stretch;
     taken += static_cast<std::int64_t>(stretch);
     if (taken < scan.blocks && broken != walk.breaks.end()) return {};
-    c = static_cast<int>(taken % scan.components);
+    p = static_cast<int>(taken % scan.positions);
     pos = walk.exit;
   }
   if (taken < scan.blocks) return {};
@@ -418,15 +547,13 @@ QImage DecodeEighth(const jpeg_decompress_struct& info, const unsigned char* dat
   // Each course's DC values follow from the sums of the differences before it.
   for (unsigned t = 1; t < count; ++t) {
     std::copy(std::begin(courses[t - 1].predictors), std::end(courses[t - 1].predictors), courses[t].predictors);
-    int k = static_cast<int>(courses[t - 1].first % scan.components);
-    courses[t - 1].ForEachDifference([&](std::int16_t d) {
-      courses[t].predictors[k] += static_cast<std::uint32_t>(d);
-      k = scan.Next(k);
+    courses[t - 1].ForEachBlock([&](int position, std::int16_t difference, const std::int16_t*) {
+      courses[t].predictors[scan.component[position]] += static_cast<std::uint32_t>(difference);
     });
   }
   QImage image = NewImage(info.output_width, info.output_height, QImage::Format_RGB32);
   const Means means;
-  const Rows rows{image.bits(), image.width(), image.bytesPerLine()};
+  const Rows rows{image.bits(), image.width(), image.height(), image.bytesPerLine()};
   OnThreads(count, [&](unsigned t) { PutSamples(scan, courses[t], means, rows); });
   const std::int64_t height = image.height();
   OnThreads(count, [&](unsigned t) { ToColours(scan.components, rows, height * t / count, height * (t + 1) / count); });

@@ -26,9 +26,10 @@ struct Coding {
   bool grey = false;
   bool optimize = false;  // tables made for the picture rather than the standard ones
   int quality = 90;
+  bool halfColour = false;  // colour at half resolution both ways (4:2:0), as cameras store it
 };
 
-// `picture` written as a baseline JPEG with colour at full resolution.
+// `picture` written as a baseline JPEG, with colour at full resolution unless asked otherwise.
 std::string Encode(const QImage& picture, const Coding& coding) {
   jpeg_compress_struct out{};
   jpeg_error_mgr errors{};
@@ -44,7 +45,8 @@ std::string Encode(const QImage& picture, const Coding& coding) {
   jpeg_set_defaults(&out);
   jpeg_set_quality(&out, coding.quality, TRUE);
   out.optimize_coding = coding.optimize ? TRUE : FALSE;
-  for (int c = 0; c < out.num_components; ++c) out.comp_info[c].h_samp_factor = out.comp_info[c].v_samp_factor = 1;
+  for (int c = 0; c < out.num_components; ++c)
+    out.comp_info[c].h_samp_factor = out.comp_info[c].v_samp_factor = coding.halfColour && c == 0 ? 2 : 1;
   jpeg_start_compress(&out, TRUE);
   const QImage rows = picture.convertToFormat(coding.grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
   while (out.next_scanline < out.image_height) {
@@ -121,6 +123,9 @@ TEST(JpegEighth, EveryCutIntoPiecesGivesLibjpegsPixels) {
       {"photo, own tables", photo, {false, true, 95}},
       {"smooth, own tables", Photo(640, 480, 0), {false, true, 75}},
       {"grey photo", Photo(517, 333, 200), {true, false, 92}},
+      {"4:2:0 photo, standard tables", photo, {false, false, 90, true}},
+      {"4:2:0 photo, own tables", Photo(1203, 917, 60), {false, true, 80, true}},
+      {"4:2:0, smooth", Photo(640, 480, 0), {false, false, 75, true}},
   };
   TempDir dir;
   for (const Case& c : cases) {
