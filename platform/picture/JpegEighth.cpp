@@ -281,9 +281,9 @@ std::int64_t Unstuff(const unsigned char* data, std::size_t size, unsigned char*
   }
 }
 
-// libjpeg's samples of a block at 1/8, which its inverse DCT wraps at 1024 and saturates: the
-// block's mean from its DC coefficient, or for a block of 4:2:0 colour the means of its four
-// quarters (the reduced 2x2 transform, 13 fraction bits and 2 more between its passes).
+// libjpeg's samples of a block at 1/8: the block's mean from its DC coefficient, which the
+// inverse DCT wraps at 1024 and saturates, or for a block of 4:2:0 colour the means of its four
+// quarters (the reduced 2x2 transform: 13 fraction bits, 2 more between its passes).
 class Means {
  public:
   Means() {
@@ -293,28 +293,39 @@ class Means {
 
   unsigned char Mean(std::int16_t dc, int quant) const { return limit_[((dc * quant + 4) >> 3) & 1023]; }
 
-  // `kept`: the block's kept coefficients (see kKeptSlot), the first of them the DC one.
-  void Quarters(const std::int16_t* kept, const std::array<int, DCTSIZE2>& quant, unsigned char out[4]) const {
+  // `kept`: the block's kept coefficients (see kKeptSlot), the first of them the DC one. False
+  // where a value leaves the range in which libjpeg's ways of computing the transform (in C, and
+  // with the processor's vector instructions in 16 and 32 bits) agree: only damaged data comes
+  // near it.
+  bool Quarters(const std::int16_t* kept, const std::array<int, DCTSIZE2>& quant, unsigned char out[4]) const {
     constexpr std::int64_t c1 = 29692, c3 = -10426, c5 = 6967, c7 = -5906;
+    constexpr std::int64_t kShort = 32767, kInt = 2147483647;
     const auto descale = [](std::int64_t x, int n) { return (x + (std::int64_t{1} << (n - 1))) >> n; };
+    const auto within = [](std::int64_t x, std::int64_t most) { return x >= -most && x <= most; };
     std::int64_t pass[2][5];  // rows 0 and 1 of the columns kept
     for (int j = 0; j < 5; ++j) {
       std::int64_t z[5];
-      for (int i = 0; i < 5; ++i) z[i] = std::int64_t{kept[i * 5 + j]} * quant[kKeptLines[i] * DCTSIZE + kKeptLines[j]];
-      if (z[1] == 0 && z[2] == 0 && z[3] == 0 && z[4] == 0) {
-        pass[0][j] = pass[1][j] = z[0] * 4;
-        continue;
+      for (int i = 0; i < 5; ++i) {
+        z[i] = std::int64_t{kept[i * 5 + j]} * quant[kKeptLines[i] * DCTSIZE + kKeptLines[j]];
+        if (!within(z[i], kShort)) return false;
       }
       const std::int64_t even = z[0] * 32768, odd = z[4] * c7 + z[3] * c5 + z[2] * c3 + z[1] * c1;
-      pass[0][j] = static_cast<int>(descale(even + odd, 13));
-      pass[1][j] = static_cast<int>(descale(even - odd, 13));
+      if (!within(even + odd, kInt) || !within(even - odd, kInt)) return false;
+      pass[0][j] = descale(even + odd, 13);
+      pass[1][j] = descale(even - odd, 13);
+      if (!within(pass[0][j], kShort) || !within(pass[1][j], kShort)) return false;
     }
     for (int r = 0; r < 2; ++r) {
       const std::int64_t* w = pass[r];
       const std::int64_t even = w[0] * 32768, odd = w[4] * c7 + w[3] * c5 + w[2] * c3 + w[1] * c1;
-      out[r * 2] = limit_[descale(even + odd, 20) & 1023];
-      out[r * 2 + 1] = limit_[descale(even - odd, 20) & 1023];
+      if (!within(even + odd, kInt) || !within(even - odd, kInt)) return false;
+      const std::int64_t left = descale(even + odd, 20), right = descale(even - odd, 20);
+      // Past 511 either way the C transform's table wraps where the vector one saturates.
+      if (!within(left, 511) || !within(right, 511)) return false;
+      out[r * 2] = limit_[left & 1023];
+      out[r * 2 + 1] = limit_[right & 1023];
     }
+    return true;
   }
 
  private:
@@ -352,8 +363,10 @@ struct Rows {
 };
 
 // Writes each block's samples into their pixels, in the byte of the block's component; blocks
-// past the picture's edge (which fill the last MCUs) are left out.
-void PutSamples(const Scan& scan, const Course& course, const Means& means, const Rows& rows) {
+// past the picture's edge (which fill the last MCUs) are left out. False where Means::Quarters
+// leaves a block to libjpeg.
+bool PutSamples(const Scan& scan, const Course& course, const Means& means, const Rows& rows) {
+  bool agreed = true;
   std::uint32_t predictors[MAX_COMPS_IN_SCAN];
   std::copy(std::begin(course.predictors), std::end(course.predictors), predictors);
   std::int64_t mcu = course.first / scan.positions;
@@ -371,11 +384,14 @@ void PutSamples(const Scan& scan, const Course& course, const Means& means, cons
       std::copy_n(kept, kKept, coefficients);
       coefficients[0] = dc;
       unsigned char quarters[4];
-      means.Quarters(coefficients, scan.quant[c], quarters);
-      for (int q = 0; q < 4; ++q) rows.Put(x + q % 2, y + q / 2, scan.frameIndex[c], quarters[q]);
+      if (means.Quarters(coefficients, scan.quant[c], quarters))
+        for (int q = 0; q < 4; ++q) rows.Put(x + q % 2, y + q / 2, scan.frameIndex[c], quarters[q]);
+      else
+        agreed = false;
     }
     if (position + 1 == scan.positions) ++mcu;
   });
+  return agreed;
 }
 
 // Turns the samples in rows [from, to) into colours, as libjpeg converts YCbCr (16 fraction
@@ -554,7 +570,9 @@ QImage DecodeEighth(const jpeg_decompress_struct& info, const unsigned char* dat
   QImage image = NewImage(info.output_width, info.output_height, QImage::Format_RGB32);
   const Means means;
   const Rows rows{image.bits(), image.width(), image.height(), image.bytesPerLine()};
-  OnThreads(count, [&](unsigned t) { PutSamples(scan, courses[t], means, rows); });
+  std::vector<char> agreed(count);
+  OnThreads(count, [&](unsigned t) { agreed[t] = PutSamples(scan, courses[t], means, rows); });
+  if (std::find(agreed.begin(), agreed.end(), 0) != agreed.end()) return {};
   const std::int64_t height = image.height();
   OnThreads(count, [&](unsigned t) { ToColours(scan.components, rows, height * t / count, height * (t + 1) / count); });
   return image;

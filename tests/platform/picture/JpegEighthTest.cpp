@@ -145,6 +145,34 @@ TEST(JpegEighth, EveryCutIntoPiecesGivesLibjpegsPixels) {
   }
 }
 
+// `file` written again with coefficient `at` (row by row) of the first block of component `c`
+// set to `value`.
+std::string WithCoefficient(const std::string& file, int c, int at, JCOEF value) {
+  jpeg_decompress_struct in{};
+  jpeg_compress_struct out{};
+  jpeg_error_mgr inErrors{}, outErrors{};
+  in.err = jpeg_std_error(&inErrors);
+  out.err = jpeg_std_error(&outErrors);
+  jpeg_create_decompress(&in);
+  jpeg_create_compress(&out);
+  jpeg_mem_src(&in, reinterpret_cast<const unsigned char*>(file.data()), file.size());
+  jpeg_read_header(&in, TRUE);
+  jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&in);
+  JBLOCKARRAY row = (*in.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&in), coefficients[c], 0, 1, TRUE);
+  row[0][0][at] = value;
+  unsigned char* bytes = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&out, &bytes, &size);
+  jpeg_copy_critical_parameters(&in, &out);
+  jpeg_write_coefficients(&out, coefficients);
+  jpeg_finish_compress(&out);
+  jpeg_destroy_compress(&out);
+  jpeg_destroy_decompress(&in);
+  std::string changed(reinterpret_cast<const char*>(bytes), size);
+  std::free(bytes);
+  return changed;
+}
+
 TEST(JpegEighth, DamagedDataComesToWhatLibjpegMakesOfIt) {
   const std::string file = Encode(Photo(800, 600, 120), {});
   const std::size_t scan = file.find("\xFF\xDA");
@@ -166,6 +194,10 @@ TEST(JpegEighth, DamagedDataComesToWhatLibjpegMakesOfIt) {
       {"fill bytes before a stuffed zero", fill, true},
       {"a comment after the data", file.substr(0, file.size() - 2) + "\xFF\xFE\x00\x04hi\xFF\xD9", true},
       {"bytes changed within the data", flipped, false},
+      // The largest value a baseline file codes, in the corner of a block of colour at half
+      // resolution, times its quantization step: past what libjpeg's vector transform holds.
+      {"a colour coefficient past the reduced transform's range",
+       WithCoefficient(Encode(Photo(96, 64, 120), {false, false, 50, true}), 1, 63, 1023), true},
   };
   TempDir dir;
   for (const Case& c : cases) {
