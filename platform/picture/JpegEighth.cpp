@@ -239,8 +239,8 @@ void WalkPiece(const Scan& scan, std::uint64_t from, std::uint64_t to, Walk& wal
   std::uint64_t pos = from;
   int p = 0;
   try {
-    const double share = static_cast<double>(to - from) / static_cast<double>(scan.end) * 1.1;
-    const auto expected = static_cast<std::size_t>(static_cast<double>(scan.blocks) * share) + 16;
+    // The piece's share of the blocks, and a tenth more.
+    const auto expected = static_cast<std::size_t>(static_cast<std::uint64_t>(scan.blocks) * (to - from) / scan.end * 11 / 10 + 16);
     walk.starts.reserve(expected);
     int keeping = 0;
     for (int q = 0; q < scan.positions; ++q) keeping += scan.Keeps(q) ? 1 : 0;
@@ -507,7 +507,7 @@ QImage DecodeEighth(const jpeg_decompress_struct& info, const unsigned char* dat
   const std::unique_ptr<unsigned char[]> coded(new (std::nothrow) unsigned char[size + kPadding]);
   if (!coded) return {};
   const std::int64_t codedBytes = Unstuff(data, size, coded.get());
-  if (codedBytes < 0) return {};
+  if (codedBytes <= 0) return {};  // not even one block
   std::memset(coded.get() + codedBytes, 0, kPadding);
   scan.data = coded.get();
   scan.end = static_cast<std::uint64_t>(codedBytes) * 8;
