@@ -239,8 +239,10 @@ void WalkPiece(const Scan& scan, std::uint64_t from, std::uint64_t to, Walk& wal
   std::uint64_t pos = from;
   int p = 0;
   try {
-    // The piece's share of the blocks, and a tenth more.
-    const auto expected = static_cast<std::size_t>(static_cast<std::uint64_t>(scan.blocks) * (to - from) / scan.end * 11 / 10 + 16);
+    // The piece's share of the blocks and a tenth more, but no more than its bits can hold (a
+    // block takes two at least): a damaged header may claim a frame far larger than its data.
+    const std::uint64_t share = static_cast<std::uint64_t>(scan.blocks) * (to - from) / scan.end * 11 / 10;
+    const auto expected = static_cast<std::size_t>(std::min(share, (to - from) / 2) + 16);
     walk.starts.reserve(expected);
     int keeping = 0;
     for (int q = 0; q < scan.positions; ++q) keeping += scan.Keeps(q) ? 1 : 0;
