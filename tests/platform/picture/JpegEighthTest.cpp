@@ -16,10 +16,12 @@
 #include "platform/files/FileStream.h"
 #include "platform/picture/Decoders.h"
 #include "platform/picture/JpegEighth.h"
+#include "tests/platform/picture/JpegCoefficients.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
+using picturetest::WithCoefficient;
 using testsupport::TempDir;
 
 struct Coding {
@@ -143,34 +145,6 @@ TEST(JpegEighth, EveryCutIntoPiecesGivesLibjpegsPixels) {
     }
     EXPECT_EQ(*ShownSmall(path, 0).image, *usual.image);
   }
-}
-
-// `file` written again with coefficient `at` (row by row) of the first block of component `c`
-// set to `value`.
-std::string WithCoefficient(const std::string& file, int c, int at, JCOEF value) {
-  jpeg_decompress_struct in{};
-  jpeg_compress_struct out{};
-  jpeg_error_mgr inErrors{}, outErrors{};
-  in.err = jpeg_std_error(&inErrors);
-  out.err = jpeg_std_error(&outErrors);
-  jpeg_create_decompress(&in);
-  jpeg_create_compress(&out);
-  jpeg_mem_src(&in, reinterpret_cast<const unsigned char*>(file.data()), file.size());
-  jpeg_read_header(&in, TRUE);
-  jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&in);
-  JBLOCKARRAY row = (*in.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&in), coefficients[c], 0, 1, TRUE);
-  row[0][0][at] = value;
-  unsigned char* bytes = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&out, &bytes, &size);
-  jpeg_copy_critical_parameters(&in, &out);
-  jpeg_write_coefficients(&out, coefficients);
-  jpeg_finish_compress(&out);
-  jpeg_destroy_compress(&out);
-  jpeg_destroy_decompress(&in);
-  std::string changed(reinterpret_cast<const char*>(bytes), size);
-  std::free(bytes);
-  return changed;
 }
 
 TEST(JpegEighth, DamagedDataComesToWhatLibjpegMakesOfIt) {

@@ -17,6 +17,7 @@
 #include "platform/error/Error.h"
 #include "platform/files/FileStream.h"
 #include "platform/picture/Decoders.h"
+#include "tests/platform/picture/JpegCoefficients.h"
 #include "tests/platform/picture/PictureTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -277,36 +278,14 @@ TEST(LoadForView, AProgressivePictureAtItsOwnSizeHasThePixelsOfTheUsualDecode) {
 // at 8 bits; such a picture is not copied but decoded the usual way, to the same pixels.
 TEST(LoadForView, AProgressivePictureWithCoefficientsPastTheSequentialRangeIsNotCopied) {
   TempDir dir;
-  const std::string path = dir.Path() + "large-coefficient.jpg";
-  {
-    // The fixture's coefficients, one of them raised to 3000, written again arithmetic-coded
-    // and progressive, which can code it.
-    jpeg_decompress_struct in{};
-    jpeg_compress_struct out{};
-    jpeg_error_mgr inErrors{}, outErrors{};
-    in.err = jpeg_std_error(&inErrors);
-    out.err = jpeg_std_error(&outErrors);
-    jpeg_create_decompress(&in);
-    jpeg_create_compress(&out);
-    const std::string source = ReadAll(Fixture("jpeg-arith-progressive.jpg"));
-    jpeg_mem_src(&in, reinterpret_cast<const unsigned char*>(source.data()), source.size());
-    jpeg_read_header(&in, TRUE);
-    jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&in);
-    JBLOCKARRAY row = (*in.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&in), coefficients[0], 0, 1, TRUE);
-    row[0][0][1] = 3000;
-    unsigned char* bytes = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&out, &bytes, &size);
-    jpeg_copy_critical_parameters(&in, &out);
-    out.arith_code = TRUE;
-    jpeg_simple_progression(&out);
-    jpeg_write_coefficients(&out, coefficients);
-    jpeg_finish_compress(&out);
-    jpeg_destroy_compress(&out);
-    jpeg_destroy_decompress(&in);
-    dir.Write("large-coefficient.jpg", std::string_view(reinterpret_cast<const char*>(bytes), size));
-    std::free(bytes);
-  }
+  // The fixture's coefficients, one of them raised to 3000, written again arithmetic-coded and
+  // progressive, which can code it.
+  const std::string path = dir.Write("large-coefficient.jpg",
+                                     WithCoefficient(ReadAll(Fixture("jpeg-arith-progressive.jpg")), 0, 1, 3000,
+                                                     [](jpeg_compress_struct& out) {
+                                                       out.arith_code = TRUE;
+                                                       jpeg_simple_progression(&out);
+                                                     }));
   ExpectHoldingLessDecodesAsUsual(path);
 }
 
