@@ -147,6 +147,7 @@ struct Scan {
   const Table* ac[D_MAX_BLOCKS_IN_MCU] = {};
   std::int64_t mcusAcross = 0;
   std::int64_t blocks = 0;              // of the whole scan
+  std::int64_t restartBlocks = 0;       // of each restart interval, 0 without restart markers
   const unsigned char* data = nullptr;  // coded, without stuffed zeros, padded
   std::uint64_t end = 0;                // the data's length in bits
 
@@ -156,9 +157,10 @@ struct Scan {
 
 // Walks the block at position `p` that begins at bit `pos`: its DC difference, the coefficients
 // that `kept` (if given) asks for, and `pos` moved past it. False at a code that no table holds or
-// a block that needs bits past the data's end.
-inline bool WalkBlock(const Scan& scan, int p, std::uint64_t& pos, int& difference, std::int16_t* kept) {
-  if (pos > scan.end) return false;
+// a block that needs bits past `end` (the data's end, or the end of its restart interval).
+inline bool WalkBlock(const Scan& scan, int p, std::uint64_t end, std::uint64_t& pos, int& difference,
+                      std::int16_t* kept) {
+  if (pos > end) return false;
   std::uint64_t bits = Peek(scan.data, pos);
   int length;
   const int size = Decode(*scan.dc[p], bits, length);
@@ -170,7 +172,7 @@ inline bool WalkBlock(const Scan& scan, int p, std::uint64_t& pos, int& differen
   // As libjpeg reads them: a zero run past the last coefficient ends the block, and so does any
   // run without a value but the run of sixteen zeros.
   for (int k = 1; k < DCTSIZE2; ++k) {
-    if (pos > scan.end) return false;
+    if (pos > end) return false;
     bits = Peek(scan.data, pos);
     const int symbol = Decode(ac, bits, length);
     if (length == 0) return false;
@@ -189,7 +191,7 @@ inline bool WalkBlock(const Scan& scan, int p, std::uint64_t& pos, int& differen
       break;
     }
   }
-  return pos <= scan.end;
+  return pos <= end;
 }
 
 // Blocks in the order walked: the position of each, its DC difference, and the kept
@@ -209,11 +211,11 @@ struct Blocks {
   std::size_t Size() const { return positions.size(); }
   // Walks the block at position `p` from `pos` and adds it; false, with nothing added, where
   // WalkBlock fails.
-  bool Walk(const Scan& scan, int p, std::uint64_t& pos) {
+  bool Walk(const Scan& scan, int p, std::uint64_t end, std::uint64_t& pos) {
     std::int16_t coefficients[kKept];
     int difference;
     const bool keeps = scan.Keeps(p);
-    if (!WalkBlock(scan, p, pos, difference, keeps ? coefficients : nullptr)) return false;
+    if (!WalkBlock(scan, p, end, pos, difference, keeps ? coefficients : nullptr)) return false;
     positions.push_back(static_cast<std::uint8_t>(p));
     differences.push_back(static_cast<std::int16_t>(difference));
     keptAt.push_back(static_cast<std::uint32_t>(kept.size()));
@@ -249,7 +251,7 @@ void WalkPiece(const Scan& scan, std::uint64_t from, std::uint64_t to, Walk& wal
     walk.blocks.Reserve(expected, expected * static_cast<std::size_t>(keeping) / static_cast<std::size_t>(scan.positions));
     while (pos < to) {
       const std::uint64_t start = pos;
-      if (!walk.blocks.Walk(scan, p, pos)) {
+      if (!walk.blocks.Walk(scan, p, scan.end, pos)) {
         if (walk.breaks.empty() || walk.breaks.back() != walk.starts.size()) walk.breaks.push_back(walk.starts.size());
         pos = start + 1;
         p = 0;
@@ -266,8 +268,11 @@ void WalkPiece(const Scan& scan, std::uint64_t from, std::uint64_t to, Walk& wal
 
 // The coded bytes of the scan with the zero after each 0xFF byte taken out, up to the end
 // marker, into `out`; their count, or -1 where another marker, or fill bytes, come first, or
-// none does.
-std::int64_t Unstuff(const unsigned char* data, std::size_t size, unsigned char* out) {
+// none does. With `restarts`, the restart markers in their order are taken out too, and
+// `restarts` receives where each interval begins in `out`.
+std::int64_t Unstuff(const unsigned char* data, std::size_t size, unsigned char* out,
+                     std::vector<std::size_t>* restarts) {
+  if (restarts) restarts->assign(1, 0);
   const unsigned char* p = data;
   const unsigned char* const end = data + size;
   unsigned char* o = out;
@@ -276,10 +281,15 @@ std::int64_t Unstuff(const unsigned char* data, std::size_t size, unsigned char*
     if (ff == nullptr || ff + 1 == end) return -1;
     std::memcpy(o, p, static_cast<std::size_t>(ff - p));
     o += ff - p;
-    if (ff[1] == JPEG_EOI) return o - out;
-    if (ff[1] != 0x00) return -1;
-    *o++ = 0xFF;
     p = ff + 2;
+    if (ff[1] == JPEG_EOI) return o - out;
+    if (ff[1] == 0x00) {
+      *o++ = 0xFF;
+    } else if (restarts && ff[1] == JPEG_RST0 + (restarts->size() - 1) % 8) {
+      restarts->push_back(static_cast<std::size_t>(o - out));
+    } else {
+      return -1;
+    }
   }
 }
 
@@ -372,7 +382,9 @@ bool PutSamples(const Scan& scan, const Course& course, const Means& means, cons
   std::uint32_t predictors[MAX_COMPS_IN_SCAN];
   std::copy(std::begin(course.predictors), std::end(course.predictors), predictors);
   std::int64_t mcu = course.first / scan.positions;
+  std::int64_t block = course.first;
   course.ForEachBlock([&](int position, std::int16_t difference, const std::int16_t* kept) {
+    if (scan.restartBlocks != 0 && block++ % scan.restartBlocks == 0) std::fill_n(predictors, MAX_COMPS_IN_SCAN, 0u);
     const int c = scan.component[position];
     predictors[c] += static_cast<std::uint32_t>(difference);  // libjpeg's int, wrapping
     const auto dc = static_cast<std::int16_t>(static_cast<std::uint16_t>(predictors[c]));
@@ -438,13 +450,108 @@ unsigned PiecesFor(std::size_t bytes, int asked) {
   return static_cast<unsigned>(std::clamp<std::size_t>(bytes / kLeastPieceBytes, 1, threads));
 }
 
+// The courses of a scan without restart markers, one a piece: each piece walked from a guessed
+// start into `walks` (which the courses then point into), then the true walk found piece by
+// piece. False where the data is not whole, clean blocks.
+bool CoursesByGuessing(const Scan& scan, std::vector<Walk>& walks, std::vector<Course>& courses) {
+  // Every piece is walked at once.
+  const auto count = static_cast<unsigned>(courses.size());
+  std::vector<std::uint64_t> bounds(count + 1);
+  for (unsigned t = 0; t <= count; ++t) bounds[t] = scan.end / 8 * t / count * 8;
+  walks.resize(count);
+  OnThreads(count, [&](unsigned t) { WalkPiece(scan, bounds[t], bounds[t + 1], walks[t]); });
+
+  // The true walk, piece by piece: from where the piece before ended, block by block until it
+  // meets a block that the piece's own walk began at with the same position; from there on both
+  // are the same walk.
+  std::uint64_t pos = 0;
+  int p = 0;
+  std::int64_t taken = 0;
+  for (unsigned t = 0; t < count && taken < scan.blocks; ++t) {
+    const Walk& walk = walks[t];
+    Course& course = courses[t];
+    course.first = taken;
+    const std::uint64_t to = t + 1 < count ? bounds[t + 1] : std::numeric_limits<std::uint64_t>::max();
+    std::size_t j = 0;
+    bool met = false;
+    while (taken < scan.blocks && pos < to) {
+      while (j < walk.starts.size() && walk.starts[j] < pos) ++j;
+      if (j < walk.starts.size() && walk.starts[j] == pos && walk.blocks.positions[j] == p) {
+        met = true;
+        break;
+      }
+      if (!course.own.Walk(scan, p, scan.end, pos)) return false;
+      ++taken;
+      p = scan.Next(p);
+    }
+    if (!met) continue;
+    if (walk.failed) return false;
+    // Up to where the walk came to a bad code after this block, if it did; the true walk comes
+    // to it too.
+    const auto broken = std::upper_bound(walk.breaks.begin(), walk.breaks.end(), j);
+    const std::size_t last = broken == walk.breaks.end() ? walk.starts.size() : *broken;
+    const auto stretch = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(last - j), scan.blocks - taken));
+    course.walk = &walk.blocks;
+    course.from = j;
+    course.to = j + stretch;
+    taken += static_cast<std::int64_t>(stretch);
+    if (taken < scan.blocks && broken != walk.breaks.end()) return false;
+    p = static_cast<int>(taken % scan.positions);
+    pos = walk.exit;
+  }
+  if (taken < scan.blocks) return false;
+  // Each course's DC values follow from the sums of the differences before it.
+  for (unsigned t = 1; t < count; ++t) {
+    std::copy(std::begin(courses[t - 1].predictors), std::end(courses[t - 1].predictors), courses[t].predictors);
+    courses[t - 1].ForEachBlock([&](int position, std::int16_t difference, const std::int16_t*) {
+      courses[t].predictors[scan.component[position]] += static_cast<std::uint32_t>(difference);
+    });
+  }
+  return true;
+
+}
+
+// The courses of a scan with restart markers, one a piece: each interval starts afresh (its DC
+// values from 0) at a byte of its own, so a piece is a run of whole intervals walked without
+// guessing. `starts`: where each interval begins. False where an interval is not its clean
+// blocks followed by no more than the bits that fill its last byte.
+bool CoursesByIntervals(const Scan& scan, const std::vector<std::size_t>& starts, std::vector<Course>& courses) {
+  const std::size_t intervals = starts.size();
+  if (static_cast<std::int64_t>(intervals) != (scan.blocks + scan.restartBlocks - 1) / scan.restartBlocks) return false;
+  courses.resize(std::min(courses.size(), intervals));
+  const std::size_t count = courses.size();
+  std::vector<char> whole(count, 0);
+  OnThreads(static_cast<unsigned>(count), [&](unsigned t) {
+    const std::size_t first = intervals * t / count, last = intervals * (t + 1) / count;
+    Course& course = courses[t];
+    course.first = static_cast<std::int64_t>(first) * scan.restartBlocks;
+    try {
+      const auto blocks = static_cast<std::size_t>(std::min(static_cast<std::int64_t>(last - first) * scan.restartBlocks,
+                                                            scan.blocks - course.first));
+      course.own.Reserve(blocks, 0);
+      for (std::size_t i = first; i < last; ++i) {
+        std::uint64_t pos = std::uint64_t{starts[i]} * 8;
+        const std::uint64_t end = i + 1 < intervals ? std::uint64_t{starts[i + 1]} * 8 : scan.end;
+        const std::int64_t inInterval =
+            std::min(scan.restartBlocks, scan.blocks - static_cast<std::int64_t>(i) * scan.restartBlocks);
+        for (std::int64_t b = 0; b < inInterval; ++b)
+          if (!course.own.Walk(scan, static_cast<int>(b % scan.positions), end, pos)) return;
+        if (end - pos >= 8) return;  // bytes left before the marker, which libjpeg warns about
+      }
+      whole[t] = 1;
+    } catch (const std::bad_alloc&) {
+    }
+  });
+  return std::find(whole.begin(), whole.end(), 0) == whole.end();
+}
+
 }  // namespace
 
 bool TakesEighth(const jpeg_decompress_struct& info) {
   const bool grey = info.jpeg_color_space == JCS_GRAYSCALE && info.num_components == 1;
   const bool colour = info.jpeg_color_space == JCS_YCbCr && info.num_components == 3;
   if (!(grey || colour) || info.out_color_space != JCS_EXT_BGRX || info.progressive_mode || info.arith_code ||
-      info.data_precision != 8 || info.restart_interval != 0)
+      info.data_precision != 8)
     return false;
   if (info.output_width != (info.image_width + 7) / 8 || info.output_height != (info.image_height + 7) / 8) return false;
   if (info.comps_in_scan != info.num_components || info.Ss != 0 || info.Se != DCTSIZE2 - 1 || info.Ah != 0 ||
@@ -508,67 +615,19 @@ QImage DecodeEighth(const jpeg_decompress_struct& info, const unsigned char* dat
   scan.blocks = scan.mcusAcross * mcusDown * scan.positions;
   const std::unique_ptr<unsigned char[]> coded(new (std::nothrow) unsigned char[size + kPadding]);
   if (!coded) return {};
-  const std::int64_t codedBytes = Unstuff(data, size, coded.get());
+  scan.restartBlocks = std::int64_t{info.restart_interval} * scan.positions;
+  std::vector<std::size_t> starts;  // of the restart intervals
+  const std::int64_t codedBytes = Unstuff(data, size, coded.get(), scan.restartBlocks ? &starts : nullptr);
   if (codedBytes <= 0) return {};  // not even one block
   std::memset(coded.get() + codedBytes, 0, kPadding);
   scan.data = coded.get();
   scan.end = static_cast<std::uint64_t>(codedBytes) * 8;
 
-  // Every piece is walked at once.
-  const unsigned count = PiecesFor(static_cast<std::size_t>(codedBytes), pieces);
-  std::vector<std::uint64_t> bounds(count + 1);
-  for (unsigned t = 0; t <= count; ++t) bounds[t] = static_cast<std::uint64_t>(codedBytes) * t / count * 8;
-  std::vector<Walk> walks(count);
-  OnThreads(count, [&](unsigned t) { WalkPiece(scan, bounds[t], bounds[t + 1], walks[t]); });
-
-  // The true walk, piece by piece: from where the piece before ended, block by block until it
-  // meets a block that the piece's own walk began at with the same position; from there on both
-  // are the same walk.
-  std::vector<Course> courses(count);
-  std::uint64_t pos = 0;
-  int p = 0;
-  std::int64_t taken = 0;
-  for (unsigned t = 0; t < count && taken < scan.blocks; ++t) {
-    const Walk& walk = walks[t];
-    Course& course = courses[t];
-    course.first = taken;
-    const std::uint64_t to = t + 1 < count ? bounds[t + 1] : std::numeric_limits<std::uint64_t>::max();
-    std::size_t j = 0;
-    bool met = false;
-    while (taken < scan.blocks && pos < to) {
-      while (j < walk.starts.size() && walk.starts[j] < pos) ++j;
-      if (j < walk.starts.size() && walk.starts[j] == pos && walk.blocks.positions[j] == p) {
-        met = true;
-        break;
-      }
-      if (!course.own.Walk(scan, p, pos)) return {};
-      ++taken;
-      p = scan.Next(p);
-    }
-    if (!met) continue;
-    if (walk.failed) return {};
-    // Up to where the walk came to a bad code after this block, if it did; the true walk comes
-    // to it too.
-    const auto broken = std::upper_bound(walk.breaks.begin(), walk.breaks.end(), j);
-    const std::size_t last = broken == walk.breaks.end() ? walk.starts.size() : *broken;
-    const auto stretch = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(last - j), scan.blocks - taken));
-    course.walk = &walk.blocks;
-    course.from = j;
-    course.to = j + stretch;
-    taken += static_cast<std::int64_t>(stretch);
-    if (taken < scan.blocks && broken != walk.breaks.end()) return {};
-    p = static_cast<int>(taken % scan.positions);
-    pos = walk.exit;
-  }
-  if (taken < scan.blocks) return {};
-
-  // Each course's DC values follow from the sums of the differences before it.
-  for (unsigned t = 1; t < count; ++t) {
-    std::copy(std::begin(courses[t - 1].predictors), std::end(courses[t - 1].predictors), courses[t].predictors);
-    courses[t - 1].ForEachBlock([&](int position, std::int16_t difference, const std::int16_t*) {
-      courses[t].predictors[scan.component[position]] += static_cast<std::uint32_t>(difference);
-    });
-  }
+  std::vector<Course> courses(PiecesFor(static_cast<std::size_t>(codedBytes), pieces));
+  std::vector<Walk> walks;
+  if (!(scan.restartBlocks ? CoursesByIntervals(scan, starts, courses) : CoursesByGuessing(scan, walks, courses)))
+    return {};
+  const auto count = static_cast<unsigned>(courses.size());
   QImage image = NewImage(info.output_width, info.output_height, QImage::Format_RGB32);
   const Means means;
   const Rows rows{image.bits(), image.width(), image.height(), image.bytesPerLine()};

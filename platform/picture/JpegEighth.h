@@ -8,7 +8,8 @@
 // into step with the right one after a few blocks (the codes find their own boundaries again),
 // after which both see the same blocks; the right start of each piece is the end of the piece
 // before it, and from there only the blocks up to where the right walk meets the guessed one
-// are walked again.
+// are walked again. A scan with restart markers needs no guess: each interval between them starts
+// afresh at a byte of its own, and the pieces are runs of whole intervals.
 #include <QImage>
 
 #include <cstddef>
@@ -20,7 +21,7 @@ namespace picture::detail {
 
 // Whether DecodeEighth takes the picture whose header `info` has read and which is set to be
 // decoded at 1/8: one scan of all its components, Huffman coded at 8 bits, grey or YCbCr with
-// colour at full resolution, without restart markers, its tables all given.
+// colour at full resolution or at half both ways (4:2:0), its tables all given.
 bool TakesEighth(const jpeg_decompress_struct& info);
 
 // The picture at 1/8, exactly as libjpeg decodes it, from the `size` bytes of `data` that follow

@@ -29,6 +29,7 @@ struct Coding {
   bool optimize = false;  // tables made for the picture rather than the standard ones
   int quality = 90;
   bool halfColour = false;  // colour at half resolution both ways (4:2:0), as cameras store it
+  int restartEvery = 0;     // MCUs between restart markers, 0 for none
 };
 
 // `picture` written as a baseline JPEG, with colour at full resolution unless asked otherwise.
@@ -49,6 +50,7 @@ std::string Encode(const QImage& picture, const Coding& coding) {
   out.optimize_coding = coding.optimize ? TRUE : FALSE;
   for (int c = 0; c < out.num_components; ++c)
     out.comp_info[c].h_samp_factor = out.comp_info[c].v_samp_factor = coding.halfColour && c == 0 ? 2 : 1;
+  out.restart_interval = static_cast<unsigned>(coding.restartEvery);
   jpeg_start_compress(&out, TRUE);
   const QImage rows = picture.convertToFormat(coding.grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
   while (out.next_scanline < out.image_height) {
@@ -128,6 +130,8 @@ TEST(JpegEighth, EveryCutIntoPiecesGivesLibjpegsPixels) {
       {"4:2:0 photo, standard tables", photo, {false, false, 90, true}},
       {"4:2:0 photo, own tables", Photo(1203, 917, 60), {false, true, 80, true}},
       {"4:2:0, smooth", Photo(640, 480, 0), {false, false, 75, true}},
+      {"photo, a restart every 7 MCUs", photo, {false, false, 90, false, 7}},
+      {"4:2:0 photo, own tables, a restart every 100 MCUs", Photo(1203, 917, 60), {false, true, 80, true, 100}},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -156,6 +160,19 @@ TEST(JpegEighth, DamagedDataComesToWhatLibjpegMakesOfIt) {
   for (std::size_t i = middle; i < middle + 40; i += 7) flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
   std::string fill = file;
   fill.insert(middle, "\xFF\xFF\x00", 3);
+  // With restart markers: the fifth one's number changed, bytes before it, or it left out.
+  const std::string restarting = Encode(Photo(800, 600, 120), {false, false, 90, true, 50});
+  std::size_t restart = restarting.find("\xFF\xDA");
+  for (int seen = 0; seen < 5; ++restart)
+    if (restarting[restart] == '\xFF' && (restarting[restart + 1] & 0xF8) == 0xD0) ++seen;
+  --restart;
+  ASSERT_EQ(restarting[restart + 1], '\xD4');
+  std::string renumbered = restarting;
+  renumbered[restart + 1] = '\xD6';
+  std::string padded = restarting;
+  padded.insert(restart, "\x12\x34");
+  std::string unmarked = restarting;
+  unmarked.erase(restart, 2);
   struct Case {
     const char* name;
     std::string bytes;
@@ -170,6 +187,9 @@ TEST(JpegEighth, DamagedDataComesToWhatLibjpegMakesOfIt) {
       {"bytes changed within the data", flipped, false},
       // The largest value a baseline file codes, in the corner of a block of colour at half
       // resolution, times its quantization step: past what libjpeg's vector transform holds.
+      {"a restart marker out of turn", renumbered, true},
+      {"bytes before a restart marker", padded, true},
+      {"a restart marker left out", unmarked, true},
       {"a colour coefficient past the reduced transform's range",
        WithCoefficient(Encode(Photo(96, 64, 120), {false, false, 50, true}), 1, 63, 1023), true},
   };
