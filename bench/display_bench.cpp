@@ -1,11 +1,11 @@
 // Showing large files in the main window: a 100 MB text file, 24-megapixel JPEGs (full colour
 // resolution, and as cameras store them: baseline, with restart markers, and progressive), a
 // 72-megapixel camera JPEG and the dump of a 4 GB file, each from the call of LoadFile until the
-// window has painted it; each JPEG also decoded by djpeg in the same run, as the floor. Texts of 20 GB (a file with a
-// hole) and of 1 GB of line feeds shown and scrolled to their end, with the peak memory of each,
-// beside the plain read of the 1 GB file as the floor. The window is
-// a real one on Qt's offscreen platform in a program folder of its own; the files are made once
-// per run in a temporary folder and read from the page cache.
+// window has painted it; each JPEG also decoded by djpeg in the same run, as the floor. Texts of
+// 20 GB (a file with a hole) and of 1 GB of line feeds shown and scrolled to their end, with the
+// peak memory of each, beside the plain read of the 1 GB file as the floor. The window is a real
+// one on Qt's offscreen platform in a program folder of its own; the files are made once per run
+// in a temporary folder and read from the page cache.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
