@@ -1,5 +1,5 @@
-// Walking the codes of a baseline scan for its DC coefficients, in pieces on threads (see
-// JpegEighth.h). What is walked here is what libjpeg decodes without a warning, to the same
+// Walking the codes of a baseline scan for what 1/8 needs of each block, in pieces on threads
+// (see JpegEighth.h). What is walked here is what libjpeg decodes without a warning, to the same
 // values; anything else (a code that no table holds, data that ends early, a marker within the
 // data) sends the picture back to libjpeg, which then gives what it always gives.
 #include "platform/picture/JpegEighth.h"
@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <memory>
 #include <new>
@@ -153,6 +152,12 @@ struct Scan {
 
   int Next(int p) const { return p + 1 == positions ? 0 : p + 1; }
   bool Keeps(int p) const { return scale[component[p]] == 2; }
+  // How many of `blocks` blocks, whole MCUs of them, keep coefficients.
+  std::size_t Keeping(std::size_t blocks) const {
+    std::size_t keeping = 0;
+    for (int p = 0; p < positions; ++p) keeping += Keeps(p) ? 1 : 0;
+    return blocks * keeping / static_cast<std::size_t>(positions);
+  }
 };
 
 // Walks the block at position `p` that begins at bit `pos`: its DC difference, the coefficients
@@ -246,9 +251,7 @@ void WalkPiece(const Scan& scan, std::uint64_t from, std::uint64_t to, Walk& wal
     const std::uint64_t share = static_cast<std::uint64_t>(scan.blocks) * (to - from) / scan.end * 11 / 10;
     const auto expected = static_cast<std::size_t>(std::min(share, (to - from) / 2) + 16);
     walk.starts.reserve(expected);
-    int keeping = 0;
-    for (int q = 0; q < scan.positions; ++q) keeping += scan.Keeps(q) ? 1 : 0;
-    walk.blocks.Reserve(expected, expected * static_cast<std::size_t>(keeping) / static_cast<std::size_t>(scan.positions));
+    walk.blocks.Reserve(expected, scan.Keeping(expected));
     while (pos < to) {
       const std::uint64_t start = pos;
       if (!walk.blocks.Walk(scan, p, scan.end, pos)) {
@@ -526,9 +529,13 @@ bool CoursesByIntervals(const Scan& scan, const std::vector<std::size_t>& starts
     Course& course = courses[t];
     course.first = static_cast<std::int64_t>(first) * scan.restartBlocks;
     try {
-      const auto blocks = static_cast<std::size_t>(std::min(static_cast<std::int64_t>(last - first) * scan.restartBlocks,
-                                                            scan.blocks - course.first));
-      course.own.Reserve(blocks, 0);
+      // Room for the piece's blocks, but no more than its bits can hold (see WalkPiece).
+      const std::uint64_t bits = (last < intervals ? std::uint64_t{starts[last]} * 8 : scan.end) - std::uint64_t{starts[first]} * 8;
+      const auto blocks = std::min<std::uint64_t>(
+          static_cast<std::uint64_t>(std::min(static_cast<std::int64_t>(last - first) * scan.restartBlocks,
+                                              scan.blocks - course.first)),
+          bits / 2 + 16);
+      course.own.Reserve(static_cast<std::size_t>(blocks), scan.Keeping(static_cast<std::size_t>(blocks)));
       for (std::size_t i = first; i < last; ++i) {
         std::uint64_t pos = std::uint64_t{starts[i]} * 8;
         const std::uint64_t end = i + 1 < intervals ? std::uint64_t{starts[i + 1]} * 8 : scan.end;
