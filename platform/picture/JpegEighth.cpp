@@ -118,7 +118,7 @@ inline int Decode(const Table& table, std::uint64_t bits, int& length) {
   return 0;
 }
 
-// The value of a DC difference from its `size` bits.
+// The value (a DC difference, or a coefficient) that its `size` bits code.
 inline int Extend(int bits, int size) { return bits < (1 << (size - 1)) ? bits + (-1 << size) + 1 : bits; }
 
 // The 64 bits from bit `pos` of `data` on, the first in the top bit (57 of them are good).
@@ -350,7 +350,7 @@ class Means {
 // Where the true walk runs within one piece: blocks that it walked itself, then a stretch of the
 // piece's own walk.
 struct Course {
-  Blocks own;  // the blocks walked again
+  Blocks own;  // the blocks that the true walk walked itself
   const Blocks* walk = nullptr;
   std::size_t from = 0, to = 0;  // the blocks of `walk` that follow
   std::int64_t first = 0;        // the scan's index of the course's first block
