@@ -15,118 +15,18 @@
 #include <thread>
 #include <vector>
 
+#include "platform/picture/JpegBlocks.h"
 #include "platform/picture/Limits.h"
 
 namespace picture::detail {
 
 namespace {
 
-constexpr int kLookBits = 9;
+using namespace eighth;
+
 // Less coded data than this is not worth a thread of its own.
 constexpr std::size_t kLeastPieceBytes = 128 * 1024;
 constexpr unsigned kMostPieces = 16;
-// Bytes after the coded data that a walk may read (and then refuses to use).
-constexpr std::size_t kPadding = 8;
-
-// Where the k-th coefficient of a block in coding order stands in the block (row by row); a run
-// past the last one puts its value in the last place, as libjpeg's table does.
-constexpr std::uint8_t kNatural[DCTSIZE2 + 16] = {
-    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13,
-    6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51, 58, 59, 52, 45, 38, 31,
-    39, 46, 53, 60, 61, 54, 47, 55, 62, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63, 63};
-
-// A block whose component libjpeg reduces to 2x2 samples (the colour of a 4:2:0 picture) needs
-// the coefficients in rows and columns 0, 1, 3, 5 and 7; they are kept in that order, row by row.
-constexpr int kKeptLines[5] = {0, 1, 3, 5, 7};
-constexpr int kKept = 25;
-// The place among the kept coefficients of each place in the block, -1 for one not kept.
-constexpr auto kKeptSlot = [] {
-  std::array<std::int8_t, DCTSIZE2> slot{};
-  slot.fill(-1);
-  for (int i = 0; i < 5; ++i)
-    for (int j = 0; j < 5; ++j) slot[kKeptLines[i] * DCTSIZE + kKeptLines[j]] = static_cast<std::int8_t>(i * 5 + j);
-  return slot;
-}();
-
-// A Huffman table as libjpeg derives it for decoding, with a lookup of the codes that are at
-// most kLookBits long.
-struct Table {
-  std::int32_t maxcode[17];  // the largest code of each length, -1 for none
-  std::int32_t valoffset[17];
-  std::uint8_t symbols[256];
-  std::uint16_t lookup[1 << kLookBits];  // length << 8 | symbol; length 0: a longer code
-};
-
-// Derives `out` from the table that the file gives; false where libjpeg refuses the table.
-bool Derive(const JHUFF_TBL& table, bool dc, Table& out) {
-  int lengths[257];
-  int count = 0;
-  for (int l = 1; l <= 16; ++l) {
-    if (count + table.bits[l] > 256) return false;
-    for (int i = 0; i < table.bits[l]; ++i) lengths[count++] = l;
-  }
-  lengths[count] = 0;
-  std::int32_t codes[256];
-  std::int32_t code = 0;
-  for (int p = 0, length = lengths[0]; lengths[p] != 0; ++length) {
-    while (lengths[p] == length) codes[p++] = code++;
-    if (code >= (std::int32_t{1} << length)) return false;  // no room left for the longer codes
-    code <<= 1;
-  }
-  for (int l = 1, p = 0; l <= 16; ++l) {
-    if (table.bits[l] == 0) {
-      out.maxcode[l] = -1;
-      continue;
-    }
-    out.valoffset[l] = p - codes[p];
-    p += table.bits[l];
-    out.maxcode[l] = codes[p - 1];
-  }
-  std::memcpy(out.symbols, table.huffval, sizeof out.symbols);
-  if (dc)  // the size of a DC difference
-    for (int i = 0; i < count; ++i)
-      if (out.symbols[i] > 15) return false;
-  for (int v = 0; v < (1 << kLookBits); ++v) {
-    out.lookup[v] = 0;
-    for (int l = 1; l <= kLookBits; ++l) {
-      const std::int32_t prefix = v >> (kLookBits - l);
-      if (prefix <= out.maxcode[l]) {
-        out.lookup[v] = static_cast<std::uint16_t>(l << 8 | out.symbols[(prefix + out.valoffset[l]) & 0xFF]);
-        break;
-      }
-    }
-  }
-  return true;
-}
-
-// The symbol whose code begins `bits` (the first bit in the top one) and the code's length;
-// length 0 where no code of the table begins so.
-inline int Decode(const Table& table, std::uint64_t bits, int& length) {
-  const unsigned entry = table.lookup[bits >> (64 - kLookBits)];
-  if (entry >> 8) {
-    length = static_cast<int>(entry >> 8);
-    return static_cast<int>(entry & 0xFF);
-  }
-  for (int l = kLookBits + 1; l <= 16; ++l) {
-    const auto code = static_cast<std::int32_t>(bits >> (64 - l));
-    if (code <= table.maxcode[l]) {
-      length = l;
-      return table.symbols[(code + table.valoffset[l]) & 0xFF];
-    }
-  }
-  length = 0;
-  return 0;
-}
-
-// The value (a DC difference, or a coefficient) that its `size` bits code.
-inline int Extend(int bits, int size) { return bits < (1 << (size - 1)) ? bits + (-1 << size) + 1 : bits; }
-
-// The 64 bits from bit `pos` of `data` on, the first in the top bit (57 of them are good).
-inline std::uint64_t Peek(const unsigned char* data, std::uint64_t pos) {
-  std::uint64_t v;
-  std::memcpy(&v, data + (pos >> 3), sizeof v);
-  return __builtin_bswap64(v) << (pos & 7);
-}
 
 // What the scan holds: its components, and the blocks of one MCU (its unit of interleaved
 // blocks: one block of each component, or for 4:2:0 colour four of the first and one of each
@@ -296,57 +196,6 @@ std::int64_t Unstuff(const unsigned char* data, std::size_t size, unsigned char*
   }
 }
 
-// libjpeg's samples of a block at 1/8: the block's mean from its DC coefficient, which the
-// inverse DCT wraps at 1024 and saturates, or for a block of 4:2:0 colour the means of its four
-// quarters (the reduced 2x2 transform: 13 fraction bits, 2 more between its passes).
-class Means {
- public:
-  Means() {
-    for (int j = 0; j < 1024; ++j)
-      limit_[j] = static_cast<unsigned char>(j < 128 ? j + 128 : j < 512 ? 255 : j < 896 ? 0 : j - 896);
-  }
-
-  unsigned char Mean(std::int16_t dc, int quant) const { return limit_[((dc * quant + 4) >> 3) & 1023]; }
-
-  // `kept`: the block's kept coefficients (see kKeptSlot), the first of them the DC one. False
-  // where a value leaves the range in which libjpeg's ways of computing the transform (in C, and
-  // with the processor's vector instructions in 16 and 32 bits) agree: only damaged data comes
-  // near it.
-  bool Quarters(const std::int16_t* kept, const std::array<int, DCTSIZE2>& quant, unsigned char out[4]) const {
-    constexpr std::int64_t c1 = 29692, c3 = -10426, c5 = 6967, c7 = -5906;
-    constexpr std::int64_t kShort = 32767, kInt = 2147483647;
-    const auto descale = [](std::int64_t x, int n) { return (x + (std::int64_t{1} << (n - 1))) >> n; };
-    const auto within = [](std::int64_t x, std::int64_t most) { return x >= -most && x <= most; };
-    std::int64_t pass[2][5];  // rows 0 and 1 of the columns kept
-    for (int j = 0; j < 5; ++j) {
-      std::int64_t z[5];
-      for (int i = 0; i < 5; ++i) {
-        z[i] = std::int64_t{kept[i * 5 + j]} * quant[kKeptLines[i] * DCTSIZE + kKeptLines[j]];
-        if (!within(z[i], kShort)) return false;
-      }
-      const std::int64_t even = z[0] * 32768, odd = z[4] * c7 + z[3] * c5 + z[2] * c3 + z[1] * c1;
-      if (!within(even + odd, kInt) || !within(even - odd, kInt)) return false;
-      pass[0][j] = descale(even + odd, 13);
-      pass[1][j] = descale(even - odd, 13);
-      if (!within(pass[0][j], kShort) || !within(pass[1][j], kShort)) return false;
-    }
-    for (int r = 0; r < 2; ++r) {
-      const std::int64_t* w = pass[r];
-      const std::int64_t even = w[0] * 32768, odd = w[4] * c7 + w[3] * c5 + w[2] * c3 + w[1] * c1;
-      if (!within(even + odd, kInt) || !within(even - odd, kInt)) return false;
-      const std::int64_t left = descale(even + odd, 20), right = descale(even - odd, 20);
-      // Past 511 either way the C transform's table wraps where the vector one saturates.
-      if (!within(left, 511) || !within(right, 511)) return false;
-      out[r * 2] = limit_[left & 1023];
-      out[r * 2 + 1] = limit_[right & 1023];
-    }
-    return true;
-  }
-
- private:
-  unsigned char limit_[1024];
-};
-
 // Where the true walk runs within one piece: blocks that it walked itself, then a stretch of the
 // piece's own walk.
 struct Course {
@@ -364,16 +213,6 @@ struct Course {
     };
     for (std::size_t j = 0; j < own.Size(); ++j) from_(own, j);
     for (std::size_t j = from; j < to; ++j) from_(*walk, j);
-  }
-};
-
-// `image`: the picture's first byte, `width` x `height` pixels, rows `stride` bytes apart.
-struct Rows {
-  unsigned char* image;
-  std::int64_t width, height, stride;
-
-  void Put(std::int64_t x, std::int64_t y, int byte, unsigned char sample) const {
-    if (x < width && y < height) image[y * stride + 4 * x + byte] = sample;
   }
 };
 
@@ -409,42 +248,6 @@ bool PutSamples(const Scan& scan, const Course& course, const Means& means, cons
     if (position + 1 == scan.positions) ++mcu;
   });
   return agreed;
-}
-
-// Turns the samples in rows [from, to) into colours, as libjpeg converts YCbCr (16 fraction
-// bits, rounded) and grey.
-void ToColours(int components, const Rows& rows, std::int64_t from, std::int64_t to) {
-  constexpr auto fix = [](double x) { return static_cast<std::int32_t>(x * 65536 + 0.5); };
-  constexpr std::int32_t half = 1 << 15;
-  const auto clamp = [](std::int32_t v) { return static_cast<unsigned char>(std::clamp(v, 0, 255)); };
-  for (std::int64_t y = from; y < to; ++y) {
-    unsigned char* out = rows.image + y * rows.stride;
-    for (std::int64_t x = 0; x < rows.width; ++x, out += 4) {
-      if (components == 1) {
-        out[1] = out[2] = out[0];
-      } else {
-        const std::int32_t luma = out[0], cb = out[1] - 128, cr = out[2] - 128;
-        out[0] = clamp(luma + ((fix(1.77200) * cb + half) >> 16));
-        out[1] = clamp(luma + ((-fix(0.34414) * cb + half - fix(0.71414) * cr) >> 16));
-        out[2] = clamp(luma + ((fix(1.40200) * cr + half) >> 16));
-      }
-      out[3] = 0xFF;
-    }
-  }
-}
-
-// Runs `work(t)` for every t below `count`, each on a thread of its own but the first, which runs
-// on this one; where no thread is to be had, the rest run here too.
-template <class Work>
-void OnThreads(unsigned count, Work work) {
-  std::vector<std::jthread> threads;
-  unsigned t = 1;
-  try {
-    for (; t < count; ++t) threads.emplace_back(work, t);
-  } catch (const std::system_error&) {
-  }
-  work(0u);
-  for (; t < count; ++t) work(t);
 }
 
 unsigned PiecesFor(std::size_t bytes, int asked) {
