@@ -45,6 +45,54 @@ bool Derive(const JHUFF_TBL& table, bool dc, Table& out) {
   return true;
 }
 
+bool FrameReducesToEighth(const jpeg_decompress_struct& info) {
+  const bool grey = info.jpeg_color_space == JCS_GRAYSCALE && info.num_components == 1;
+  const bool colour = info.jpeg_color_space == JCS_YCbCr && info.num_components == 3;
+  if (!(grey || colour) || info.out_color_space != JCS_EXT_BGRX || info.arith_code || info.data_precision != 8)
+    return false;
+  if (info.output_width != (info.image_width + 7) / 8 || info.output_height != (info.image_height + 7) / 8) return false;
+  const bool halfColour = colour && info.comp_info[0].h_samp_factor == 2 && info.comp_info[0].v_samp_factor == 2;
+  for (int i = 0; i < info.num_components; ++i) {
+    const jpeg_component_info& c = info.comp_info[i];
+    const int factor = halfColour && i == 0 ? 2 : 1;
+    if (c.h_samp_factor != factor || c.v_samp_factor != factor || c.DCT_scaled_size != (halfColour && factor == 1 ? 2 : 1))
+      return false;
+    // The header gives the table's number unchecked; libjpeg checks it as it starts decoding.
+    if (c.quant_tbl_no < 0 || c.quant_tbl_no >= NUM_QUANT_TBLS) return false;
+    const JQUANT_TBL* quant = info.quant_tbl_ptrs[c.quant_tbl_no];
+    if (quant == nullptr) return false;
+    // libjpeg multiplies by the steps as 16-bit numbers.
+    for (const UINT16 step : quant->quantval)
+      if (step > 32767) return false;
+  }
+  return true;
+}
+
+std::int64_t Unstuff(const unsigned char* data, std::size_t size, unsigned char* out, std::vector<std::size_t>* restarts,
+                     std::size_t& marker) {
+  if (restarts) restarts->assign(1, 0);
+  const unsigned char* p = data;
+  const unsigned char* const end = data + size;
+  unsigned char* o = out;
+  for (;;) {
+    const auto* ff = static_cast<const unsigned char*>(std::memchr(p, 0xFF, static_cast<std::size_t>(end - p)));
+    if (ff == nullptr || ff + 1 == end) return -1;
+    std::memcpy(o, p, static_cast<std::size_t>(ff - p));
+    o += ff - p;
+    p = ff + 2;
+    if (ff[1] == 0x00) {
+      *o++ = 0xFF;
+    } else if (restarts && ff[1] == JPEG_RST0 + (restarts->size() - 1) % 8) {
+      restarts->push_back(static_cast<std::size_t>(o - out));
+    } else if (ff[1] == 0xFF || (ff[1] >= JPEG_RST0 && ff[1] <= JPEG_RST0 + 7)) {
+      return -1;
+    } else {
+      marker = static_cast<std::size_t>(ff - data);
+      return o - out;
+    }
+  }
+}
+
 Means::Means() {
   for (int j = 0; j < 1024; ++j)
     limit_[j] = static_cast<unsigned char>(j < 128 ? j + 128 : j < 512 ? 255 : j < 896 ? 0 : j - 896);

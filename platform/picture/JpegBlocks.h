@@ -81,6 +81,20 @@ inline std::uint64_t Peek(const unsigned char* data, std::uint64_t pos) {
   return __builtin_bswap64(v) << (pos & 7);
 }
 
+// Whether libjpeg would decode the frame whose header `info` has read, set to 1/8, as the
+// decoders here do: coded at 8 bits in Huffman codes, grey or YCbCr with colour at full resolution
+// or at half both ways (4:2:0, which libjpeg reduces to 2x2 samples a block so that all
+// components come out at the same size), with a table of steps for every component.
+bool FrameReducesToEighth(const jpeg_decompress_struct& info);
+
+// The coded bytes of a scan from `data` on with the zero after each 0xFF byte taken out, up to
+// the first marker, into `out`; their count, with `marker` set to where the marker begins in
+// `data`. -1 where fill bytes or a restart marker come first, or no marker does. With
+// `restarts`, the restart markers in their order are taken out too, and `restarts` receives
+// where each interval begins in `out`.
+std::int64_t Unstuff(const unsigned char* data, std::size_t size, unsigned char* out, std::vector<std::size_t>* restarts,
+                     std::size_t& marker);
+
 // libjpeg's samples of a block at 1/8: the block's mean from its DC coefficient, which the
 // inverse DCT wraps at 1024 and saturates, or for a block of 4:2:0 colour the means of its four
 // quarters (the reduced 2x2 transform: 13 fraction bits, 2 more between its passes).

@@ -169,33 +169,6 @@ void WalkPiece(const Scan& scan, std::uint64_t from, std::uint64_t to, Walk& wal
   walk.exit = pos;
 }
 
-// The coded bytes of the scan with the zero after each 0xFF byte taken out, up to the end
-// marker, into `out`; their count, or -1 where another marker, or fill bytes, come first, or
-// none does. With `restarts`, the restart markers in their order are taken out too, and
-// `restarts` receives where each interval begins in `out`.
-std::int64_t Unstuff(const unsigned char* data, std::size_t size, unsigned char* out,
-                     std::vector<std::size_t>* restarts) {
-  if (restarts) restarts->assign(1, 0);
-  const unsigned char* p = data;
-  const unsigned char* const end = data + size;
-  unsigned char* o = out;
-  for (;;) {
-    const auto* ff = static_cast<const unsigned char*>(std::memchr(p, 0xFF, static_cast<std::size_t>(end - p)));
-    if (ff == nullptr || ff + 1 == end) return -1;
-    std::memcpy(o, p, static_cast<std::size_t>(ff - p));
-    o += ff - p;
-    p = ff + 2;
-    if (ff[1] == JPEG_EOI) return o - out;
-    if (ff[1] == 0x00) {
-      *o++ = 0xFF;
-    } else if (restarts && ff[1] == JPEG_RST0 + (restarts->size() - 1) % 8) {
-      restarts->push_back(static_cast<std::size_t>(o - out));
-    } else {
-      return -1;
-    }
-  }
-}
-
 // Where the true walk runs within one piece: blocks that it walked itself, then a stretch of the
 // piece's own walk.
 struct Course {
@@ -358,36 +331,19 @@ bool CoursesByIntervals(const Scan& scan, const std::vector<std::size_t>& starts
 }  // namespace
 
 bool TakesEighth(const jpeg_decompress_struct& info) {
-  const bool grey = info.jpeg_color_space == JCS_GRAYSCALE && info.num_components == 1;
-  const bool colour = info.jpeg_color_space == JCS_YCbCr && info.num_components == 3;
-  if (!(grey || colour) || info.out_color_space != JCS_EXT_BGRX || info.progressive_mode || info.arith_code ||
-      info.data_precision != 8)
-    return false;
-  if (info.output_width != (info.image_width + 7) / 8 || info.output_height != (info.image_height + 7) / 8) return false;
+  if (!FrameReducesToEighth(info) || info.progressive_mode) return false;
   if (info.comps_in_scan != info.num_components || info.Ss != 0 || info.Se != DCTSIZE2 - 1 || info.Ah != 0 ||
       info.Al != 0)
     return false;
-  // Colour at full resolution, or at half both ways (4:2:0), which libjpeg reduces to 2x2
-  // samples a block so that all components come out at the same size.
-  const bool halfColour = colour && info.comp_info[0].h_samp_factor == 2 && info.comp_info[0].v_samp_factor == 2;
   bool listed[MAX_COMPS_IN_SCAN] = {};  // each component once, so that every pixel has all its samples
   for (int i = 0; i < info.comps_in_scan; ++i) {
     const jpeg_component_info& c = *info.cur_comp_info[i];
     if (c.component_index < 0 || c.component_index >= info.num_components || listed[c.component_index]) return false;
     listed[c.component_index] = true;
-    const int factor = halfColour && c.component_index == 0 ? 2 : 1;
-    if (c.h_samp_factor != factor || c.v_samp_factor != factor || c.DCT_scaled_size != (halfColour && factor == 1 ? 2 : 1))
-      return false;
     // The header gives the tables' numbers unchecked; libjpeg checks them as it starts decoding.
-    if (c.quant_tbl_no < 0 || c.quant_tbl_no >= NUM_QUANT_TBLS || c.dc_tbl_no < 0 || c.dc_tbl_no >= NUM_HUFF_TBLS ||
-        c.ac_tbl_no < 0 || c.ac_tbl_no >= NUM_HUFF_TBLS)
+    if (c.dc_tbl_no < 0 || c.dc_tbl_no >= NUM_HUFF_TBLS || c.ac_tbl_no < 0 || c.ac_tbl_no >= NUM_HUFF_TBLS ||
+        info.dc_huff_tbl_ptrs[c.dc_tbl_no] == nullptr || info.ac_huff_tbl_ptrs[c.ac_tbl_no] == nullptr)
       return false;
-    const JQUANT_TBL* quant = info.quant_tbl_ptrs[c.quant_tbl_no];
-    if (quant == nullptr || info.dc_huff_tbl_ptrs[c.dc_tbl_no] == nullptr || info.ac_huff_tbl_ptrs[c.ac_tbl_no] == nullptr)
-      return false;
-    // libjpeg multiplies by the steps as 16-bit numbers.
-    for (const UINT16 step : quant->quantval)
-      if (step > 32767) return false;
   }
   return true;
 }
@@ -427,8 +383,9 @@ QImage DecodeEighth(const jpeg_decompress_struct& info, const unsigned char* dat
   if (!coded) return {};
   scan.restartBlocks = std::int64_t{info.restart_interval} * scan.positions;
   std::vector<std::size_t> starts;  // of the restart intervals
-  const std::int64_t codedBytes = Unstuff(data, size, coded.get(), scan.restartBlocks ? &starts : nullptr);
-  if (codedBytes <= 0) return {};  // not even one block
+  std::size_t marker = 0;
+  const std::int64_t codedBytes = Unstuff(data, size, coded.get(), scan.restartBlocks ? &starts : nullptr, marker);
+  if (codedBytes <= 0 || data[marker + 1] != JPEG_EOI) return {};  // not even one block, or not the last scan
   std::memset(coded.get() + codedBytes, 0, kPadding);
   scan.data = coded.get();
   scan.end = static_cast<std::uint64_t>(codedBytes) * 8;
