@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return [pieces](files::FileStream& file) {
       picture::detail::JpegOptions options;
       options.boxWidth = options.boxHeight = 1;
-      options.eighthPieces = pieces;
+      options.eighthThreads = pieces;
       return picture::detail::DecodeJpeg(file, options);
     };
   };

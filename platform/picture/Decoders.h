@@ -29,10 +29,11 @@ struct JpegOptions {
   // Hold less memory at once at the cost of time: a progressive picture's coefficients are
   // freed before its pixels are made. For the decode at its own size in the background.
   bool holdLess = false;
-  // The pieces that the coded data of a picture decoded at 1/8 is cut into, each walked on a
-  // thread of its own (see JpegEighth.h): 0 as suits the data and the machine; -1 none, libjpeg
-  // decodes it alone (to compare with).
-  int eighthPieces = 0;
+  // The threads that decode a picture at 1/8 (see JpegEighth.h, JpegProgressiveEighth.h): for
+  // a baseline picture the pieces that its coded data is cut into, for a progressive one at most
+  // one a scan. 0 as suits the data and the machine; -1 none, libjpeg decodes it alone (to
+  // compare with).
+  int eighthThreads = 0;
 };
 
 // The JPEG from the stream's position to its end, read in pieces. `ownSize`, if given, receives

@@ -25,6 +25,7 @@
 #include "platform/files/FileStream.h"
 #include "platform/picture/Decoders.h"
 #include "platform/picture/JpegEighth.h"
+#include "platform/picture/JpegProgressiveEighth.h"
 #include "platform/picture/Limits.h"
 #include "platform/picture/Orientation.h"
 
@@ -387,13 +388,18 @@ QImage PixelsThroughSequentialCopy(Decoder& d, const JpegOptions& options) {
   return image;
 }
 
-// The rows of the baseline picture that `d` has read the header of and is set to decode at 1/8,
-// walked on threads (see JpegEighth.h). Null where the walk leaves the picture to libjpeg, which
-// then reads the same bytes through `d`.
-QImage PixelsOnThreads(Decoder& d, const Input& input, int pieces) {
+// The rows of the picture that `d` has read the header of and is set to decode at 1/8, decoded
+// on threads (see JpegEighth.h and JpegProgressiveEighth.h) from the rest of the file. Null where
+// they leave the picture to libjpeg, which then reads the same bytes through `d`.
+QImage PixelsOnThreads(Decoder& d, const Input& input, int threads) {
+  const auto reduce = [&](const unsigned char* data, std::size_t size) {
+    return d.info.progressive_mode
+               ? DecodeProgressiveEighth(d.info, data, size, threads, {kMaxScans, kMaxScanBlocks, kMaxWorkingMemory})
+               : DecodeEighth(d.info, data, size, threads);
+  };
   QImage image;
   if (!input.file) {
-    image = DecodeEighth(d.info, d.info.src->next_input_byte, d.info.src->bytes_in_buffer, pieces);
+    image = reduce(d.info.src->next_input_byte, d.info.src->bytes_in_buffer);
   } else {
     // The rest of the file in one piece, which the decoder then reads from too.
     const std::size_t buffered = d.source.pub.bytes_in_buffer;
@@ -404,11 +410,11 @@ QImage PixelsOnThreads(Decoder& d, const Input& input, int pieces) {
     d.source.left = 0;
     d.source.pub.next_input_byte = d.rest.get();
     d.source.pub.bytes_in_buffer = size;
-    image = DecodeEighth(d.info, d.rest.get(), size, pieces);
+    image = reduce(d.rest.get(), size);
     if (!image.isNull()) d.rest.reset();
   }
-  // The walk's memory (the coded data, the blocks of every piece, much of it in the threads' own
-  // heaps) is given back, not held beside the picture decoded next at its own size.
+  // The decoders' memory (the coded data, the blocks, much of it in the threads' own heaps) is
+  // given back, not held beside the picture decoded next at its own size.
   if (!image.isNull()) malloc_trim(0);
   return image;
 }
@@ -465,8 +471,8 @@ QImage Decode(const Input& input, const JpegOptions& options, QSize* ownSize) {
     d.error.refusal = Refusal::TooMuchWork;
     Fail(d);
   }
-  if (options.eighthPieces >= 0 && TakesEighth(d.info)) {
-    QImage image = PixelsOnThreads(d, input, options.eighthPieces);
+  if (options.eighthThreads >= 0 && (TakesEighth(d.info) || TakesProgressiveEighth(d.info))) {
+    QImage image = PixelsOnThreads(d, input, options.eighthThreads);
     if (options.cancel && options.cancel->load(std::memory_order_relaxed)) {
       d.error.refusal = Refusal::Cancelled;
       Fail(d);

@@ -1,5 +1,6 @@
-// A baseline picture shown at 1/8 is walked in pieces on threads; it must have exactly the
-// pixels that libjpeg gives, and damaged data must come to what libjpeg makes of it.
+// A picture shown at 1/8 is decoded on threads: a baseline one walked in pieces, a progressive
+// one scan by scan. It must have exactly the pixels that libjpeg gives, and damaged data must
+// come to what libjpeg makes of it.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -16,6 +17,7 @@
 #include "platform/files/FileStream.h"
 #include "platform/picture/Decoders.h"
 #include "platform/picture/JpegEighth.h"
+#include "platform/picture/JpegProgressiveEighth.h"
 #include "tests/platform/picture/JpegCoefficients.h"
 #include "tests/support/TempDir.h"
 
@@ -30,9 +32,13 @@ struct Coding {
   int quality = 90;
   bool halfColour = false;  // colour at half resolution both ways (4:2:0), as cameras store it
   int restartEvery = 0;     // MCUs between restart markers, 0 for none
+  // Progressive: libjpeg's usual scans, or these (component indices of each scan, -1 after the
+  // last; then Ss, Se, Ah, Al).
+  bool progressive = false;
+  std::vector<jpeg_scan_info> scans = {};
 };
 
-// `picture` written as a baseline JPEG, with colour at full resolution unless asked otherwise.
+// `picture` written as a JPEG, with colour at full resolution unless asked otherwise.
 std::string Encode(const QImage& picture, const Coding& coding) {
   jpeg_compress_struct out{};
   jpeg_error_mgr errors{};
@@ -51,6 +57,11 @@ std::string Encode(const QImage& picture, const Coding& coding) {
   for (int c = 0; c < out.num_components; ++c)
     out.comp_info[c].h_samp_factor = out.comp_info[c].v_samp_factor = coding.halfColour && c == 0 ? 2 : 1;
   out.restart_interval = static_cast<unsigned>(coding.restartEvery);
+  if (coding.progressive) jpeg_simple_progression(&out);
+  if (!coding.scans.empty()) {
+    out.scan_info = coding.scans.data();
+    out.num_scans = static_cast<int>(coding.scans.size());
+  }
   jpeg_start_compress(&out, TRUE);
   const QImage rows = picture.convertToFormat(coding.grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
   while (out.next_scanline < out.image_height) {
@@ -76,8 +87,8 @@ QImage Photo(int width, int height, int noise) {
   return photo;
 }
 
-// The picture at 1/8 that the walk gives for `file` in `pieces`, null where it leaves it to
-// libjpeg.
+// The picture at 1/8 that the walk (or for a progressive file, the decode scan by scan) gives
+// for `file` on `pieces` threads, null where it leaves it to libjpeg.
 QImage Walked(const std::string& file, int pieces) {
   jpeg_decompress_struct info{};
   jpeg_error_mgr errors{};
@@ -89,8 +100,16 @@ QImage Walked(const std::string& file, int pieces) {
   info.scale_num = 1;
   info.scale_denom = 8;
   jpeg_calc_output_dimensions(&info);
-  EXPECT_TRUE(picture::detail::TakesEighth(info));
-  QImage image = picture::detail::DecodeEighth(info, info.src->next_input_byte, info.src->bytes_in_buffer, pieces);
+  const unsigned char* data = info.src->next_input_byte;
+  const std::size_t size = info.src->bytes_in_buffer;
+  QImage image;
+  if (info.progressive_mode) {
+    EXPECT_TRUE(picture::detail::TakesProgressiveEighth(info));
+    image = picture::detail::DecodeProgressiveEighth(info, data, size, pieces, {100, 1 << 24, 1 << 30});
+  } else {
+    EXPECT_TRUE(picture::detail::TakesEighth(info));
+    image = picture::detail::DecodeEighth(info, data, size, pieces);
+  }
   jpeg_destroy_decompress(&info);
   return image;
 }
@@ -107,7 +126,7 @@ Outcome ShownSmall(const std::string& path, int pieces) {
     files::FileStream file(text::FromUtf8(path), files::FileStream::Mode::Read);
     picture::detail::JpegOptions options;
     options.boxWidth = options.boxHeight = 1;
-    options.eighthPieces = pieces;
+    options.eighthThreads = pieces;
     outcome.image = picture::detail::DecodeJpeg(file, options);
   } catch (const platform::PictureError& e) {
     outcome.reason = text::ToUtf8(e.Message());
@@ -132,6 +151,17 @@ TEST(JpegEighth, EveryCutIntoPiecesGivesLibjpegsPixels) {
       {"4:2:0, smooth", Photo(640, 480, 0), {false, false, 75, true}},
       {"photo, a restart every 7 MCUs", photo, {false, false, 90, false, 7}},
       {"4:2:0 photo, own tables, a restart every 100 MCUs", Photo(1203, 917, 60), {false, true, 80, true, 100}},
+      {"progressive photo", photo, {false, false, 90, false, 0, true}},
+      {"progressive 4:2:0 photo", Photo(1203, 917, 60), {false, false, 90, true, 0, true}},
+      {"progressive 4:2:0, smooth", Photo(640, 480, 0), {false, false, 75, true, 0, true}},
+      {"progressive grey photo", Photo(517, 333, 200), {true, false, 92, false, 0, true}},
+      // DC scans of one component each, refined together; bands first coded at their last bit,
+      // and others refined twice.
+      {"progressive 4:2:0 photo, scans of another kind", Photo(1003, 611, 120),
+       {false, false, 85, true, 0, false,
+        {{1, {0}, 0, 0, 0, 1}, {1, {1}, 0, 0, 0, 1}, {1, {2}, 0, 0, 0, 1}, {1, {0}, 1, 2, 0, 2},
+         {1, {1}, 1, 63, 0, 0}, {1, {0}, 3, 63, 0, 2}, {1, {0}, 1, 63, 2, 1}, {3, {0, 1, 2}, 0, 0, 1, 0},
+         {1, {0}, 1, 63, 1, 0}, {1, {2}, 1, 9, 0, 1}, {1, {2}, 10, 63, 0, 0}, {1, {2}, 1, 9, 1, 0}}}},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -141,7 +171,7 @@ TEST(JpegEighth, EveryCutIntoPiecesGivesLibjpegsPixels) {
     const Outcome usual = ShownSmall(path, -1);
     ASSERT_TRUE(usual.image) << usual.reason;
     ASSERT_EQ(usual.image->size(), QSize((c.picture.width() + 7) / 8, (c.picture.height() + 7) / 8));
-    for (const int pieces : {1, 2, 3, 8, 41}) {
+    for (const int pieces : {1, 2, 3, 8, 41}) {  // for a progressive file: at most a thread a scan
       SCOPED_TRACE(pieces);
       const QImage walked = Walked(file, pieces);
       ASSERT_FALSE(walked.isNull());
