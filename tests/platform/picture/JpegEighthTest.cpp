@@ -181,6 +181,14 @@ TEST(JpegEighth, EveryCutIntoPiecesGivesLibjpegsPixels) {
   }
 }
 
+// Where the marker after the one at `at` begins: the first 0xFF byte that neither a stuffed zero
+// nor a restart number follows.
+std::size_t NextMarker(const std::string& file, std::size_t at) {
+  for (std::size_t i = at + 2; i + 1 < file.size(); ++i)
+    if (file[i] == '\xFF' && file[i + 1] != '\x00' && (file[i + 1] & 0xF8) != 0xD0) return i;
+  return std::string::npos;
+}
+
 TEST(JpegEighth, DamagedDataComesToWhatLibjpegMakesOfIt) {
   const std::string file = Encode(Photo(800, 600, 120), {});
   const std::size_t scan = file.find("\xFF\xDA");
@@ -203,6 +211,23 @@ TEST(JpegEighth, DamagedDataComesToWhatLibjpegMakesOfIt) {
   padded.insert(restart, "\x12\x34");
   std::string unmarked = restarting;
   unmarked.erase(restart, 2);
+  // A progressive file: cut within its last scan, bytes changed in it, its first scan left out
+  // (the first pass over the DC coefficients, which every later one needs), a table of steps
+  // given again between its scans, and a comment between them.
+  const std::string progressive = Encode(Photo(800, 600, 120), {false, false, 90, true, 0, true});
+  const std::size_t firstScan = progressive.find("\xFF\xDA"), secondScan = progressive.find("\xFF\xDA", firstScan + 2);
+  const std::size_t lastScan = progressive.rfind("\xFF\xDA");
+  const std::size_t inLastScan = lastScan + (progressive.size() - lastScan) / 2;
+  std::string progressiveFlipped = progressive;
+  for (std::size_t i = inLastScan; i < inLastScan + 40; i += 7)
+    progressiveFlipped[i] = static_cast<char>(progressiveFlipped[i] ^ 0x5A);
+  std::string withoutDc = progressive;
+  withoutDc.erase(firstScan, NextMarker(progressive, firstScan) - firstScan);
+  const std::size_t steps = progressive.find("\xFF\xDB");
+  std::string stepsAgain = progressive;
+  stepsAgain.insert(secondScan, progressive.substr(steps, NextMarker(progressive, steps) - steps));
+  std::string commented = progressive;
+  commented.insert(secondScan, "\xFF\xFE\x00\x04hi", 6);
   struct Case {
     const char* name;
     std::string bytes;
@@ -222,6 +247,19 @@ TEST(JpegEighth, DamagedDataComesToWhatLibjpegMakesOfIt) {
       {"a restart marker left out", unmarked, true},
       {"a colour coefficient past the reduced transform's range",
        WithCoefficient(Encode(Photo(96, 64, 120), {false, false, 50, true}), 1, 63, 1023), true},
+      {"progressive, cut short in the last scan, then the end marker",
+       progressive.substr(0, inLastScan) + "\xFF\xD9", true},
+      {"progressive, bytes changed in the last scan", progressiveFlipped, false},
+      {"progressive, without the first pass over the DC coefficients", withoutDc, true},
+      {"progressive, the steps given again between the scans", stepsAgain, true},
+      {"progressive, a comment between the scans", commented, false},
+      // Smoothed by libjpeg where the last bits of the coefficients are not coded.
+      {"progressive, the last bit of the luminance left out", Encode(Photo(400, 300, 120),
+       {false, false, 90, true, 0, false,
+        {{3, {0, 1, 2}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 1}, {1, {1}, 1, 63, 0, 0}, {1, {2}, 1, 63, 0, 0}}}), true},
+      {"progressive, a colour coefficient past the reduced transform's range",
+       WithCoefficient(Encode(Photo(96, 64, 120), {false, false, 50, true}), 1, 63, 1023,
+                       [](jpeg_compress_struct& out) { jpeg_simple_progression(&out); }), true},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -235,6 +273,8 @@ TEST(JpegEighth, DamagedDataComesToWhatLibjpegMakesOfIt) {
     }
     if (c.left) {
       EXPECT_TRUE(Walked(c.bytes, 6).isNull());
+    } else if (usual.image) {
+      EXPECT_FALSE(Walked(c.bytes, 6).isNull());
     }
   }
 }
