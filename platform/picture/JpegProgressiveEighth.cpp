@@ -543,7 +543,12 @@ bool PutSamples(const Picture& p, const Means& means, const Rows& rows, std::int
 }  // namespace
 
 bool TakesProgressiveEighth(const jpeg_decompress_struct& info) {
-  return FrameReducesToEighth(info) && info.progressive_mode && info.restart_interval == 0;
+  if (!FrameReducesToEighth(info) || !info.progressive_mode || info.restart_interval != 0) return false;
+  // The scans name the components by their numbers, which must tell them apart.
+  for (int c = 1; c < info.num_components; ++c)
+    for (int d = 0; d < c; ++d)
+      if (info.comp_info[c].component_id == info.comp_info[d].component_id) return false;
+  return true;
 }
 
 QImage DecodeProgressiveEighth(const jpeg_decompress_struct& info, const unsigned char* data, std::size_t size,
