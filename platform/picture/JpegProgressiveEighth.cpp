@@ -370,7 +370,9 @@ inline bool Correct(std::uint64_t passed, int low, Bits& in, std::int16_t* kept)
 // coefficient after a run of still-zero ones, and every coefficient already not zero that the
 // run passes (or that follows the end of the band's codes) takes a correction bit. Made also for
 // processors that count the bits of a word in one instruction, which it does at every code.
-__attribute__((target_clones("popcnt", "default"))) bool RefineAc(const Scan& s, Bits& in, int& eobrun, std::uint64_t history, std::uint64_t& newly, std::int16_t* kept) {
+__attribute__((target_clones("popcnt", "default"))) bool RefineAc(const Scan& s, Bits& in, int& eobrun,
+                                                                   std::uint64_t history, std::uint64_t& newly,
+                                                                   std::int16_t* kept) {
   const std::uint64_t band = Band(s.from, s.to + 1);
   history &= band;
   int k = s.from;
@@ -420,8 +422,7 @@ __attribute__((target_clones("popcnt", "default"))) bool RefineAc(const Scan& s,
 }
 
 // A row of blocks of a scan of one component.
-bool DecodeRow(const Scan& s, Plane& plane, std::int64_t row,
-                                                                    Bits& in, int& last, int& eobrun) {
+bool DecodeRow(const Scan& s, Plane& plane, std::int64_t row, Bits& in, int& last, int& eobrun) {
   for (std::int64_t block = row * plane.stride, x = 0; x < s.mcusAcross; ++x, ++block) {
     const auto b = static_cast<std::size_t>(block);
     if (s.from == 0) {
@@ -607,11 +608,12 @@ QImage DecodeProgressiveEighth(const jpeg_decompress_struct& info, const unsigne
   const Means means;
   const Rows rows{image.bits(), image.width(), image.height(), image.bytesPerLine()};
   const std::int64_t height = image.height();
-  // Bands of rows two apart, so that a block reduced to 2x2 samples lies in one band.
+  // Bands of rows that begin at even rows, so that a block reduced to 2x2 samples lies in one.
   const auto bands = static_cast<unsigned>(std::clamp<std::int64_t>(height / 2, 1, hardware));
+  const auto bandStart = [&](unsigned t) { return t == bands ? height : height / 2 * t / bands * 2; };
   std::vector<char> agreed(bands);
   OnThreads(bands, [&](unsigned t) {
-    const std::int64_t from = height / 2 * t / bands * 2, to = t + 1 == bands ? height : height / 2 * (t + 1) / bands * 2;
+    const std::int64_t from = bandStart(t), to = bandStart(t + 1);
     agreed[t] = PutSamples(p, means, rows, from, to);
     if (agreed[t]) ToColours(info.num_components, rows, from, to);
   });
