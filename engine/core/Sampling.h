@@ -60,7 +60,9 @@ class SampleSource {
  private:
   text::String path_;
   ReadMethod method_;
-  std::unique_ptr<SampleBuffer> buffer_ = std::make_unique<SampleBuffer>();
+  // Only the bytes that a read gives are ever looked at, so the buffer is not cleared first: a
+  // small file's conversion then touches a page or two of it, not all 200,000 bytes.
+  std::unique_ptr<SampleBuffer> buffer_ = std::make_unique_for_overwrite<SampleBuffer>();
   std::int32_t block_ = 0;  // the block in the buffer; 0 before the first read
   ReadResult last_;
 };
