@@ -51,11 +51,14 @@ bool FrameReducesToEighth(const jpeg_decompress_struct& info) {
   if (!(grey || colour) || info.out_color_space != JCS_EXT_BGRX || info.arith_code || info.data_precision != 8)
     return false;
   if (info.output_width != (info.image_width + 7) / 8 || info.output_height != (info.image_height + 7) / 8) return false;
-  const bool halfColour = colour && info.comp_info[0].h_samp_factor == 2 && info.comp_info[0].v_samp_factor == 2;
+  // The luminance at once or twice the colour's resolution each way.
+  const int across = info.comp_info[0].h_samp_factor, down = info.comp_info[0].v_samp_factor;
+  if (across < 1 || across > 2 || down < 1 || down > 2 || (grey && across * down != 1)) return false;
   for (int i = 0; i < info.num_components; ++i) {
     const jpeg_component_info& c = info.comp_info[i];
-    const int factor = halfColour && i == 0 ? 2 : 1;
-    if (c.h_samp_factor != factor || c.v_samp_factor != factor || c.DCT_scaled_size != (halfColour && factor == 1 ? 2 : 1))
+    const bool luma = i == 0;
+    if (c.h_samp_factor != (luma ? across : 1) || c.v_samp_factor != (luma ? down : 1) ||
+        c.DCT_scaled_size != (!luma && across * down == 4 ? 2 : 1))
       return false;
     // The header gives the table's number unchecked; libjpeg checks it as it starts decoding.
     if (c.quant_tbl_no < 0 || c.quant_tbl_no >= NUM_QUANT_TBLS) return false;

@@ -82,9 +82,10 @@ inline std::uint64_t Peek(const unsigned char* data, std::uint64_t pos) {
 }
 
 // Whether libjpeg would decode the frame whose header `info` has read, set to 1/8, as the
-// decoders here do: coded at 8 bits in Huffman codes, grey or YCbCr with colour at full resolution
-// or at half both ways (4:2:0, which libjpeg reduces to 2x2 samples a block so that all
-// components come out at the same size), with a table of steps for every component.
+// decoders here do: coded at 8 bits in Huffman codes, grey or YCbCr with colour at full
+// resolution, at half across (4:2:2) or down (4:4:0), whose samples libjpeg repeats, or at half
+// both ways (4:2:0), which it reduces to 2x2 samples a block so that all components come out at
+// the same size; with a table of steps for every component.
 bool FrameReducesToEighth(const jpeg_decompress_struct& info);
 
 // The coded bytes of a scan from `data` on with the zero after each 0xFF byte taken out, up to
@@ -121,6 +122,12 @@ struct Rows {
 
   void Put(std::int64_t x, std::int64_t y, int byte, unsigned char sample) const {
     if (x < width && y < height) image[y * stride + 4 * x + byte] = sample;
+  }
+  // The one sample of a block whose colour libjpeg repeats in `across` x `down` pixels (colour
+  // at half resolution across or down).
+  void Put(std::int64_t x, std::int64_t y, int across, int down, int byte, unsigned char sample) const {
+    for (int j = 0; j < down; ++j)
+      for (int i = 0; i < across; ++i) Put(x + i, y + j, byte, sample);
   }
 };
 

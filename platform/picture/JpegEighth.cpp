@@ -37,6 +37,8 @@ struct Scan {
   int across[MAX_COMPS_IN_SCAN] = {};      // its blocks in an MCU, across and down
   int down[MAX_COMPS_IN_SCAN] = {};
   int scale[MAX_COMPS_IN_SCAN] = {};       // the samples across a block at 1/8: 1, or 2
+  int spanAcross[MAX_COMPS_IN_SCAN] = {};  // the pixels at 1/8 that a block covers, across and down
+  int spanDown[MAX_COMPS_IN_SCAN] = {};
   std::array<int, DCTSIZE2> quant[MAX_COMPS_IN_SCAN] = {};  // row by row
   int positions = 0;
   int component[D_MAX_BLOCKS_IN_MCU] = {};  // of each position
@@ -203,11 +205,10 @@ bool PutSamples(const Scan& scan, const Course& course, const Means& means, cons
     const int c = scan.component[position];
     predictors[c] += static_cast<std::uint32_t>(difference);  // libjpeg's int, wrapping
     const auto dc = static_cast<std::int16_t>(static_cast<std::uint16_t>(predictors[c]));
-    const int scale = scan.scale[c];
-    const std::int64_t x = (mcu % scan.mcusAcross * scan.across[c] + scan.column[position]) * scale;
-    const std::int64_t y = (mcu / scan.mcusAcross * scan.down[c] + scan.row[position]) * scale;
-    if (scale == 1) {
-      rows.Put(x, y, scan.frameIndex[c], means.Mean(dc, scan.quant[c][0]));
+    const std::int64_t x = (mcu % scan.mcusAcross * scan.across[c] + scan.column[position]) * scan.spanAcross[c];
+    const std::int64_t y = (mcu / scan.mcusAcross * scan.down[c] + scan.row[position]) * scan.spanDown[c];
+    if (scan.scale[c] == 1) {
+      rows.Put(x, y, scan.spanAcross[c], scan.spanDown[c], scan.frameIndex[c], means.Mean(dc, scan.quant[c][0]));
     } else {
       std::int16_t coefficients[kKept];
       std::copy_n(kept, kKept, coefficients);
@@ -352,7 +353,11 @@ QImage DecodeEighth(const jpeg_decompress_struct& info, const unsigned char* dat
   Scan scan;
   scan.components = info.comps_in_scan;
   Table tables[2][MAX_COMPS_IN_SCAN];
-  int mostAcross = 1;
+  int mostAcross = 1, mostDown = 1;
+  for (int c = 0; c < info.num_components; ++c) {
+    mostAcross = std::max(mostAcross, info.comp_info[c].h_samp_factor);
+    mostDown = std::max(mostDown, info.comp_info[c].v_samp_factor);
+  }
   for (int i = 0; i < scan.components; ++i) {
     const jpeg_component_info& c = *info.cur_comp_info[i];
     if (!Derive(*info.dc_huff_tbl_ptrs[c.dc_tbl_no], true, tables[0][i]) ||
@@ -362,9 +367,10 @@ QImage DecodeEighth(const jpeg_decompress_struct& info, const unsigned char* dat
     scan.across[i] = c.h_samp_factor;
     scan.down[i] = c.v_samp_factor;
     scan.scale[i] = c.DCT_scaled_size;
+    scan.spanAcross[i] = mostAcross / c.h_samp_factor;
+    scan.spanDown[i] = mostDown / c.v_samp_factor;
     const JQUANT_TBL& quant = *info.quant_tbl_ptrs[c.quant_tbl_no];
     std::copy(std::begin(quant.quantval), std::end(quant.quantval), scan.quant[i].begin());
-    mostAcross = std::max(mostAcross, c.h_samp_factor);
     for (int r = 0; r < c.v_samp_factor; ++r)
       for (int k = 0; k < c.h_samp_factor; ++k) {
         const int p = scan.positions++;
@@ -377,7 +383,7 @@ QImage DecodeEighth(const jpeg_decompress_struct& info, const unsigned char* dat
   }
   // An MCU spans a pixel at 1/8 for each block across (and down) of the component with the most.
   scan.mcusAcross = (std::int64_t{info.output_width} + mostAcross - 1) / mostAcross;
-  const std::int64_t mcusDown = (std::int64_t{info.output_height} + mostAcross - 1) / mostAcross;
+  const std::int64_t mcusDown = (std::int64_t{info.output_height} + mostDown - 1) / mostDown;
   scan.blocks = scan.mcusAcross * mcusDown * scan.positions;
   const std::unique_ptr<unsigned char[]> coded(new (std::nothrow) unsigned char[size + kPadding]);
   if (!coded) return {};

@@ -82,6 +82,7 @@ struct Plane {
   std::int64_t width = 0, height = 0;   // the blocks that a scan of this component alone codes
   std::int64_t stride = 0, rows = 0;    // the grid
   bool keeps = false;                   // reduced to 2x2 samples a block (4:2:0 colour)
+  int spanAcross = 1, spanDown = 1;     // the pixels at 1/8 that a block covers
   std::array<int, DCTSIZE2> quant{};    // row by row
   int bits[DCTSIZE2];                   // as libjpeg counts them: the lowest bit coded so far, -1 none
   Zeroed<std::int16_t> dc;
@@ -521,13 +522,13 @@ class Decoding {
 // False where Means::Quarters leaves a block to libjpeg.
 bool PutSamples(const Picture& p, const Means& means, const Rows& rows, std::int64_t from, std::int64_t to) {
   for (const Plane& plane : p.planes) {
-    const int scale = plane.keeps ? 2 : 1;
-    for (std::int64_t y = from / scale; y < plane.height && y * scale < to; ++y)
+    for (std::int64_t y = from / plane.spanDown; y < plane.height && y * plane.spanDown < to; ++y)
       for (std::int64_t x = 0; x < plane.width; ++x) {
         const std::int64_t block = y * plane.stride + x;
         const std::int16_t dc = plane.dc[static_cast<std::size_t>(block)];
         if (!plane.keeps) {
-          rows.Put(x, y, plane.frameIndex, means.Mean(dc, plane.quant[0]));
+          rows.Put(x * plane.spanAcross, y * plane.spanDown, plane.spanAcross, plane.spanDown, plane.frameIndex,
+                   means.Mean(dc, plane.quant[0]));
           continue;
         }
         std::int16_t coefficients[kKept];
@@ -575,6 +576,8 @@ QImage DecodeProgressiveEighth(const jpeg_decompress_struct& info, const unsigne
     plane.stride = p.mcusAcross * plane.across;
     plane.rows = p.mcusDown * plane.down;
     plane.keeps = component.DCT_scaled_size == 2;
+    plane.spanAcross = mostAcross / plane.across;
+    plane.spanDown = mostDown / plane.down;
     const JQUANT_TBL& quant = *info.quant_tbl_ptrs[component.quant_tbl_no];
     std::copy(std::begin(quant.quantval), std::end(quant.quantval), plane.quant.begin());
     std::fill(std::begin(plane.bits), std::end(plane.bits), -1);
@@ -608,7 +611,7 @@ QImage DecodeProgressiveEighth(const jpeg_decompress_struct& info, const unsigne
   const Means means;
   const Rows rows{image.bits(), image.width(), image.height(), image.bytesPerLine()};
   const std::int64_t height = image.height();
-  // Bands of rows that begin at even rows, so that a block reduced to 2x2 samples lies in one.
+  // Bands of rows that begin at even rows, so that a block's two rows of samples lie in one.
   const auto bands = static_cast<unsigned>(std::clamp<std::int64_t>(height / 2, 1, hardware));
   const auto bandStart = [&](unsigned t) { return t == bands ? height : height / 2 * t / bands * 2; };
   std::vector<char> agreed(bands);

@@ -26,11 +26,15 @@ namespace {
 using picturetest::WithCoefficient;
 using testsupport::TempDir;
 
+enum class Colour { Full, Half, HalfAcross, HalfDown };
+
 struct Coding {
   bool grey = false;
   bool optimize = false;  // tables made for the picture rather than the standard ones
   int quality = 90;
-  bool halfColour = false;  // colour at half resolution both ways (4:2:0), as cameras store it
+  // Colour at full resolution (4:4:4); at half resolution both ways (4:2:0), as most cameras
+  // store it; at half across (4:2:2), as some do; or at half down (4:4:0).
+  Colour colour = Colour::Full;
   int restartEvery = 0;     // MCUs between restart markers, 0 for none
   // Progressive: libjpeg's usual scans, or these (component indices of each scan, -1 after the
   // last; then Ss, Se, Ah, Al).
@@ -54,8 +58,13 @@ std::string Encode(const QImage& picture, const Coding& coding) {
   jpeg_set_defaults(&out);
   jpeg_set_quality(&out, coding.quality, TRUE);
   out.optimize_coding = coding.optimize ? TRUE : FALSE;
-  for (int c = 0; c < out.num_components; ++c)
-    out.comp_info[c].h_samp_factor = out.comp_info[c].v_samp_factor = coding.halfColour && c == 0 ? 2 : 1;
+  // The luminance at twice the colour's resolution where the colour is at half.
+  const bool halfAcross = coding.colour == Colour::Half || coding.colour == Colour::HalfAcross;
+  const bool halfDown = coding.colour == Colour::Half || coding.colour == Colour::HalfDown;
+  for (int c = 0; c < out.num_components; ++c) {
+    out.comp_info[c].h_samp_factor = c == 0 && halfAcross ? 2 : 1;
+    out.comp_info[c].v_samp_factor = c == 0 && halfDown ? 2 : 1;
+  }
   out.restart_interval = static_cast<unsigned>(coding.restartEvery);
   if (coding.progressive) jpeg_simple_progression(&out);
   if (!coding.scans.empty()) {
@@ -146,19 +155,24 @@ TEST(JpegEighth, EveryCutIntoPiecesGivesLibjpegsPixels) {
       {"photo, own tables", photo, {false, true, 95}},
       {"smooth, own tables", Photo(640, 480, 0), {false, true, 75}},
       {"grey photo", Photo(517, 333, 200), {true, false, 92}},
-      {"4:2:0 photo, standard tables", photo, {false, false, 90, true}},
-      {"4:2:0 photo, own tables", Photo(1203, 917, 60), {false, true, 80, true}},
-      {"4:2:0, smooth", Photo(640, 480, 0), {false, false, 75, true}},
-      {"photo, a restart every 7 MCUs", photo, {false, false, 90, false, 7}},
-      {"4:2:0 photo, own tables, a restart every 100 MCUs", Photo(1203, 917, 60), {false, true, 80, true, 100}},
-      {"progressive photo", photo, {false, false, 90, false, 0, true}},
-      {"progressive 4:2:0 photo", Photo(1203, 917, 60), {false, false, 90, true, 0, true}},
-      {"progressive 4:2:0, smooth", Photo(640, 480, 0), {false, false, 75, true, 0, true}},
-      {"progressive grey photo", Photo(517, 333, 200), {true, false, 92, false, 0, true}},
+      {"4:2:0 photo, standard tables", photo, {false, false, 90, Colour::Half}},
+      {"4:2:0 photo, own tables", Photo(1203, 917, 60), {false, true, 80, Colour::Half}},
+      {"4:2:0, smooth", Photo(640, 480, 0), {false, false, 75, Colour::Half}},
+      {"photo, a restart every 7 MCUs", photo, {false, false, 90, Colour::Full, 7}},
+      {"4:2:0 photo, own tables, a restart every 100 MCUs", Photo(1203, 917, 60), {false, true, 80, Colour::Half, 100}},
+      {"4:2:2 photo, own tables", Photo(1203, 917, 60), {false, true, 85, Colour::HalfAcross}},
+      {"4:4:0 photo", photo, {false, false, 90, Colour::HalfDown}},
+      {"4:2:2 photo, a restart every 9 MCUs", photo, {false, false, 90, Colour::HalfAcross, 9}},
+      {"progressive photo", photo, {false, false, 90, Colour::Full, 0, true}},
+      {"progressive 4:2:2 photo", Photo(1203, 917, 60), {false, false, 90, Colour::HalfAcross, 0, true}},
+      {"progressive 4:4:0 photo", photo, {false, false, 88, Colour::HalfDown, 0, true}},
+      {"progressive 4:2:0 photo", Photo(1203, 917, 60), {false, false, 90, Colour::Half, 0, true}},
+      {"progressive 4:2:0, smooth", Photo(640, 480, 0), {false, false, 75, Colour::Half, 0, true}},
+      {"progressive grey photo", Photo(517, 333, 200), {true, false, 92, Colour::Full, 0, true}},
       // DC scans of one component each, refined together; bands first coded at their last bit,
       // and others refined twice.
       {"progressive 4:2:0 photo, scans of another kind", Photo(1003, 611, 120),
-       {false, false, 85, true, 0, false,
+       {false, false, 85, Colour::Half, 0, false,
         {{1, {0}, 0, 0, 0, 1}, {1, {1}, 0, 0, 0, 1}, {1, {2}, 0, 0, 0, 1}, {1, {0}, 1, 2, 0, 2},
          {1, {1}, 1, 63, 0, 0}, {1, {0}, 3, 63, 0, 2}, {1, {0}, 1, 63, 2, 1}, {3, {0, 1, 2}, 0, 0, 1, 0},
          {1, {0}, 1, 63, 1, 0}, {1, {2}, 1, 9, 0, 1}, {1, {2}, 10, 63, 0, 0}, {1, {2}, 1, 9, 1, 0}}}},
@@ -199,7 +213,7 @@ TEST(JpegEighth, DamagedDataComesToWhatLibjpegMakesOfIt) {
   std::string fill = file;
   fill.insert(middle, "\xFF\xFF\x00", 3);
   // With restart markers: the fifth one's number changed, bytes before it, or it left out.
-  const std::string restarting = Encode(Photo(800, 600, 120), {false, false, 90, true, 50});
+  const std::string restarting = Encode(Photo(800, 600, 120), {false, false, 90, Colour::Half, 50});
   std::size_t restart = restarting.find("\xFF\xDA");
   for (int seen = 0; seen < 5; ++restart)
     if (restarting[restart] == '\xFF' && (restarting[restart + 1] & 0xF8) == 0xD0) ++seen;
@@ -214,7 +228,7 @@ TEST(JpegEighth, DamagedDataComesToWhatLibjpegMakesOfIt) {
   // A progressive file: cut within its last scan, bytes changed in it, its first scan left out
   // (the first pass over the DC coefficients, which every later one needs), a table of steps
   // given again between its scans, and a comment between them.
-  const std::string progressive = Encode(Photo(800, 600, 120), {false, false, 90, true, 0, true});
+  const std::string progressive = Encode(Photo(800, 600, 120), {false, false, 90, Colour::Half, 0, true});
   const std::size_t firstScan = progressive.find("\xFF\xDA"), secondScan = progressive.find("\xFF\xDA", firstScan + 2);
   const std::size_t lastScan = progressive.rfind("\xFF\xDA");
   const std::size_t inLastScan = lastScan + (progressive.size() - lastScan) / 2;
@@ -246,7 +260,7 @@ TEST(JpegEighth, DamagedDataComesToWhatLibjpegMakesOfIt) {
       {"bytes before a restart marker", padded, true},
       {"a restart marker left out", unmarked, true},
       {"a colour coefficient past the reduced transform's range",
-       WithCoefficient(Encode(Photo(96, 64, 120), {false, false, 50, true}), 1, 63, 1023), true},
+       WithCoefficient(Encode(Photo(96, 64, 120), {false, false, 50, Colour::Half}), 1, 63, 1023), true},
       {"progressive, cut short in the last scan, then the end marker",
        progressive.substr(0, inLastScan) + "\xFF\xD9", true},
       {"progressive, bytes changed in the last scan", progressiveFlipped, false},
@@ -255,10 +269,10 @@ TEST(JpegEighth, DamagedDataComesToWhatLibjpegMakesOfIt) {
       {"progressive, a comment between the scans", commented, false},
       // Smoothed by libjpeg where the last bits of the coefficients are not coded.
       {"progressive, the last bit of the luminance left out", Encode(Photo(400, 300, 120),
-       {false, false, 90, true, 0, false,
+       {false, false, 90, Colour::Half, 0, false,
         {{3, {0, 1, 2}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 1}, {1, {1}, 1, 63, 0, 0}, {1, {2}, 1, 63, 0, 0}}}), true},
       {"progressive, a colour coefficient past the reduced transform's range",
-       WithCoefficient(Encode(Photo(96, 64, 120), {false, false, 50, true}), 1, 63, 1023,
+       WithCoefficient(Encode(Photo(96, 64, 120), {false, false, 50, Colour::Half}), 1, 63, 1023,
                        [](jpeg_compress_struct& out) { jpeg_simple_progression(&out); }), true},
   };
   TempDir dir;
