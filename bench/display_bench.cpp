@@ -1,11 +1,12 @@
 // Showing large files in the main window: a 100 MB text file, 24-megapixel JPEGs (full colour
-// resolution, and as cameras store them: baseline, with restart markers, and progressive), a
-// 72-megapixel camera JPEG and the dump of a 4 GB file, each from the call of LoadFile until the
-// window has painted it; each JPEG also decoded by djpeg in the same run, as the floor. Texts of
-// 20 GB (a file with a hole) and of 1 GB of line feeds shown and scrolled to their end, with the
-// peak memory of each, beside the plain read of the 1 GB file as the floor. The window is a real
-// one on Qt's offscreen platform in a program folder of its own; the files are made once per run
-// in a temporary folder and read from the page cache.
+// resolution, and as cameras store them: baseline, with restart markers, progressive, and with
+// the colour at half resolution across only), a 72-megapixel camera JPEG and the dump of a 4 GB
+// file, each from the call of LoadFile until the window has painted it; each JPEG also decoded
+// by djpeg in the same run, as the floor. Texts of 20 GB (a file with a hole) and of 1 GB of line
+// feeds shown and scrolled to their end, with the peak memory of each, beside the plain read of
+// the 1 GB file as the floor. The window is a real one on Qt's offscreen platform in a program
+// folder of its own; the files are made once per run in a temporary folder and read from the
+// page cache.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -52,6 +53,8 @@ class BenchFiles {
     // ImageMagick's default limits refuse a picture that large), over the area limit.
     Run("convert " + Path("photo.jpg") + " -quality 90 -sampling-factor 2x2 " + Path("camera.jpg"));
     Run("convert " + Path("photo.jpg") + " -quality 90 -sampling-factor 2x2 -interlace Plane " + Path("camera-progressive.jpg"));
+    // Some cameras keep the colour at half resolution across only (4:2:2).
+    Run("convert " + Path("photo.jpg") + " -quality 90 -sampling-factor 2x1 " + Path("camera422.jpg"));
     Run("djpeg " + Path("photo.jpg") + " >" + Path("photo.ppm"));
     // Many cameras put a restart marker after every row of MCUs.
     Run("cjpeg -quality 90 -sample 2x2 -restart 1 " + Path("photo.ppm") + " >" + Path("camera-restarts.jpg"));
@@ -165,6 +168,8 @@ void BM_Camera24MegapixelsRestarts(benchmark::State& state) { ShowPhoto(state, "
 void BM_Camera24MegapixelsRestartsFloorEighth(benchmark::State& state) {
   Djpeg(state, "camera-restarts.jpg", "-scale 1/8");
 }
+void BM_Camera24Megapixels422(benchmark::State& state) { ShowPhoto(state, "camera422.jpg"); }
+void BM_Camera24Megapixels422FloorEighth(benchmark::State& state) { Djpeg(state, "camera422.jpg", "-scale 1/8"); }
 void BM_Camera72Megapixels(benchmark::State& state) { ShowPhoto(state, "camera72.jpg"); }
 void BM_Camera72MegapixelsFloor(benchmark::State& state) { Djpeg(state, "camera72.jpg"); }
 void BM_Camera72MegapixelsFloorEighth(benchmark::State& state) { Djpeg(state, "camera72.jpg", "-scale 1/8"); }
@@ -224,6 +229,8 @@ BENCHMARK(BM_Camera24MegapixelsProgressiveFloor)->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_Camera24MegapixelsProgressiveFloorEighth)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Camera24MegapixelsRestarts)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_Camera24MegapixelsRestartsFloorEighth)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Camera24Megapixels422)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_Camera24Megapixels422FloorEighth)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Camera72Megapixels)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_Camera72MegapixelsFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Camera72MegapixelsFloorEighth)->Unit(benchmark::kMillisecond)->Iterations(5);
