@@ -11,7 +11,7 @@ namespace render {
 
 void RunJobs(const std::vector<Job>& jobs, unsigned threads, const JobFunction& run, const ReportFunction& report) {
   if (threads <= 1 || jobs.size() <= 1) {
-    auto notes = std::make_unique<engine::NoteList>();
+    auto notes = std::make_unique_for_overwrite<engine::NoteList>();
     for (const Job& job : jobs) report(run(job, *notes));
     return;
   }
@@ -20,7 +20,7 @@ void RunJobs(const std::vector<Job>& jobs, unsigned threads, const JobFunction& 
   std::condition_variable done;
   std::atomic<std::size_t> next{0};
   auto work = [&] {
-    auto notes = std::make_unique<engine::NoteList>();
+    auto notes = std::make_unique_for_overwrite<engine::NoteList>();
     for (std::size_t i; (i = next++) < jobs.size();) {
       Outcome outcome = run(jobs[i], *notes);
       {
