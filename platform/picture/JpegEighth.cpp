@@ -29,8 +29,8 @@ constexpr std::size_t kLeastPieceBytes = 128 * 1024;
 constexpr unsigned kMostPieces = 16;
 
 // What the scan holds: its components, and the blocks of one MCU (its unit of interleaved
-// blocks: one block of each component, or for 4:2:0 colour four of the first and one of each
-// other), each a position.
+// blocks: one block of each component, or where the colour is at half resolution two or four of
+// the first and one of each other), each a position.
 struct Scan {
   int components = 0;
   int frameIndex[MAX_COMPS_IN_SCAN] = {};  // where the component stands in the frame (0: Y)

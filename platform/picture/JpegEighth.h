@@ -21,7 +21,8 @@ namespace picture::detail {
 
 // Whether DecodeEighth takes the picture whose header `info` has read and which is set to be
 // decoded at 1/8: one scan of all its components, Huffman coded at 8 bits, grey or YCbCr with
-// colour at full resolution or at half both ways (4:2:0), its tables all given.
+// colour at full resolution or at half across, down or both (4:2:2, 4:4:0, 4:2:0), its tables
+// all given.
 bool TakesEighth(const jpeg_decompress_struct& info);
 
 // The picture at 1/8, exactly as libjpeg decodes it, from the `size` bytes of `data` that follow
