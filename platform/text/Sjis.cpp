@@ -1,5 +1,6 @@
 #include "platform/text/Sjis.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -10,6 +11,11 @@ namespace {
 // `replace` is set, undecodable input bytes become `replacement` instead.
 bool Convert(const char* to, const char* from, std::string_view in, std::string& out, bool replace,
              std::string_view replacement) {
+  // Both encodings code ASCII as ASCII; most names and texts are, and need no converter loaded.
+  if (std::all_of(in.begin(), in.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    out.assign(in);
+    return true;
+  }
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   out.clear();
