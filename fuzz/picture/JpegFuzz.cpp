@@ -1,6 +1,7 @@
 // The JPEG decoder over any bytes; the decode that holds less memory at once (a progressive
-// picture through a sequential copy of its coefficients) and the decode at 1/8 walked in pieces
-// on threads must come to the outcome of libjpeg's usual decode.
+// picture through a sequential copy of its coefficients) and the decode at 1/8 on threads (a
+// baseline scan walked in pieces, a progressive picture scan by scan) must come to the outcome
+// of libjpeg's usual decode.
 #include "fuzz/picture/PictureFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -12,13 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     holdLess.holdLess = true;
     return picture::detail::DecodeJpeg(file, holdLess);
   });
-  // A box of one pixel asks for the picture at 1/8; the inputs are small, so they are cut into
-  // pieces of a few bytes.
-  const auto atAnEighth = [](int pieces) {
-    return [pieces](files::FileStream& file) {
+  // A box of one pixel asks for the picture at 1/8; the inputs are small, so a baseline scan is
+  // cut into pieces of a few bytes.
+  const auto atAnEighth = [](int threads) {
+    return [threads](files::FileStream& file) {
       picture::detail::JpegOptions options;
       options.boxWidth = options.boxHeight = 1;
-      options.eighthThreads = pieces;
+      options.eighthThreads = threads;
       return picture::detail::DecodeJpeg(file, options);
     };
   };

@@ -3,6 +3,7 @@
 // coefficients that a block of 4:2:0 colour keeps, libjpeg's samples of a block at 1/8, and the
 // turning of the samples into colours. At 1/8 every 8x8 block becomes one pixel (or, for the colour
 // of a 4:2:0 picture, 2x2), so a decoder needs of a block only its DC coefficient and those kept.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -134,6 +135,9 @@ struct Rows {
 // Turns the samples in rows [from, to) into colours, as libjpeg converts YCbCr (16 fraction
 // bits, rounded) and grey.
 void ToColours(int components, const Rows& rows, std::int64_t from, std::int64_t to);
+
+// The threads that the decoders use at most when not told otherwise: one a core, up to 16.
+inline unsigned Cores() { return std::max(1u, std::min(std::thread::hardware_concurrency(), 16u)); }
 
 // Runs `work(t)` for every t below `count`, each on a thread of its own but the first, which runs
 // on this one; where no thread is to be had, the rest run here too.

@@ -11,8 +11,6 @@
 #include <limits>
 #include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "platform/picture/JpegBlocks.h"
@@ -26,7 +24,6 @@ using namespace eighth;
 
 // Less coded data than this is not worth a thread of its own.
 constexpr std::size_t kLeastPieceBytes = 128 * 1024;
-constexpr unsigned kMostPieces = 16;
 
 // What the scan holds: its components, and the blocks of one MCU (its unit of interleaved
 // blocks: one block of each component, or where the colour is at half resolution two or four of
@@ -226,8 +223,7 @@ bool PutSamples(const Scan& scan, const Course& course, const Means& means, cons
 
 unsigned PiecesFor(std::size_t bytes, int asked) {
   if (asked > 0) return static_cast<unsigned>(std::clamp<std::size_t>(bytes, 1, static_cast<std::size_t>(asked)));
-  const unsigned threads = std::max(1u, std::min(std::thread::hardware_concurrency(), kMostPieces));
-  return static_cast<unsigned>(std::clamp<std::size_t>(bytes / kLeastPieceBytes, 1, threads));
+  return static_cast<unsigned>(std::clamp<std::size_t>(bytes / kLeastPieceBytes, 1, Cores()));
 }
 
 // The courses of a scan without restart markers, one a piece: each piece walked from a guessed

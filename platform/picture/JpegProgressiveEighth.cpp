@@ -15,7 +15,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -30,7 +29,6 @@ namespace {
 
 using namespace eighth;
 
-constexpr unsigned kMostThreads = 16;
 // libjpeg's coefficients of a block: 64 of 16 bits.
 constexpr std::int64_t kBlockBytes = DCTSIZE2 * 2;
 
@@ -600,7 +598,7 @@ QImage DecodeProgressiveEighth(const jpeg_decompress_struct& info, const unsigne
         (plane.keeps && !plane.kept.Allocate(blocks * kKept)))
       return {};
   }
-  const auto hardware = std::max(1u, std::min(std::thread::hardware_concurrency(), kMostThreads));
+  const unsigned hardware = Cores();
   const auto count = static_cast<unsigned>(
       std::min<std::size_t>(p.scans.size(), threads > 0 ? static_cast<unsigned>(threads) : hardware));
   Decoding decoding(p);
