@@ -22,7 +22,7 @@ enum class Output { Audio, WavFile, Nothing };
 struct PlayerOptions {
   Output output = Output::Audio;
   std::string wavPath;    // with Output::WavFile, UTF-8
-  std::string soundFont;  // empty: the synthesizer's configured default SoundFont
+  std::string soundFont;  // empty: the program's own SoundFont (TimGM6mb)
 };
 
 // The player's error numbers; each has its own Japanese text (ErrorText).

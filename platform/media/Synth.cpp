@@ -26,19 +26,16 @@ int LoadSoundFont(fluid_synth_t* synth, const std::string& path) {
   return id;
 }
 
-std::string DefaultSoundFont(fluid_settings_t* settings) {
-  char* value = nullptr;
-  if (Fluid().fluid_settings_dupstr(settings, "synth.default-soundfont", &value) != kFluidOk || !value) return {};
-  std::string path = value;
-  Fluid().fluid_free(value);
-  return path;
-}
+// The program's own SoundFont, named by its path rather than through the synthesizer's
+// default setting: that setting follows the desktop's alternatives, which another program
+// (a notation editor, say) may point at a SoundFont of its own, changing every melody's sound.
+constexpr const char* kProgramSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 }  // namespace
 
 Synth::Synth(const std::string& soundFont) {
   settings_ = Fluid().new_fluid_settings();
-  std::string path = soundFont.empty() ? DefaultSoundFont(settings_) : soundFont;
+  const std::string path = soundFont.empty() ? kProgramSoundFont : soundFont;
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
     Fluid().delete_fluid_settings(settings_);

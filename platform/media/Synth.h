@@ -12,8 +12,8 @@ inline constexpr int kBlockFrames = 256;
 
 class Synth {
  public:
-  // Loads the SoundFont at `soundFont` (UTF-8), or the one that the setting
-  // synth.default-soundfont names when it is empty. Raises platform::PlayerError:
+  // Loads the SoundFont at `soundFont` (UTF-8), or the program's own General MIDI SoundFont
+  // (TimGM6mb) when it is empty. Raises platform::PlayerError:
   // kNoSoundFont when there is no such file, kSoundFontUnreadable when it does not load.
   explicit Synth(const std::string& soundFont);
   ~Synth();

@@ -46,12 +46,10 @@ SynthLibrary Load() {
 #define BYTETUNE_FIND(name) Find(library, f.name, #name)
   BYTETUNE_FIND(new_fluid_settings);
   BYTETUNE_FIND(delete_fluid_settings);
-  BYTETUNE_FIND(fluid_settings_dupstr);
   BYTETUNE_FIND(fluid_settings_getnum);
   BYTETUNE_FIND(fluid_settings_setnum);
   BYTETUNE_FIND(fluid_settings_setint);
   BYTETUNE_FIND(fluid_settings_setstr);
-  BYTETUNE_FIND(fluid_free);
   BYTETUNE_FIND(fluid_set_log_function);
   BYTETUNE_FIND(new_fluid_synth);
   BYTETUNE_FIND(delete_fluid_synth);

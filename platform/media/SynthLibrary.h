@@ -32,12 +32,10 @@ inline constexpr int kFluidPlayerDone = 3;
 struct SynthLibrary {
   fluid_settings_t* (*new_fluid_settings)();
   void (*delete_fluid_settings)(fluid_settings_t*);
-  int (*fluid_settings_dupstr)(fluid_settings_t*, const char*, char**);
   int (*fluid_settings_getnum)(fluid_settings_t*, const char*, double*);
   int (*fluid_settings_setnum)(fluid_settings_t*, const char*, double);
   int (*fluid_settings_setint)(fluid_settings_t*, const char*, int);
   int (*fluid_settings_setstr)(fluid_settings_t*, const char*, const char*);
-  void (*fluid_free)(void*);
   fluid_log_function_t (*fluid_set_log_function)(int, fluid_log_function_t, void*);
 
   fluid_synth_t* (*new_fluid_synth)(fluid_settings_t*);

@@ -15,12 +15,10 @@ using media::detail::SynthLibrary;
   static_assert(std::is_same_v<decltype(SynthLibrary::name), decltype(&::name)>, #name);
 BYTETUNE_SAME_AS_LIBRARY(new_fluid_settings)
 BYTETUNE_SAME_AS_LIBRARY(delete_fluid_settings)
-BYTETUNE_SAME_AS_LIBRARY(fluid_settings_dupstr)
 BYTETUNE_SAME_AS_LIBRARY(fluid_settings_getnum)
 BYTETUNE_SAME_AS_LIBRARY(fluid_settings_setnum)
 BYTETUNE_SAME_AS_LIBRARY(fluid_settings_setint)
 BYTETUNE_SAME_AS_LIBRARY(fluid_settings_setstr)
-BYTETUNE_SAME_AS_LIBRARY(fluid_free)
 BYTETUNE_SAME_AS_LIBRARY(fluid_set_log_function)
 BYTETUNE_SAME_AS_LIBRARY(new_fluid_synth)
 BYTETUNE_SAME_AS_LIBRARY(delete_fluid_synth)
