@@ -11,7 +11,7 @@ import time
 import pyatspi
 
 
-def find_application(pid, seconds=10.0):
+def find_application(pid, seconds=60.0):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         for app in pyatspi.Registry.getDesktop(0):

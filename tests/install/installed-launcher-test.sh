@@ -6,6 +6,8 @@
 # server (the file shown, its melody heard and equal to bytetune-render's), the one line
 # without a display, and the uninstall that leaves the user's files.
 set -euo pipefail
+source "$(dirname "$0")/../support/script-guard.sh"
+guard_deadline 240
 source_dir=$1 build=$2
 work=$(mktemp -d)
 manifest=$build/install_manifest.txt
@@ -16,7 +18,7 @@ cleanup() {
   if [ -n "$saved_manifest" ]; then cp "$saved_manifest" "$manifest"; else rm -f "$manifest"; fi
   rm -rf "$work"
 }
-trap cleanup EXIT
+guard_on_exit cleanup
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
 prefix=$work/prefix
@@ -77,47 +79,62 @@ for i in $(seq 200); do echo "line $i of a text that becomes a melody"; done >"$
 
 export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime XDG_DATA_HOME=$work/home/data
 export PULSE_RUNTIME_PATH=$work/runtime/pulse
-export WORK=$work PREFIX=$prefix SONG=$song
+export WORK=$work PREFIX=$prefix SONG=$song SOURCE_DIR=$source_dir
+# What was heard, as raw 16-bit stereo at 44.1 kHz, which can be read while it is still written.
+heard_peak() { sox -t raw -r 44100 -e signed -b 16 -c 2 "$WORK/heard.raw" -n stat 2>&1 | sed -n 's/^Maximum amplitude: *//p'; }
+# The text view's silver share of a screenshot (next to none without a file shown), and the
+# harp colour's share (the melody's bars in the performance window).
+silver_share() {
+  convert "$1" -fuzz 1% -fill white -opaque "rgb(192,192,192)" -fill black +opaque white \
+    -colorspace gray -format '%[fx:mean]' info:
+}
+harp_share() {
+  convert "$1" -fuzz 2% -fill black +opaque "rgb(40,110,200)" -fill white -opaque "rgb(40,110,200)" \
+    -colorspace gray -format '%[fx:mean]' info:
+}
+# Handed to the session's shell as text: xvfb-run, a POSIX shell, drops exported functions.
+export MEASURES="$(declare -f heard_peak silver_share harp_share)"
 "$source_dir/tests/support/run-under-xvfb.sh" bash -c '
   set -euo pipefail
+  source "$SOURCE_DIR/tests/support/script-guard.sh"
+  eval "$MEASURES"
   unset QT_QPA_PLATFORM  # the installed program as the desktop starts it
   pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --log-target=stderr \
     -L module-native-protocol-unix -L "module-null-sink sink_name=heard" >"$WORK/pulse.log" 2>&1 &
   pulse=$!
-  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
+  guard_on_exit "kill $pulse; wait $pulse"
+  wait_until 60 "sound server" pactl info
   pactl set-default-sink heard
-  parec -d heard.monitor --file-format=wav "$WORK/heard.wav" &
-  recorder=$!
+  parec -d heard.monitor --raw "$WORK/heard.raw" &
+  guard_on_exit "kill $!; wait $!"
   cd "$WORK/files"
   "$PREFIX/bin/bytetune" ./song.txt >"$WORK/program.log" 2>&1 &
   program=$!
-  for _ in $(seq 200); do [ -s "$PREFIX/lib/bytetune/Bytetune.mid" ] && break; sleep 0.05; done
-  sleep 3  # the melody sounds; the window settles
-  import -window root "$WORK/screen.png"
+  guard_on_exit "kill $program; wait $program"
+  wait_until 60 "melody written" test -s "$PREFIX/lib/bytetune/Bytetune.mid"
+  heard() { awk -v p="$(heard_peak)" "BEGIN { exit !(p > 0.01) }"; }
+  wait_until 60 "melody heard" heard
+  # The windows are found by the process id that the toolkit sets on them: a name could be
+  # mangled by the locale of the tool that reads it.
+  wait_until 60 "main window" xdotool search --onlyvisible --pid "$program"
+  main=$(xdotool search --onlyvisible --pid "$program" | head -1)
+  shown() { import -window root "$WORK/screen.png" && awk -v s="$(silver_share "$WORK/screen.png")" "BEGIN { exit !(s > 0.04) }"; }
+  wait_until 60 "file shown" shown
   # F2 opens the performance window, which the program makes once its window is up, with the
   # melody of the given file.
-  main=$(xdotool search --onlyvisible --name "Ver " | head -1)
   xdotool windowactivate --sync "$main" key F2
-  perform=$(timeout 10 xdotool search --sync --onlyvisible --name "演奏の様子" | head -1)
-  sleep 0.5
-  import -window "$perform" "$WORK/perform.png"
-  kill "$program" "$recorder"; wait "$program" "$recorder" 2>/dev/null || true
-  kill "$pulse"; wait "$pulse" 2>/dev/null || true
+  perform_window() { xdotool search --onlyvisible --pid "$program" | grep -vx "$main"; }
+  wait_until 60 "performance window" perform_window
+  perform=$(perform_window | head -1)
+  drawn() { import -window "$perform" "$WORK/perform.png" && awk -v h="$(harp_share "$WORK/perform.png")" "BEGIN { exit !(h > 0.005) }"; }
+  wait_until 60 "melody drawn in the performance window" drawn
 '
 if [ -n "${BYTETUNE_SCREENSHOT:-}" ]; then cp "$work/screen.png" "$BYTETUNE_SCREENSHOT"; fi
 cmp -s "$prefix/lib/bytetune/Bytetune.mid" "$work/expected.mid" ||
   fail "the melody written differs from bytetune-render's (or none was written)"
-peak=$(sox "$work/heard.wav" -n stat 2>&1 | sed -n 's/^Maximum amplitude: *//p')
-awk -v p="$peak" 'BEGIN { exit !(p > 0.01) }' || fail "the melody was not heard (peak $peak)"
-# Shown: the text view's silver takes much of the screen (without a file the window shows
-# next to none of it).
-silver=$(convert "$work/screen.png" -fuzz 1% -fill white -opaque "rgb(192,192,192)" -fill black +opaque white \
-  -colorspace gray -format '%[fx:mean]' info:)
-awk -v s="$silver" 'BEGIN { exit !(s > 0.04) }' || fail "the file is not shown (silver share $silver)"
-# The melody's bars in the harp's colour take part of the performance window (none without it).
-harp=$(convert "$work/perform.png" -fuzz 2% -fill black +opaque "rgb(40,110,200)" -fill white -opaque "rgb(40,110,200)" \
-  -colorspace gray -format '%[fx:mean]' info:)
-awk -v h="$harp" 'BEGIN { exit !(h > 0.005) }' || fail "the performance window does not show the melody (harp share $harp)"
+peak=$(heard_peak)
+silver=$(silver_share "$work/screen.png")
+harp=$(harp_share "$work/perform.png")
 [ ! -s "$work/program.log" ] || fail "the program wrote to the terminal: $(cat "$work/program.log")"
 [ ! -e "$work/home/data/bytetune" ] || fail "a writable program folder keeps its files"
 

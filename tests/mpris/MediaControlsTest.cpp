@@ -12,6 +12,7 @@
 
 #include "platform/ui/Testing.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/ProcessUntil.h"
 
 namespace {
 
@@ -34,8 +35,9 @@ std::string Run(const std::string& command) {
   return output.get();
 }
 
+// gdbus prints text as UTF-8 only in a UTF-8 locale (in a C locale non-ASCII becomes "?").
 const std::string kCall =
-    "gdbus call --session --dest org.mpris.MediaPlayer2.bytetune --object-path /org/mpris/MediaPlayer2 ";
+    "LC_ALL=C.UTF-8 gdbus call --session --dest org.mpris.MediaPlayer2.bytetune --object-path /org/mpris/MediaPlayer2 ";
 
 std::string Property(const std::string& name, const std::string& interface = "org.mpris.MediaPlayer2.Player") {
   return Run(kCall + "--method org.freedesktop.DBus.Properties.Get " + interface + " " + name);
@@ -78,7 +80,7 @@ TEST_F(MediaControls, PropertiesReadBackAndPlayStopWork) {
   ASSERT_FALSE(album.empty());
   EXPECT_NE(metadata.find("'xesam:album': <'" + album + "'>"), std::string::npos) << metadata;
   // Play while playing leaves the melody as it is.
-  ui::testing::Wait(300);
+  ASSERT_TRUE(testsupport::ProcessUntil([&] { return Seam(*fmBytetune_01).MediaPlayer1->Player().Position() > 0.2; }));
   Call("Play");
   EXPECT_GT(Seam(*fmBytetune_01).MediaPlayer1->Player().Position(), 0.2);
 

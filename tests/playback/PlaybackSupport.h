@@ -17,7 +17,7 @@ bool RunRender(const std::string& arguments);
 
 // Handles the window's messages until `done` holds or `timeout` has passed; returns `done()`.
 bool ProcessUntil(const std::function<bool()>& done,
-                  std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+                  std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
 class PlaybackFixture : public testsupport::MainWindowFixture {
  protected:

@@ -11,9 +11,10 @@
 namespace testsupport {
 
 // Handles the windows' messages until `done` holds or `timeout` has passed; returns `done()`, so
-// that what comes true at the last moment still counts.
+// that what comes true at the last moment still counts. The default is a guard against a hang, a
+// minute, so that a loaded machine of two cores passes too.
 inline bool ProcessUntil(const std::function<bool()>& done,
-                         std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
+                         std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!done() && std::chrono::steady_clock::now() < deadline) {
     ui::Application::ProcessMessages();

@@ -4,10 +4,12 @@
 # The screen is 1024 × 768 unless BYTETUNE_XVFB_SCREEN names another (such as 1920x1080x24).
 # Needs no display of its own, so it runs the same on a desktop and in CI.
 set -euo pipefail
+source "$(dirname "$0")/script-guard.sh"
 
 if [ -z "${BYTETUNE_XVFB_STARTED:-}" ]; then
+  guard_deadline "${BYTETUNE_GUARD_SECONDS:-240}"
   scratch=$(mktemp -d)
-  trap 'rm -rf "$scratch"' EXIT
+  guard_on_exit rm -rf "$scratch"
   export BYTETUNE_XVFB_STARTED=$scratch/started
   # Several xvfb-run started at the same moment can pick the same display number: the losers
   # fail before the program starts, and a new server is tried.
@@ -26,16 +28,10 @@ rm -f "$ready"
 # openbox runs its start-up command once it manages the screen.
 openbox --sm-disable --startup "touch $ready" >/dev/null 2>&1 &
 wm=$!
-trap 'kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true' EXIT
-
-for _ in $(seq 400); do
-  if [ -e "$ready" ]; then
-    touch "$BYTETUNE_XVFB_STARTED"
-    export QT_QPA_PLATFORM=xcb
-    "$@"
-    exit 0
-  fi
-  kill -0 "$wm" 2>/dev/null || exit 1
-  sleep 0.05
-done
-exit 1
+guard_on_exit 'kill "$wm" 2>/dev/null; wait "$wm" 2>/dev/null'
+managing() { [ -e "$ready" ] || ! kill -0 "$wm"; }
+wait_until 60 "window manager" managing
+[ -e "$ready" ] || exit 1
+touch "$BYTETUNE_XVFB_STARTED"
+export QT_QPA_PLATFORM=xcb
+"$@"

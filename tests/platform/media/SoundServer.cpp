@@ -1,6 +1,7 @@
 #include "tests/platform/media/SoundServer.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -31,6 +32,8 @@ SoundServer::SoundServer(const std::string& folder, int rate) {
   const std::string socketPath = folder + "native";
   pid_ = fork();
   if (pid_ == 0) {
+    // The server ends with the test, even when the test is killed and cannot stop it.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     setenv("HOME", folder.c_str(), 1);
     setenv("PULSE_RUNTIME_PATH", folder.c_str(), 1);
     const std::string null = "module-null-sink sink_name=bench rate=" + std::to_string(rate);
