@@ -22,10 +22,17 @@
 #include <QScrollBar>
 #include <QThread>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QUrl>
 #include <QWidget>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
 #include "platform/ui/Application.h"
+#include "platform/ui/FrameExtents.h"
 #include "platform/ui/Hooks.h"
 #include "platform/ui/MenuBarLines.h"
 
@@ -89,6 +96,31 @@ void Wait(int ms) {
     QApplication::processEvents(QEventLoop::AllEvents, 10);
     QThread::msleep(5);
   }
+}
+
+bool WaitUntilShown(Form& form) {
+  QWidget* window = form.Native();
+  const QMargins frame = detail::RequestFrameExtents(window);
+  const auto shown = [&] {
+    if (!window->isVisible() || !window->windowHandle() || !window->windowHandle()->isExposed()) return false;
+    // A window manager that frames windows has put the frame around this one.
+    return frame.isNull() || window->frameGeometry().size() != window->geometry().size();
+  };
+  QElapsedTimer clock;
+  clock.start();
+  while (!shown()) {
+    if (clock.elapsed() > 60000) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(2);
+  }
+  QApplication::sendPostedEvents();
+  window->repaint();
+  // A request that the X server answers only after all sent before it: the painting.
+  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+    xcb_connection_t* c = x11->connection();
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  }
+  return true;
 }
 
 ScreenPoint ToScreen(const Control& control, int x, int y) {

@@ -73,6 +73,11 @@ void PressMoveKey(Control& control, MoveKey key);
 // window some time after the program asked).
 void Wait(int ms);
 
+// Handles the application's events until the screen shows `form` as it is now: its window
+// mapped and exposed, framed where a window manager frames windows, every control painted, and
+// the display server caught up with the painting. False when that has not come within a minute.
+bool WaitUntilShown(Form& form);
+
 // Where a point of a control (client coordinates) lies on the screen.
 struct ScreenPoint {
   int x = 0;

@@ -30,7 +30,7 @@ class ScreenshotTest : public testsupport::MainWindowFixture {
   void SetUp() override {
     MainWindowFixture::SetUp();
     Start();
-    ui::testing::Wait(300);  // the window manager frames and shows the window
+    ASSERT_TRUE(ui::testing::WaitUntilShown(W()));
   }
   TfmBytetune_01& W() { return *fmBytetune_01; }
 
@@ -40,15 +40,15 @@ class ScreenshotTest : public testsupport::MainWindowFixture {
     return capture::GrabScreen({at.x, at.y, at.x + 1, at.y + 1}).Pixel(0, 0);
   }
   // Saves the window as the screen shows it.
-  static void Save(const std::string& name) {
-    ui::testing::Wait(300);
+  void Save(const std::string& name) {
+    ASSERT_TRUE(ui::testing::WaitUntilShown(W()));
     testsupport::SaveScreenPicture(capture::ForegroundWindowRect(), name);
   }
 };
 
 TEST_F(ScreenshotTest, APictureFittedAndAtItsOwnSize) {
   W().LoadFile(folder.Write("halves.bmp", Halves(800, 600)));
-  ui::testing::Wait(300);
+  ASSERT_TRUE(ui::testing::WaitUntilShown(W()));
   const ui::ImageView& image = *Seam(W()).Image1;
   ASSERT_TRUE(image.Stretch());
   EXPECT_NEAR(image.Height(), image.Width() * 0.75, 1.0) << "the proportions are kept";
@@ -58,7 +58,7 @@ TEST_F(ScreenshotTest, APictureFittedAndAtItsOwnSize) {
 
   Seam(W()).Btn_Resize->Click();  // mode 2
   Seam(W()).Btn_Resize->Click();  // mode 3: the picture at its own size, with scroll bars
-  ui::testing::Wait(300);
+  ASSERT_TRUE(ui::testing::WaitUntilShown(W()));
   ASSERT_FALSE(image.Stretch());
   EXPECT_EQ(image.Width(), 800);
   EXPECT_EQ(ScreenPixel(image, 399, 2), kRed) << "no scaling: the halves meet at 400";
@@ -69,11 +69,11 @@ TEST_F(ScreenshotTest, APictureFittedAndAtItsOwnSize) {
 // The scaled picture is kept between paints; a new picture of the same size replaces it.
 TEST_F(ScreenshotTest, ANewPictureOfTheSameSizeIsScaledAfresh) {
   W().LoadFile(text::FromUtf8(folder.Write("halves.bmp", Halves(800, 600))));
-  ui::testing::Wait(300);
+  ASSERT_TRUE(ui::testing::WaitUntilShown(W()));
   const ui::ImageView& image = *Seam(W()).Image1;
   ASSERT_EQ(ScreenPixel(image, 2, 2), kRed);
   W().LoadFile(text::FromUtf8(folder.Write("blue.bmp", displaytest::Bmp(800, 600, kBlue))));
-  ui::testing::Wait(300);
+  ASSERT_TRUE(ui::testing::WaitUntilShown(W()));
   EXPECT_EQ(ScreenPixel(image, 2, 2), kBlue);
 }
 
@@ -82,7 +82,7 @@ TEST_F(ScreenshotTest, ANewPictureOfTheSameSizeIsScaledAfresh) {
 TEST_F(ScreenshotTest, ATurnedPhotoShownUpright) {
   const std::string photo = testsupport::ReadAll(BYTETUNE_SOURCE_DIR "/tests/platform/picture/fixtures/jpeg-orientation6.jpg");
   W().LoadFile(text::FromUtf8(folder.Write("turned.jpg", photo)));
-  ui::testing::Wait(300);
+  ASSERT_TRUE(ui::testing::WaitUntilShown(W()));
   const ui::ImageView& image = *Seam(W()).Image1;
   ASSERT_EQ(image.Picture().Width(), 32);
   ASSERT_EQ(image.Picture().Height(), 16);
@@ -102,7 +102,7 @@ TEST_F(ScreenshotTest, ATurnedPhotoShownUpright) {
 // 16 rows of the picture, from 20 at the top, so a quarter of the way down (row 2,000) is at 145.
 TEST_F(ScreenshotTest, ALargePhotoFittedFromItsPreview) {
   W().LoadFile(text::FromUtf8(BYTETUNE_SOURCE_DIR "/tests/platform/picture/fixtures/jpeg-72mp.jpg"));
-  ui::testing::Wait(300);
+  ASSERT_TRUE(ui::testing::WaitUntilShown(W()));
   const ui::ImageView& image = *Seam(W()).Image1;
   ASSERT_TRUE(image.Stretch());
   EXPECT_EQ(image.Picture().Width(), 4500);
@@ -145,7 +145,7 @@ TEST_F(ScreenshotTest, ALongLineOnOneRow) {
   std::string line;
   while (line.size() < 20'000) line += "{\"key\":\"value\",\"n\":12345},";
   W().LoadFile(text::FromUtf8(folder.Write("minified.txt", line + "]\nend\n")));
-  ui::testing::Wait(300);
+  ASSERT_TRUE(ui::testing::WaitUntilShown(W()));
   const ui::TextView& view = *Seam(W()).RichEdit1;
   ASSERT_TRUE(view.Visible());
   const ui::testing::ScreenPoint at = ui::testing::ToScreen(view, 0, 0);

@@ -15,6 +15,7 @@
 #include "platform/media/Player.h"
 #include "tests/hostile/HostileFixture.h"
 #include "tests/hostile/MachineFaults.h"
+#include "tests/support/ProcessUntil.h"
 
 namespace {
 
@@ -220,8 +221,7 @@ TEST_F(MachineFaultTest, FullDiskForASavedMelody) {
       // Room for the melody's copy beside a WAV file, not for its sound.
       const hostile::FileSizeLimit limit(name == "old.mid" ? 100 : 100000);
       Seam(w).mnSaveMelody->Click();
-      for (int i = 0; i < 600 && Seam(w).SaveTask1->Running(); ++i) ui::testing::Wait(20);
-      ASSERT_FALSE(Seam(w).SaveTask1->Running());
+      ASSERT_TRUE(testsupport::ProcessUntil([&] { return !Seam(w).SaveTask1->Running(); }));
     }
     ui::testing::SetOpenDialogHandler(nullptr);
     // Answered OK: the existing file is to be replaced.

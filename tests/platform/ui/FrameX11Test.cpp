@@ -23,9 +23,11 @@ TEST(FrameX11, BoundsSetBeforeTheFirstShowAreTheOuterBoundsOfTheFramedWindow) {
   form.SetHeight(369);
   form.Show();
 
-  testsupport::ProcessUntil([&] { return form.FrameWidth() != 0; }, std::chrono::seconds(5));
-  // Give the window manager time to answer the re-sizing that follows the frame.
-  ui::testing::Wait(500);
+  // The window manager frames the window, then answers the re-sizing that follows the frame.
+  testsupport::ProcessUntil([&] {
+    return form.FrameWidth() != 0 && form.Width() == 688 && form.Height() == 369 && form.Left() == 337 &&
+           form.Top() == 189;
+  });
 
   ASSERT_GT(form.FrameWidth(), 0) << "openbox should have framed the window";
   EXPECT_EQ(form.Width(), 688);
