@@ -27,10 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Handles the window's messages until `done` holds or 10 seconds have passed.
-bool ProcessUntil(const std::function<bool()>& done) {
-  return testsupport::ProcessUntil(done, std::chrono::seconds(10));
-}
 
 capture::Rect OuterRect(const ui::Form& form) {
   return {form.Left(), form.Top(), form.Left() + form.Width(), form.Top() + form.Height()};
@@ -122,7 +118,7 @@ class CaptureClickTest : public testsupport::MainWindowFixture {
   }
   static void WaitInFront(ui::Form& form) {
     form.BringToFront();
-    ASSERT_TRUE(ProcessUntil([&] { return InFront(form); })) << "the window manager never put the form in front";
+    ASSERT_TRUE(testsupport::ProcessUntil([&] { return InFront(form); })) << "the window manager never put the form in front";
   }
 
   // Clicks Cap and expects the capture file to hold `expected`, the screen as it was.
