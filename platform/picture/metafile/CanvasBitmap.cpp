@@ -46,7 +46,8 @@ void Canvas::OnWhitePage(const QRectF& canvasBounds, QPainter::CompositionMode o
   pass([&](QRgb& p, std::size_t i, int, int) {
     const int rest = 255 - qAlpha(p);
     page[i] = rest == 255;
-    if (rest > 0) p = qRgba(qRed(p) + rest, qGreen(p) + rest, qBlue(p) + rest, 255);
+    const auto onWhite = [rest](int c) { return std::min(c + rest, 255); };  // premultiplied
+    if (rest > 0) p = qRgba(onWhite(qRed(p)), onWhite(qGreen(p)), onWhite(qBlue(p)), 255);
   });
   draw(op);
   bool unsure = false;
