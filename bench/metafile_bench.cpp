@@ -1,17 +1,24 @@
 // The metafile renderer: real files, the costliest drawing that its limits let through, and
-// how fast it refuses what they do not.
-#include <QGuiApplication>
-
+// how fast it refuses what they do not. Also a hostile region file and a real drawing dropped
+// on the real main window (Qt's offscreen platform, the sound sent nowhere), from the drop
+// until the melody plays: the time the window is held.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "bench/support/Clock.h"
+#include "bench/support/WindowBench.h"
 #include "platform/error/Error.h"
 #include "platform/picture/metafile/Metafile.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Testing.h"
+#include "shell/Bytetune_01.h"
 #include "tests/platform/picture/metafile/MetafileBytes.h"
+#include "tests/support/MainWindowSeam.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -70,6 +77,52 @@ void BM_RegionFile(benchmark::State& s) {
   Render(s, metafiletest::RegionFile(wmf, shape, metafiletest::RegionUse(s.range(1))), wmf);
 }
 
+testsupport::TempDir& Folder() {
+  static testsupport::TempDir folder;
+  return folder;
+}
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Drops the file on the window and measures until the drop has been handled: the picture
+// shown or its message answered, the melody made and playing. Counter: the processor time of
+// the window's thread in that span.
+void DropToMelody(benchmark::State& state, const Bytes& bytes, const std::string& name) {
+  const std::string path = Folder().Write(name, std::string(bytes.begin(), bytes.end()));
+  if (!fmBytetune_01) {
+    GV = TYPE_GV{};
+    ui::Application::CreateForm(fmBytetune_01);
+    fmBytetune_01->Show();
+    ui::Application::ProcessMessages();
+  }
+  TfmBytetune_01& w = *fmBytetune_01;
+  double cpu = 0;
+  for (auto _ : state) {
+    const auto start = benchsupport::Clock::now();
+    const double startCpu = ThreadSeconds();
+    if (!ui::testing::DropFiles(w, {path})) state.SkipWithError("the drop was refused");
+    state.SetIterationTime(benchsupport::SecondsSince(start));
+    cpu = ThreadSeconds() - startCpu;
+    if (Seam(w).MediaPlayer1->Player().GetMode() != media::Mode::Playing)
+      state.SkipWithError("no melody plays");
+    Seam(w).btnStop->Click();
+  }
+  state.counters["ui_cpu_ms"] = cpu * 1000;
+}
+
+void BM_DropOfficeDrawingWmf(benchmark::State& s) {
+  DropToMelody(s, Fixture("office-drawing.wmf"), "office-drawing.wmf");
+}
+// The region of about two million rectangles selected as the clip and filled.
+void BM_DropHostileRegionWmf(benchmark::State& s) {
+  DropToMelody(s, metafiletest::RegionFile(true, {4096, 480, 1}, metafiletest::RegionUse::Fill),
+               "region-4096x480.wmf");
+}
+
 BENCHMARK(BM_OfficeDrawingEmf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OfficeDrawingWmf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JapaneseTextEmf)->Unit(benchmark::kMillisecond);
@@ -79,13 +132,22 @@ BENCHMARK(BM_BlankCanvas)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegionFile)
     ->ArgsProduct({{0, 1}, {int(metafiletest::RegionUse::Fill), int(metafiletest::RegionUse::FillIntersected)}, {1, 0}})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DropOfficeDrawingWmf)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_DropHostileRegionWmf)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
+  benchsupport::StartWindowApplication(argc, argv, Folder().Path());
+  // The hostile file's "cannot be shown" message is answered at once, as a test answers it.
+  ui::testing::SetMessageBoxHandler([](const ui::testing::MessageBoxCall&) { return ui::IDOK; });
+  media::PlayerOptions silent;
+  silent.output = media::Output::Nothing;
+  ui::MediaPlayer::SetDefaultOptions(silent);
   benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (fmBytetune_01) ui::Application::FreeForm(fmBytetune_01);
+  ui::Application::Finalize();
   return 0;
 }

@@ -29,12 +29,15 @@ struct Limits {
   // about a second of drawing. Bounds what a single record can cost, which the clock cannot
   // interrupt.
   static constexpr double kRasterWork = 5e8;
-  static constexpr std::chrono::milliseconds kTime{2000};
+  // Processor time of drawing a whole file, all its records together: the time the window
+  // waits for a picture, however busy the machine is. Ordinary files take milliseconds.
+  static constexpr std::chrono::milliseconds kTime{1000};
 };
 
 // True when a width × height raster is within kSide and the picture's pixel bound.
 bool FitsLimits(std::int64_t width, std::int64_t height);
 
+// The work of one file, counted from its construction on the thread that draws the file.
 class Budget {
  public:
   Budget();
@@ -44,10 +47,26 @@ class Budget {
   void BitmapPixels(std::uint64_t count);
   // A pattern brush that the object table keeps (`count` pixels more, or fewer when negative).
   void PatternPixels(std::int64_t count);
+  // Work about to be done in one step that the clock cannot interrupt: refused when it passes
+  // kRasterWork with what came before, or when its estimated time passes what is left of kTime.
   void Raster(double work);
+  // The processor time this thread has spent since the budget was made.
+  std::chrono::nanoseconds Spent() const;
+  // Refuses the file once its time is spent: for long loops of the renderer's own, every
+  // kItemsPerLook items, since their estimate may be short on a slow machine.
+  void Check() const { CheckTime(0); }
+  static constexpr std::size_t kItemsPerLook = 1u << 16;
 
  private:
-  std::chrono::steady_clock::time_point deadline_;
+  // The clock is read at the first record and every 64th after it, and before any step of
+  // about a millisecond or more, or once smaller steps have come to that much.
+  static constexpr std::uint32_t kRecordsPerLook = 64;
+  static constexpr double kWorkPerLook = Limits::kRasterWork / 1000;
+  // Refuses the file when the time spent and the estimated time of `ahead` work pass kTime.
+  void CheckTime(double ahead) const;
+
+  std::chrono::nanoseconds start_;
+  double unclocked_ = 0;
   std::uint32_t records_ = 0;
   std::uint64_t points_ = 0;
   std::uint64_t bitmapPixels_ = 0;

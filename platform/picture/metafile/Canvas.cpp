@@ -543,6 +543,7 @@ QRegion Canvas::MapRects(const std::vector<QRect>& rects, const QTransform& toCa
   std::vector<QRect> parts;
   parts.reserve(std::min<std::size_t>(rects.size(), Limits::kRegionRects));
   for (const QRect& r : rects) {
+    if ((&r - rects.data()) % Budget::kItemsPerLook == 0) budget_.Check();
     if (toCanvas.type() <= QTransform::TxScale) {
       const QRectF m = toCanvas.mapRect(QRectF(r));
       const QRect q(QPoint(int(Bounded(std::round(m.left()))), int(Bounded(std::round(m.top())))),

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -138,7 +139,10 @@ class Canvas {
   QRegion PathRegion(const QPainterPath& canvas);
   void SetClip(std::optional<QRegion> clip);
   void Combine(const std::optional<QRegion>& region, int mode);
-  void MakeOpaque(const QRectF& canvasBounds);
+  // Runs `draw`, which paints within `canvasBounds` in the composition mode it is given, with
+  // `op`, a bitwise raster operation, on the white page.
+  void OnWhitePage(const QRectF& canvasBounds, QPainter::CompositionMode op,
+                   const std::function<void(QPainter::CompositionMode)>& draw);
 
   QImage& image_;
   Budget& budget_;

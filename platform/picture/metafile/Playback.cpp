@@ -18,6 +18,7 @@ void ObjectTable::Release(std::uint32_t index) {
   if (index < slots_.size() && slots_[index]) {
     budget_.PatternPixels(-PatternPixels(*slots_[index]));
     slots_[index].reset();
+    firstFree_ = std::min<std::size_t>(firstFree_, index);
   }
 }
 
@@ -34,9 +35,11 @@ void ObjectTable::PutPattern(std::uint32_t index, QImage pattern) {
 }
 
 void ObjectTable::Add(Object object) {
-  const auto free = std::find_if(slots_.begin(), slots_.end(), [](const auto& s) { return !s; });
+  const auto free = std::find_if(slots_.begin() + std::ptrdiff_t(firstFree_), slots_.end(),
+                                 [](const auto& s) { return !s; });
   // A header that counts too few objects gets more slots, up to the limit.
   const auto index = static_cast<std::uint32_t>(free - slots_.begin());
+  firstFree_ = index;
   if (free == slots_.end() && slots_.size() >= Limits::kObjects) OverLimit("オブジェクトの数");
   Put(index, std::move(object));
 }

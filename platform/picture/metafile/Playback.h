@@ -39,6 +39,9 @@ class ObjectTable {
   Canvas& canvas_;
   Budget& budget_;
   std::vector<std::optional<Object>> slots_;
+  // No slot below it is free, so that a full table of 65,535 objects is not searched from its
+  // start for every object added.
+  std::size_t firstFree_ = 0;
 };
 
 // A region rectangle from its edges (right and bottom outside it); empty when inverted.

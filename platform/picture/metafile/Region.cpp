@@ -90,10 +90,15 @@ QRegion UniteRects(std::vector<QRect> rects, Budget& budget) {
   std::vector<std::pair<int, int>> spans;  // left, right outside
   std::size_t next = 0, previous = 0;      // the first rectangle of the last band in `out`
   bool joinable = false;                   // the last band ends where this one starts
+  std::size_t unchecked = 0;
   for (std::size_t k = 0; k + 1 < ys.size(); ++k) {
     const int top = ys[k], bottom = ys[k + 1];
     std::erase_if(active, [&](std::size_t i) { return rects[i].top() + rects[i].height() <= top; });
     while (next < rects.size() && rects[next].top() == top) active.push_back(next++);
+    if ((unchecked += active.size()) >= Budget::kItemsPerLook) {
+      unchecked = 0;
+      budget.Check();
+    }
     spans.clear();
     for (std::size_t i : active) spans.emplace_back(rects[i].left(), rects[i].left() + rects[i].width());
     std::sort(spans.begin(), spans.end());
