@@ -4,6 +4,9 @@
 # The program sees WAYLAND_DISPLAY and XDG_RUNTIME_DIR of that session; DISPLAY only when
 # BYTETUNE_WESTON_KEEP_X is set (a session with X11 and Wayland), else none. weston runs with
 # --debug, so that weston-screenshooter may take the screen's picture (into the current folder);
+# headless, unless BYTETUNE_WESTON_BACKEND=x11 nests it in the X server of run-under-xvfb.sh,
+# which gives the session a keyboard and a pointer (a headless weston has neither, and the
+# toolkit's text fields fault when they draw their cursor without them);
 # BYTETUNE_WESTON_PID is its process, for a test that takes the compositor away.
 # The exit status is the program's; weston and its clients end with the script.
 set -euo pipefail
@@ -19,7 +22,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM
 
-XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --socket="$socket" --use-pixman \
+backend=${BYTETUNE_WESTON_BACKEND:-headless}-backend.so
+XDG_RUNTIME_DIR=$runtime weston --backend="$backend" --socket="$socket" --use-pixman \
   --width=1024 --height=768 --idle-time=0 --debug >"$runtime/weston.log" 2>&1 &
 weston=$!
 # weston listens once its socket is there: a minute's guard for a loaded machine.
