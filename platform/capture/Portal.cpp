@@ -1,5 +1,6 @@
 #include "platform/capture/Portal.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
@@ -59,9 +60,13 @@ QImage Screenshot() {
   const QString sender = bus.baseService().mid(1).replace(QLatin1Char('.'), QLatin1Char('_'));
   const QString request = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
   QEventLoop loop;
+  // Listening ends with the answer object.
   Answer answer(loop);
-  bus.connect(QLatin1String(kService), request, QStringLiteral("org.freedesktop.portal.Request"),
-              QStringLiteral("Response"), &answer, SLOT(Response(uint, QVariantMap)));
+  const auto listen = [&](const QString& path) {
+    bus.connect(QLatin1String(kService), path, QStringLiteral("org.freedesktop.portal.Request"),
+                QStringLiteral("Response"), &answer, SLOT(Response(uint, QVariantMap)));
+  };
+  listen(request);
 
   QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kService), QLatin1String(kPath),
                                                      QStringLiteral("org.freedesktop.portal.Screenshot"),
@@ -71,11 +76,10 @@ QImage Screenshot() {
                             {QStringLiteral("interactive"), true}};
   call << QString() << options;
   const QDBusMessage reply = bus.call(call);
-  if (reply.type() == QDBusMessage::ErrorMessage) {
-    bus.disconnect(QLatin1String(kService), request, QStringLiteral("org.freedesktop.portal.Request"),
-                   QStringLiteral("Response"), &answer, SLOT(Response(uint, QVariantMap)));
-    Fail(NoPortal());
-  }
+  if (reply.type() == QDBusMessage::ErrorMessage) Fail(NoPortal());
+  // A portal older than the handle tokens names a request of its own.
+  const QString named = qdbus_cast<QDBusObjectPath>(reply.arguments().value(0)).path();
+  if (!named.isEmpty() && named != request) listen(named);
   if (!answer.received) {
     QTimer::singleShot(kAnswerWaitMs, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
