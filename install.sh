@@ -9,13 +9,8 @@ prefix=${1:-$HOME/.local}
 ./scripts/install-deps.sh run
 ./scripts/build.sh build -DBYTETUNE_BUILD_TESTS=OFF -DBYTETUNE_BUILD_BENCH=OFF -DBYTETUNE_FUZZ=OFF \
   "-DCMAKE_INSTALL_PREFIX=$prefix" -- bytetune bytetune-render
+# The install strips the programs and refreshes the desktop's caches, so that menus and
+# "Open with" pick up the new entry at once.
 cmake --install build >/dev/null
-# Menus and "Open with" pick up the new entry at once where the desktop keeps caches.
-if command -v update-desktop-database >/dev/null; then
-  update-desktop-database -q "$prefix/share/applications" || true
-fi
-if command -v gtk-update-icon-cache >/dev/null && [ -e "$prefix/share/icons/hicolor/index.theme" ]; then
-  gtk-update-icon-cache -q "$prefix/share/icons/hicolor" || true
-fi
 echo "Bytetune is installed: $prefix/bin/bytetune (files listed in build/install_manifest.txt)"
 case ":$PATH:" in *":$prefix/bin:"*) ;; *) echo "Add $prefix/bin to PATH to start it as bytetune." ;; esac

@@ -1,12 +1,16 @@
 # cmake -P Uninstall.cmake MANIFEST: removes each file (or link) that the install listed in
 # MANIFEST, and then those of its folders that are left empty, up to the prefix's own folders.
 # Files that the program or the user made (the settings, the melody) are in no manifest and stay.
+# Then the desktop's caches of the folders that lost an entry or an icon are refreshed, so that
+# no type names the removed entry as its program.
 set(manifest ${CMAKE_ARGV3})
 if(NOT EXISTS "${manifest}")
   message(FATAL_ERROR "No install manifest at ${manifest}: nothing was installed from this build folder")
 endif()
 file(STRINGS "${manifest}" installed)
 set(folders "")
+set(entry_folders "")
+set(icon_themes "")
 foreach(path IN LISTS installed)
   if(IS_SYMLINK "${path}" OR EXISTS "${path}")
     message(STATUS "Removing: ${path}")
@@ -14,6 +18,11 @@ foreach(path IN LISTS installed)
   endif()
   get_filename_component(folder "${path}" DIRECTORY)
   list(APPEND folders "${folder}")
+  if(path MATCHES "^(.*/applications)/[^/]+\\.desktop$")
+    list(APPEND entry_folders "${CMAKE_MATCH_1}")
+  elseif(path MATCHES "^(.*/icons/hicolor)/")
+    list(APPEND icon_themes "${CMAKE_MATCH_1}")
+  endif()
 endforeach()
 # Only the folders that belong to the program alone; shared ones such as bin or share/icons
 # stay even when empty.
@@ -26,4 +35,14 @@ foreach(folder IN LISTS folders)
       file(REMOVE_RECURSE "${folder}")
     endif()
   endif()
+endforeach()
+
+include("${CMAKE_CURRENT_LIST_DIR}/DesktopCaches.cmake")
+list(REMOVE_DUPLICATES entry_folders)
+foreach(folder IN LISTS entry_folders)
+  bytetune_refresh_desktop_entries("${folder}")
+endforeach()
+list(REMOVE_DUPLICATES icon_themes)
+foreach(folder IN LISTS icon_themes)
+  bytetune_refresh_icon_cache("${folder}")
 endforeach()

@@ -16,6 +16,8 @@ run=(
   libjpeg62-turbo-dev libpng-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   libx11-dev libfontconfig-dev
+  # the window on a Wayland desktop, and the toolkit's own dialogs in the program's language
+  qt6-wayland qt6-translations-l10n
 )
 test=(
   # clang for the fuzz targets; its sanitizer and libFuzzer runtimes are only recommended by it.
@@ -29,6 +31,10 @@ test=(
   dbus libglib2.0-bin at-spi2-core python3-pyatspi
   imagemagick
   desktop-file-utils appstream
+  # the desktop's own clients of the desktop entry and the manual page
+  xdg-utils groff-base
+  # a headless Wayland compositor for the tests of a Wayland session
+  weston
   # a private sound server for the test that hears the installed program play
   pulseaudio pulseaudio-utils
 )

@@ -34,7 +34,7 @@ std::string GivenFile(const char* arg) {
 int main(int argc, char** argv) {
   if (!ui::DesktopSessionAvailable()) {
     std::fprintf(stderr, "bytetune: no display to open a window on: Bytetune needs a desktop session "
-                         "(X11, or Wayland through XWayland)\n");
+                         "(X11 or Wayland)\n");
     return 1;
   }
   // The toolkit sees the program's name alone, so that none of its own options is taken.

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/capture/Portal.h"
 #include "platform/capture/X11Screen.h"
 #include "platform/error/Error.h"
 #include "platform/picture/PictureQt.h"
@@ -25,6 +26,16 @@ Display* X11Display() {
   return display;
 }
 
+// On Wayland no program reads the screen or learns which window is in front: the desktop portal
+// gives the picture of the window or screen that the user picks. Asking for the window in front
+// takes that picture and keeps it here; the grab then gives what it shows.
+bool OnWayland() { return qGuiApp && QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+QImage& PortalPicture() {
+  static QImage picture;
+  return picture;
+}
+
 Rect Intersect(const Rect& a, const Rect& b) {
   return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
               std::min(a.bottom, b.bottom)};
@@ -33,15 +44,27 @@ Rect Intersect(const Rect& a, const Rect& b) {
 }  // namespace
 
 Rect ForegroundWindowRect() {
+  if (OnWayland()) {
+    PortalPicture() = portal::Screenshot();
+    return Rect{0, 0, PortalPicture().width(), PortalPicture().height()};
+  }
   std::optional<Rect> frame = x11::ForegroundFrame(X11Display());
   if (!frame) throw platform::CaptureError("画面を取り込めません。前面にウィンドウがありません。"_sj);
   return *frame;
 }
 
 picture::Picture GrabScreen(const Rect& rect) {
-  Display* display = X11Display();
   if (rect.Width() <= 0 || rect.Height() <= 0)
     throw platform::CaptureError("画面を取り込めません。取り込む範囲が空です。"_sj);
+  if (OnWayland()) {
+    if (PortalPicture().isNull())
+      throw platform::CaptureError("画面を取り込めません。ポータルの画像がありません。"_sj);
+    // copy() leaves what lies outside the portal's picture transparent black: made opaque.
+    QImage part = PortalPicture().copy(rect.left, rect.top, rect.Width(), rect.Height());
+    if (part.isNull()) throw platform::CaptureError("画面を取り込めません。メモリが足りません。"_sj);
+    return picture::FromQImage(part.convertToFormat(QImage::Format_RGB32));
+  }
+  Display* display = X11Display();
   QImage image(rect.Width(), rect.Height(), QImage::Format_RGB32);
   if (image.isNull()) throw platform::CaptureError("画面を取り込めません。メモリが足りません。"_sj);
   image.fill(Qt::black);

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QFont>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <algorithm>
 #include <cstdio>
 #include <set>
@@ -57,6 +59,17 @@ void SubstituteFonts() {
   QFont::insertSubstitution(QString::fromUtf8("ＭＳ Ｐ明朝"), QStringLiteral("IPAPMincho"));
 }
 
+// The toolkit's own texts (the file dialogs' labels and buttons, the message boxes' buttons, the
+// edit fields' context menus) in the program's language, Japanese, whatever the session's
+// locale. Where the toolkit's translations are not installed they stay in English.
+void TranslateToolkit(QApplication& app) {
+  auto* translator = new QTranslator(&app);
+  if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(translator);
+  else
+    delete translator;
+}
+
 // The toolkit's own diagnostics are not for the user, so the program writes nothing to the
 // terminal in normal use; only what ends the program (no display to connect to) is said.
 void Quiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -77,6 +90,7 @@ void Application::Initialize(int& argc, char** argv) {
   const detail::FontConfigWarmUp fonts;
   s.app = std::make_unique<QApplication>(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  TranslateToolkit(*s.app);
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
   SubstituteFonts();
   detail::AskFrameExtents();

@@ -4,9 +4,11 @@
 
 namespace ui {
 
-// True when the program can open its windows: an X display answers (X11, or Wayland through
-// XWayland), or the toolkit was told to use another platform (QT_QPA_PLATFORM, as the tests'
-// offscreen platform). Opens and closes one X connection.
+// True when the program can open its windows: an X display answers, or a Wayland compositor
+// does (the toolkit then takes Wayland, also where an X display answers as well), or the
+// toolkit was told to use another platform (QT_QPA_PLATFORM, as the tests' offscreen
+// platform). A QT_QPA_PLATFORM of xcb or wayland counts that session alone. Opens and closes
+// one connection to each display asked.
 bool DesktopSessionAvailable();
 
 }  // namespace ui

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks it as a user meets it:
 #   installed-launcher-test.sh SOURCE_DIR BUILD_DIR
-# the installed files and the launcher link, the desktop entry and metainfo through their
-# validators, the launcher started with a file on a private X server with a private sound
+# the installed files and the launcher link, the programs stripped, the desktop entry,
+# metainfo and manual pages through their validators, the launcher started with a file on a private X server with a private sound
 # server (the file shown, its melody heard and equal to bytetune-render's), the one line
 # without a display, and the uninstall that leaves the user's files.
 set -euo pipefail
@@ -29,17 +29,20 @@ cp "$manifest" "$work/manifest.txt"
 expected="bin/bytetune
 bin/bytetune-render
 lib/bytetune/bytetune
+share/applications/mimeinfo.cache
 share/applications/org.bytetune.Bytetune.desktop
 share/icons/hicolor/128x128/apps/bytetune.png
 share/icons/hicolor/256x256/apps/bytetune.png
 share/icons/hicolor/48x48/apps/bytetune.png
 share/icons/hicolor/scalable/apps/bytetune.svg
 share/man/man1/bytetune-render.1
+share/man/man1/bytetune.1
 share/metainfo/org.bytetune.Bytetune.metainfo.xml"
 actual=$(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort)
 [ "$actual" = "$(LC_ALL=C sort <<<"$expected")" ] || fail "installed files differ:
 $actual"
-[ "$(LC_ALL=C sort "$work/manifest.txt")" = "$(LC_ALL=C sort <<<"$expected" | sed "s|^|$prefix/|")" ] ||
+# The cache of the desktop entries is the install's refresh of the folder, not a file of its own.
+[ "$(LC_ALL=C sort "$work/manifest.txt")" = "$(grep -v mimeinfo.cache <<<"$expected" | LC_ALL=C sort | sed "s|^|$prefix/|")" ] ||
   fail "the install manifest does not list exactly the installed files"
 [ -L "$prefix/bin/bytetune" ] && [ "$(readlink "$prefix/bin/bytetune")" = ../lib/bytetune/bytetune ] ||
   fail "bin/bytetune is not a relative link to the program folder's program"
@@ -48,12 +51,38 @@ for size in 48 128 256; do
     fail "the ${size} px icon is not a PNG of that size"
 done
 
+# Stripped, as a package ships them; the build tree keeps its debug information.
+for program in lib/bytetune/bytetune bin/bytetune-render; do
+  ! readelf -S --wide "$prefix/$program" | grep -qE '\.(debug_info|symtab) ' || fail "$program is not stripped"
+done
+readelf -S --wide "$build/bytetune" | grep -q '\.debug_info ' || fail "the build tree's program lost its debug information"
+
 desktop=$prefix/share/applications/org.bytetune.Bytetune.desktop
-desktop-file-validate "$desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net "$prefix/share/metainfo/org.bytetune.Bytetune.metainfo.xml" >"$work/appstream.log" 2>&1 ||
+# A validator of Desktop Entry 1.4 does not know 1.5's SingleMainWindow yet; nothing else is said.
+desktop-file-validate "$desktop" >"$work/desktop.log" 2>&1 || true
+if desktop-file-validate --help | grep -q 'specification 1\.4'; then
+  sed -i '/key "SingleMainWindow" in group "Desktop Entry", but keys extending the format/d' "$work/desktop.log"
+fi
+[ ! -s "$work/desktop.log" ] || { cat "$work/desktop.log" >&2; fail "desktop-file-validate"; }
+appstreamcli validate --pedantic --no-net "$prefix/share/metainfo/org.bytetune.Bytetune.metainfo.xml" >"$work/appstream.log" 2>&1 ||
   { cat "$work/appstream.log" >&2; fail "appstreamcli validate"; }
-grep -qx 'Exec=bytetune %f' "$desktop" || fail "the desktop entry does not start bytetune with the file"
-grep -q '^MimeType=.*application/octet-stream;' "$desktop" || fail "the desktop entry is not offered for any file"
+# --pedantic says only that the reverse-DNS id has capital letters.
+[ "$(grep -c '^[EWIP]: ' "$work/appstream.log")" -eq 1 ] && grep -q '^P: .*cid-contains-uppercase-letter' "$work/appstream.log" ||
+  { cat "$work/appstream.log" >&2; fail "appstreamcli validate --pedantic"; }
+grep -qx "Exec=$prefix/bin/bytetune %f" "$desktop" || fail "the desktop entry does not start the installed bytetune with the file"
+grep -qx 'MimeType=application/octet-stream;' "$desktop" || fail "the desktop entry is not offered for any file"
+grep -qx 'SingleMainWindow=false' "$desktop" && grep -q '^Keywords=' "$desktop" || fail "SingleMainWindow or Keywords"
+# Both manual pages are clean for groff's every warning, and bytetune's has its sections.
+for page in bytetune bytetune-render; do
+  LC_ALL=C.UTF-8 groff -ww -man -z "$prefix/share/man/man1/$page.1" >"$work/groff.log" 2>&1 || true
+  [ ! -s "$work/groff.log" ] || { cat "$work/groff.log" >&2; fail "groff warns about $page.1"; }
+done
+for section in NAME SYNOPSIS DESCRIPTION ARGUMENTS KEYS FILES ENVIRONMENT 'EXIT STATUS'; do
+  grep -qx ".SH $section" "$prefix/share/man/man1/bytetune.1" || fail "bytetune.1 has no $section section"
+done
+for file in Bytetune.dat Bytetune.mid Bytetune.bmp XDG_DATA_HOME WAYLAND_DISPLAY; do
+  grep -q "$file" "$prefix/share/man/man1/bytetune.1" || fail "bytetune.1 does not name $file"
+done
 grep -q '^Categories=AudioVideo;Audio;Music;$' "$desktop" || fail "categories"
 grep -q '^Name\[ja\]=' "$desktop" || fail "no Japanese name"
 # The manual page documents every option that bytetune-render lists.
@@ -66,7 +95,7 @@ done
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/bytetune" >"$work/out.txt" 2>"$work/err.txt" || status=$?
 [ "$status" -eq 1 ] || fail "without a display the exit status is $status"
-[ "$(wc -l <"$work/err.txt")" -eq 1 ] && grep -q 'desktop session (X11, or Wayland through XWayland)' "$work/err.txt" ||
+[ "$(wc -l <"$work/err.txt")" -eq 1 ] && grep -q 'desktop session (X11 or Wayland)' "$work/err.txt" ||
   fail "without a display: $(cat "$work/err.txt")"
 [ ! -s "$work/out.txt" ] || fail "without a display something went to standard output"
 
