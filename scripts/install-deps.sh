@@ -31,6 +31,9 @@ test=(
   desktop-file-utils appstream
   # a private sound server for the test that hears the installed program play
   pulseaudio pulseaudio-utils
+  # the score checks: MuseScore 3 reads the MusicXML file and writes it back as MIDI, LilyPond
+  # engraves it; both run headless, LilyPond needs its fonts and Ghostscript for the pictures.
+  musescore3 lilypond fonts-texgyre ghostscript
 )
 case $profile in
   run) packages=("${run[@]}") ;;
