@@ -18,6 +18,7 @@ guard runs out or the check ends early.
 """
 
 import concurrent.futures
+import ctypes
 import os
 import random
 import shutil
@@ -34,6 +35,16 @@ GUARD = 300  # seconds for one program run; MuseScore starts slowly on a loaded 
 UNITS_PER_WHOLE = 144
 # Bytetune's ticks of each note value, as score units (1/144 of a whole note).
 UNITS_OF_TICKS = {48: 36, 32: 24, 24: 18, 21: 16, 16: 12, 12: 9, 11: 8, 8: 6}
+
+LIBC = ctypes.CDLL(None, use_errno=True)
+PR_SET_PDEATHSIG = 1
+
+
+def die_with_parent():
+    """In the child: killed when the thread that started it goes away, even by SIGKILL (a
+    test runner's timeout), so that no MuseScore outlives the check."""
+    LIBC.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
 
 running = set()
 running_lock = threading.Lock()
@@ -56,7 +67,7 @@ signal.signal(signal.SIGTERM, kill_all)
 def run(args, cwd, env=None):
     """Runs a program in its own process group; returns (exit status, output and errors)."""
     p = subprocess.Popen(args, cwd=cwd, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                         stderr=subprocess.STDOUT, start_new_session=True)
+                         stderr=subprocess.STDOUT, start_new_session=True, preexec_fn=die_with_parent)
     with running_lock:
         running.add(p)
     try:
