@@ -253,6 +253,24 @@ def main():
         if "Error at line" not in log and "is not a valid MusicXML file" not in log:
             failures.append("MuseScore did not report a score against the schema:\n" + log)
 
+        # The option on the command line: standard output, one FILE only, and a failed write.
+        text_file = files["text.txt"]
+        status, out = run([RENDER, "--method", "head", "--musicxml", "-", text_file], folder)
+        status2, _ = run([RENDER, "--method", "head", "-o", os.path.join(folder, "plain.mid"), "--musicxml",
+                          os.path.join(folder, "plain.musicxml"), text_file], folder)
+        with open(os.path.join(folder, "plain.musicxml"), encoding="utf-8") as f:
+            if status != 0 or status2 != 0 or out != f.read():
+                failures.append("--musicxml - wrote another score than --musicxml PATH")
+        for args in (["--musicxml", "x.musicxml", text_file, text_file], ["-o", "-", "--musicxml", "-", text_file],
+                     ["--info", "--musicxml", "-", text_file]):
+            status, out = run([RENDER] + args, folder)
+            if status != 2 or "bytetune-render: " not in out:
+                failures.append("%s: status %s, not a usage error:\n%s" % (args, status, out))
+        missing = os.path.join(folder, "no-such-folder", "x.musicxml")
+        status, out = run([RENDER, "-o", os.path.join(folder, "m.mid"), "--musicxml", missing, text_file], folder)
+        if status != 1 or ("cannot write " + missing) not in out:
+            failures.append("a score into a missing folder: status %s\n%s" % (status, out))
+
         all_cases = cases(files)
         extended_seen = False
         with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
