@@ -80,7 +80,7 @@ struct Part {
   std::uint8_t channel;  // the MIDI file's channel of these notes
   std::int32_t program;
   std::vector<score::Sound> sounds;
-  std::int32_t lowest = 128, highest = -1;
+  std::int32_t highest = -1;  // the highest key; -1 while no note sounds
 };
 
 void AddSound(Part& part, std::int32_t start, std::int32_t length, std::int32_t key) {
@@ -89,9 +89,7 @@ void AddSound(Part& part, std::int32_t start, std::int32_t length, std::int32_t 
     return;
   }
   part.sounds.push_back({start, length, key});
-  if (key == 0) return;
-  part.lowest = std::min(part.lowest, key);
-  part.highest = std::max(part.highest, key);
+  if (key != 0) part.highest = std::max(part.highest, key);
 }
 
 // Which letters and octaves carry which accidental so far in a bar.
@@ -248,12 +246,12 @@ std::string BuildMusicXml(const NoteList& notes, const text::String& currentFile
          "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.1 Partwise//EN\" "
          "\"http://www.musicxml.org/dtds/partwise.dtd\">\n"
          "<score-partwise version=\"3.1\">\n";
-  out += "<work><work-title>" + Escaped(title) + "</work-title></work>\n";
+  if (!title.empty()) out += "<work><work-title>" + Escaped(title) + "</work-title></work>\n";
   out += "<identification><encoding><software>Bytetune</software></encoding></identification>\n";
   out += "<defaults><scaling><millimeters>7</millimeters><tenths>40</tenths></scaling><page-layout><page-height>" +
          std::to_string(PageHeight) + "</page-height><page-width>" + std::to_string(PageWidth) +
          "</page-width></page-layout></defaults>\n";
-  WriteCredit(out, "title", title, PageHeight - 100, 20);
+  if (!title.empty()) WriteCredit(out, "title", title, PageHeight - 100, 20);
   WriteCredit(out, "subtitle", ChoiceLine(melody, method), PageHeight - 160, 12);
 
   out += "<part-list>\n";

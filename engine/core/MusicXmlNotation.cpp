@@ -36,7 +36,7 @@ std::vector<Piece> Clip(const std::vector<Piece>& pieces, std::int32_t from, std
 }
 
 // Writes one piece as the binary note values of its written length `display`, longest first;
-// `ratio` turns written into sounding time (normal / actual of its tuplet).
+// a written value sounds `normal` / `actual` of itself (1 / 1 outside a tuplet).
 void WritePiece(const Piece& p, std::int32_t display, std::int32_t actual, std::int32_t normal,
                 std::vector<WrittenNote>& out) {
   const std::size_t first = out.size();

@@ -245,6 +245,12 @@ TEST_F(MusicXmlTest, EachToneColourThatSoundsIsOnePartWithItsProgram) {
   const std::string rests = engine::BuildMusicXml(*notes, "x", melody, engine::ReadMethod::Head);
   EXPECT_EQ(Count(rests, "<part id="), 1u);
   EXPECT_NE(rests.find("<midi-channel>2</midi-channel><midi-program>47</midi-program>"), std::string::npos);
+  EXPECT_NE(rests.find("<clef><sign>G</sign><line>2</line></clef>"), std::string::npos);
+  // A part that stays below middle C (codes below those of the rhythms) is in the bass clef.
+  SetNotes({{10, 8}, {20, 8}});
+  melody.Tone = 1;
+  EXPECT_NE(engine::BuildMusicXml(*notes, "x", melody, engine::ReadMethod::Head).find("<clef><sign>F</sign><line>4</line></clef>"),
+            std::string::npos);
 }
 
 TEST_F(MusicXmlTest, TheTitleIsTheNameAsTheTitleLineShowsItAndTheCreditTheChoiceLine) {
