@@ -19,7 +19,7 @@ constexpr std::int32_t HarpProgram = 46;
 constexpr std::int32_t MiddleC = 60;
 
 // A page of A4 in tenths of a staff space (7 mm to 40 tenths), for the place of the credits.
-constexpr int PageWidth = 1200, PageHeight = 1697;
+constexpr int PageWidth = 1200, PageHeight = 1697, PageMargin = 85;
 
 // `s` (UTF-8) as XML character data: the markup characters as references, and the control
 // characters that XML 1.0 cannot hold as U+FFFD.
@@ -177,11 +177,14 @@ Instrument InstrumentOf(std::int32_t program) {
   return {ToneMenu.entries[2].caption, "Koto", "pluck.koto"};
 }
 
-void WriteCredit(std::string& out, std::string_view type, const std::string& words, int y, int size) {
+// A text of the first page, `justify` "center" in the middle or "right" at the right margin.
+void WriteCredit(std::string& out, std::string_view type, const std::string& words, int y, int size,
+                 std::string_view justify) {
+  const int x = justify == "right" ? PageWidth - PageMargin : PageWidth / 2;
   out += "<credit page=\"1\"><credit-type>";
   out += type;
-  out += "</credit-type><credit-words default-x=\"" + std::to_string(PageWidth / 2) + "\" default-y=\"" +
-         std::to_string(y) + "\" font-size=\"" + std::to_string(size) + "\" justify=\"center\" valign=\"top\">" +
+  out += "</credit-type><credit-words default-x=\"" + std::to_string(x) + "\" default-y=\"" + std::to_string(y) +
+         "\" font-size=\"" + std::to_string(size) + "\" justify=\"" + std::string(justify) + "\" valign=\"top\">" +
          Escaped(words) + "</credit-words></credit>\n";
 }
 
@@ -251,8 +254,10 @@ std::string BuildMusicXml(const NoteList& notes, const text::String& currentFile
   out += "<defaults><scaling><millimeters>7</millimeters><tenths>40</tenths></scaling><page-layout><page-height>" +
          std::to_string(PageHeight) + "</page-height><page-width>" + std::to_string(PageWidth) +
          "</page-width></page-layout></defaults>\n";
-  if (!title.empty()) WriteCredit(out, "title", title, PageHeight - 100, 20);
-  WriteCredit(out, "subtitle", ChoiceLine(melody, method), PageHeight - 160, 12);
+  // The choice line stands below the title at the right, where notation programs that lay out
+  // their own title frame keep it apart from the title.
+  if (!title.empty()) WriteCredit(out, "title", title, PageHeight - 100, 20, "center");
+  WriteCredit(out, "subtitle", ChoiceLine(melody, method), PageHeight - 160, 12, "right");
 
   out += "<part-list>\n";
   for (std::size_t p = 0; p < parts.size(); ++p) {
