@@ -22,7 +22,7 @@ const char* const UsageText =
     "  --wav PATH             also render the melody into a WAV file (44.1 kHz, 16-bit stereo), with\n"
     "                         the program's synthesizer and SoundFont, its fading end included;\n"
     "                         \"-\" is standard output\n"
-"  --musicxml PATH        also write the melody as a score, a MusicXML 3.1 file (one part per\n"
+    "  --musicxml PATH        also write the melody as a score, a MusicXML 3.1 file (one part per\n"
     "                         tone colour, the rhythm's bars and the tempo); \"-\" is standard output\n"
     "  -f, --force            write a MIDI or WAV file to standard output even when it is a terminal\n"
     "  -j, --jobs N           convert up to N FILEs at once (default: one per processor core);\n"
