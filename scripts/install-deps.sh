@@ -37,6 +37,9 @@ test=(
   weston
   # a private sound server for the test that hears the installed program play
   pulseaudio pulseaudio-utils
+  # the score checks: MuseScore 3 reads the MusicXML file and writes it back as MIDI, LilyPond
+  # engraves it; both run headless. LilyPond's text fonts (TeX Gyre) are only recommended by it.
+  musescore3 lilypond fonts-texgyre
 )
 case $profile in
   run) packages=("${run[@]}") ;;

@@ -13,6 +13,7 @@
 #include "engine/core/Analysis.h"
 #include "engine/core/Melody.h"
 #include "engine/core/MenuChoices.h"
+#include "engine/core/NoteList.h"
 #include "engine/core/Rhythm.h"
 #include "platform/mediaplayer/MediaPlayer.h"
 #include "platform/mpris/MediaControls.h"
@@ -122,6 +123,14 @@ struct MainWindowState {
   ui::SaveDialog* SaveDialog1;
   ui::BackgroundTask* SaveTask1;  // a WAV file being rendered
   std::vector<std::uint8_t> MelodyBytes;  // "Bytetune.mid" as the last conversion wrote it
+  // What the last conversion's score is made from, kept beside MelodyBytes for a save.
+  struct ScoreInput {
+    engine::NoteList Notes;
+    text::String CurrentFile;
+    engine::Melody Melody;
+    engine::ReadMethod Method;
+  };
+  std::unique_ptr<ScoreInput> LastScore;
   std::string SaveFolder;  // the folder of the last save, for the rest of the run
 
   // Files in the program folder, as system paths.

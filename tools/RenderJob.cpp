@@ -15,6 +15,7 @@
 #include "platform/media/Player.h"
 #include "platform/text/PathText.h"
 #include "tools/RenderFailure.h"
+#include "tools/RenderScore.h"
 #include "tools/StandardStreams.h"
 
 namespace render {
@@ -148,6 +149,7 @@ Outcome RunJob(const RenderOptions& options, const Job& job, engine::NoteList& n
       Checked("cannot write ", job.output, [&] { engine::WriteMidiFile(job.output, job.trackName, notes, m); });
     }
     if (options.Wav) WriteWav(midiPath, *options.Wav);
+    if (options.MusicXml) WriteScore(*options.MusicXml, job.trackName, notes, m, options.Menus.Method);
     if (options.Dump) WriteDump(job, *options.Dump);
     if (options.Info) outcome.out = Info(job.file, m, notes);
     outcome.ok = true;

@@ -22,6 +22,8 @@ const char* const UsageText =
     "  --wav PATH             also render the melody into a WAV file (44.1 kHz, 16-bit stereo), with\n"
     "                         the program's synthesizer and SoundFont, its fading end included;\n"
     "                         \"-\" is standard output\n"
+    "  --musicxml PATH        also write the melody as a score, a MusicXML 3.1 file (one part per\n"
+    "                         tone colour, the rhythm's bars and the tempo); \"-\" is standard output\n"
     "  -f, --force            write a MIDI or WAV file to standard output even when it is a terminal\n"
     "  -j, --jobs N           convert up to N FILEs at once (default: one per processor core);\n"
     "                         the melodies and messages are those of one FILE after another\n"
@@ -115,6 +117,8 @@ RenderOptions ParseOptions(const std::vector<std::string>& args) {
       o.Dump = value();
     } else if (arg == "--wav") {
       o.Wav = value();
+    } else if (arg == "--musicxml") {
+      o.MusicXml = value();
     } else {
       throw UsageError("unknown option " + arg);
     }
@@ -126,10 +130,13 @@ RenderOptions ParseOptions(const std::vector<std::string>& args) {
   if (o.Files.size() > 1 && o.Output) throw UsageError("-o is for one FILE only");
   if (o.Files.size() > 1 && o.Dump) throw UsageError("--dump is for one FILE only");
   if (o.Files.size() > 1 && o.Wav) throw UsageError("--wav is for one FILE only");
+  if (o.Files.size() > 1 && o.MusicXml) throw UsageError("--musicxml is for one FILE only");
   if (o.Output && o.OutputDir) throw UsageError("-o and -d cannot go together");
   const bool midiOut = o.Output == StandardStream, wavOut = o.Wav == StandardStream;
   if (midiOut && wavOut) throw UsageError("-o - and --wav - cannot both write to standard output");
   if (o.Info && (midiOut || wavOut)) throw UsageError("--info cannot go with standard output as -o or --wav");
+  if (o.MusicXml == StandardStream && (midiOut || wavOut || o.Info))
+    throw UsageError("--musicxml - cannot share standard output with -o -, --wav - or --info");
   if (std::count(o.Files.begin(), o.Files.end(), StandardStream) > 1)
     throw UsageError("standard input (-) can be read only once");
   return o;

@@ -38,5 +38,10 @@ void TfmBytetune_01::WriteMidiFile(const engine::Melody& melody) {
   engine::WriteMidiFile(MidiPath, GV.CurrentFile(), GV.Notes, melody);
   // Kept for a save, which then writes this melody even after "Bytetune.mid" has changed.
   MelodyBytes = engine::BuildMidiFile(GV.Notes, GV.CurrentFile(), melody);
+  if (!LastScore) LastScore = std::make_unique<ScoreInput>();
+  LastScore->Notes = GV.Notes;
+  LastScore->CurrentFile = GV.CurrentFile();
+  LastScore->Melody = melody;
+  LastScore->Method = CurrentMenuChoices().Method;
   mnSaveMelody->SetEnabled(true);
 }

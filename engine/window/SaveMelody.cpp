@@ -1,11 +1,12 @@
-// Saving the melody from the File menu: the last conversion's MIDI file byte for byte, or its
-// sound rendered into a WAV file on a worker thread. Both go through a new file beside the
-// target that replaces it only once complete, so a failed or cancelled save leaves nothing
-// behind and never spoils a good file.
+// Saving the melody from the File menu: the last conversion's MIDI file byte for byte, its
+// sound rendered into a WAV file on a worker thread, or its score as a MusicXML file. All go
+// through a new file beside the target that replaces it only once complete, so a failed or
+// cancelled save leaves nothing behind and never spoils a good file.
 #include <cctype>
 #include <memory>
 #include <string>
 
+#include "engine/core/MusicXml.h"
 #include "platform/error/Error.h"
 #include "platform/files/Files.h"
 #include "platform/files/Messages.h"
@@ -17,10 +18,17 @@ namespace {
 
 // The dialog's filters, in this order; each description shows its pattern, as the user reads it.
 const text::String& SaveFilter() {
-  static const text::String filter = "MIDI ファイル (*.mid)|*.mid|WAV ファイル (*.wav)|*.wav"_sj;
+  static const text::String filter =
+      "MIDI ファイル (*.mid)|*.mid|WAV ファイル (*.wav)|*.wav|MusicXML 楽譜 (*.musicxml)|*.musicxml"_sj;
   return filter;
 }
 constexpr int kWavFilter = 2;
+constexpr int kScoreFilter = 3;
+
+// The extension of filter `index` (counted from 1).
+const char* FilterExtension(int index) {
+  return index == kWavFilter ? ".wav" : index == kScoreFilter ? ".musicxml" : ".mid";
+}
 
 // The extension of the name part in lower case, with its period; empty when there is none.
 std::string ExtensionOf(const std::string& path) {
@@ -65,14 +73,14 @@ void TfmBytetune_01::mnSaveMelodyClick(ui::Component* /*Sender*/) {
   SaveDialog1->SetTitle("メロディーを保存するファイルを指定して下さい。"_sj);
   SaveDialog1->SetFilter(SaveFilter());
   SaveDialog1->SetInitialDirPath(SaveFolder.empty() ? text::FolderOf(current) : SaveFolder);
-  SaveDialog1->SetFileNamePath(text::NameOf(current) + (SaveDialog1->FilterIndex() == kWavFilter ? ".wav" : ".mid"));
+  SaveDialog1->SetFileNamePath(text::NameOf(current) + FilterExtension(SaveDialog1->FilterIndex()));
   if (!SaveDialog1->Execute()) return;
 
   // The name's own extension decides; a name without one takes that of the chosen filter.
   std::string path = SaveDialog1->FileNameUtf8();
   std::string ext = ExtensionOf(path);
-  if (ext != ".mid" && ext != ".wav") {
-    ext = SaveDialog1->FilterIndex() == kWavFilter ? ".wav" : ".mid";
+  if (ext != ".mid" && ext != ".wav" && ext != ".musicxml") {
+    ext = FilterExtension(SaveDialog1->FilterIndex());
     path += ext;
   }
   SaveFolder = text::FolderOf(path);
@@ -84,6 +92,12 @@ void TfmBytetune_01::mnSaveMelodyClick(ui::Component* /*Sender*/) {
   try {
     if (ext == ".mid") {
       files::ReplaceFile(path, MelodyBytes.data(), MelodyBytes.size());
+      return;
+    }
+    if (ext == ".musicxml") {
+      const std::string score =
+          engine::BuildMusicXml(LastScore->Notes, LastScore->CurrentFile, LastScore->Melody, LastScore->Method);
+      files::ReplaceFile(path, score.data(), score.size());
       return;
     }
     // The melody to render is copied beside the WAV file: a conversion meanwhile changes

@@ -92,7 +92,8 @@ TEST_F(SaveMelodyTest, TheMidiFileIsTheLastConversionByteForByte) {
   EXPECT_TRUE(dialogs[0].save);
   EXPECT_EQ(dialogs[0].initialDir, folder.Path()) << "the current file's folder at first";
   EXPECT_EQ(dialogs[0].fileName, "tune.bin.mid");
-  EXPECT_EQ(dialogs[0].filters, (std::vector<std::string>{"MIDI ファイル (*.mid) (*.mid)", "WAV ファイル (*.wav) (*.wav)"}));
+  EXPECT_EQ(dialogs[0].filters, (std::vector<std::string>{"MIDI ファイル (*.mid) (*.mid)", "WAV ファイル (*.wav) (*.wav)",
+                                                          "MusicXML 楽譜 (*.musicxml) (*.musicxml)"}));
   EXPECT_TRUE(boxes.empty());
 
   // The next save starts in the folder of this one; a name without an extension takes the
@@ -144,6 +145,28 @@ TEST_F(SaveMelodyTest, TheWavFileIsWhatTheRenderToolMakesWhilePlaybackGoesOn) {
   AnswerSaveDialog(std::nullopt);
   Seam(form).mnSaveMelody->Click();
   EXPECT_EQ(dialogs.back().fileName, "tune.bin.wav");
+}
+
+TEST_F(SaveMelodyTest, TheScoreIsWhatTheRenderToolWritesTitledAndCreditedAsTheWindowShowsIt) {
+  TfmBytetune_01& form = StartWithMelody();
+  const std::string choices = ChoiceLine();
+  const std::string dir = folder.Path() + "out/";
+  std::filesystem::create_directory(dir);
+  ASSERT_TRUE(playbacktest::RunRender("-o '" + dir + "ref.mid' --musicxml '" + dir + "ref.musicxml' '" + input + "'"));
+
+  // A name without an extension takes the score filter's.
+  AnswerSaveDialog(dir + "song", 3);
+  Save(form);
+  EXPECT_TRUE(boxes.empty());
+  const std::string score = Read(dir + "song.musicxml");
+  EXPECT_EQ(score, Read(dir + "ref.musicxml"));
+  EXPECT_NE(score.find("<work-title>tune.bin</work-title>"), std::string::npos);
+  EXPECT_NE(score.find("\">" + choices + "</credit-words>"), std::string::npos) << choices;
+  EXPECT_EQ(Names(dir), (std::set<std::string>{"ref.mid", "ref.musicxml", "song.musicxml"}));
+
+  AnswerSaveDialog(std::nullopt);
+  Seam(form).mnSaveMelody->Click();
+  EXPECT_EQ(dialogs.back().fileName, "tune.bin.musicxml");
 }
 
 TEST_F(SaveMelodyTest, ACancelledWavLeavesNothingAndKeepsTheOldFile) {
