@@ -35,7 +35,10 @@ void WriteOutput(const std::string& path, const void* data, std::size_t size) {
 
 void WriteDump(const Job& job, const std::string& dumpPath) {
   const text::String dump = Checked("cannot read ", job.file, [&] { return display::HexDump(job.input); });
-  WriteOutput(dumpPath, dump.data(), dump.size());
+  if (dumpPath != StandardStream) return WriteOutput(dumpPath, dump.data(), dump.size());
+  // Here "-" is a file of that name, as it has always been: standard output is the melody's
+  // or the sound's.
+  Checked("cannot write ", dumpPath, [&] { files::ReplaceFile(dumpPath, dump.data(), dump.size(), files::Durability::System); });
 }
 
 // Renders the melody at `midiPath` into the file at `soundPath`, made for `wavPath`; a failure
