@@ -22,7 +22,10 @@ RENDER = os.path.abspath(sys.argv[1])
 failures = []
 
 # Every program this check starts is in its process group, ended with it.
-os.setpgrp()
+try:
+    os.setpgrp()
+except OSError:  # a session leader already leads its group
+    pass
 
 
 def end_all():
@@ -182,28 +185,39 @@ with tempfile.TemporaryDirectory() as work:
     check(read(os.path.join(work, "jobs8", "in07.bin.mid")) == read(os.path.join(work, "jobs1", "in07.bin.mid")),
           "--jobs: the first of two same names wins")
 
-    # What the tool writes, and where. A short FILE keeps the WAV renderings few and short.
-    with open(os.path.join(work, "tiny.bin"), "wb") as f:
-        f.write(b"tiny melody")
-    r = run(["-o", "tiny.mid", "--dump", "tiny.txt", "--wav", "tiny.wav", "tiny.bin"], work)
-    check(r.returncode == 0, "reference outputs: %r" % r.stderr)
-    expected = {"-o": read(os.path.join(work, "tiny.mid")), "--dump": read(os.path.join(work, "tiny.txt")),
-                "--wav": read(os.path.join(work, "tiny.wav"))}
+    # What the tool writes, and where. The melody and the WAV file are those of one byte (no
+    # notes: a quarter of a second of sound); the dump is that of 40 kB, longer than a pipe
+    # holds.
+    with open(os.path.join(work, "short.bin"), "wb") as f:
+        f.write(b"x")
+    with open(os.path.join(work, "long.bin"), "wb") as f:
+        f.write(bytes(rnd.randrange(256) for _ in range(40000)))
+    source = {"-o": "short.bin", "--dump": "long.bin", "--wav": "short.bin"}
+    expected = {}
+    for option, name in (("-o", "short.mid"), ("--dump", "long.txt"), ("--wav", "short.wav")):
+        r = run([option, name] + ([] if option == "-o" else ["-o", "side.mid"]) + [source[option]], work)
+        check(r.returncode == 0, "reference %s: %r" % (option, r.stderr))
+        expected[option] = read(os.path.join(work, name))
+    check(len(expected["--dump"]) > 65536, "the dump is longer than a pipe holds")
 
     # The devices written to: nodes of this check's own where it may make them (as root), so
     # that a tool that replaced its target instead could not take the machine's /dev/null.
     def device(name, minor):
-        if os.geteuid() != 0:
-            return "/dev/" + name
         path = os.path.join(work, name)
-        os.mknod(path, stat.S_IFCHR | 0o666, os.makedev(1, minor))
-        return path
+        try:
+            os.mknod(path, stat.S_IFCHR | 0o666, os.makedev(1, minor))
+            os.close(os.open(path, os.O_WRONLY))
+            return path
+        except OSError:  # not root, or a container that lets no device be made or opened
+            if os.path.exists(path):
+                os.unlink(path)
+            return "/dev/" + name
 
     null, full = device("null", 3), device("full", 7)
 
     def outputs(option, path, melody="side.mid"):
         """The arguments that send `option`'s output to `path`, the melody to `melody`."""
-        return [option, path] + ([] if option == "-o" else ["-o", melody]) + ["tiny.bin"]
+        return [option, path] + ([] if option == "-o" else ["-o", melody]) + [source[option]]
 
     # A link at the name is replaced, never written through; a full disk (a file size limit)
     # leaves the earlier file whole and nothing beside it.
@@ -239,7 +253,7 @@ with tempfile.TemporaryDirectory() as work:
         check(r.returncode == 0 and read(os.path.join(work, name)) == expected[option],
               "%s to a 255-byte name: %r" % (option, r.stderr))
     with open(os.path.join(work, "l" * 251), "wb") as f:
-        f.write(b"tiny melody")
+        f.write(b"x")
     r = run(["-d", "long", "l" * 251], work)
     check(r.returncode == 0 and read(os.path.join(work, "long", "l" * 251 + ".mid")).startswith(b"MThd"),
           "-d with a 251-byte FILE name: %r" % r.stderr)
@@ -294,12 +308,12 @@ with tempfile.TemporaryDirectory() as work:
         r = run(outputs(option, null), work)
         check(r.returncode == 0 and r.stderr == b"", "%s %s: %r" % (option, null, r.stderr))
         check(stat.S_ISCHR(os.stat(null).st_mode), "%s: %s stays a device" % (option, null))
-    r = run(["--dump", full, "tiny.bin"], work)
+    r = run(["--dump", full, "short.bin"], work)
     check(r.returncode == 1 and b"cannot write " + full.encode() + b": " in r.stderr, "--dump %s: %r" % (full, r.stderr))
     check(stat.S_ISCHR(os.stat(full).st_mode), "%s stays a device" % full)
 
     # A standard output whose reader has gone: said once, exit 1, no death by a signal.
-    for args in (["-o", "-", "tiny.bin"], ["--wav", "-", "-o", "side.mid", "tiny.bin"]):
+    for args in (["-o", "-", "short.bin"], ["--wav", "-", "-o", "side.mid", "short.bin"]):
         reader_end, writer_end = os.pipe()
         os.close(reader_end)
         p = subprocess.run([RENDER] + args, cwd=work, stdout=writer_end, stderr=subprocess.PIPE)
@@ -338,7 +352,7 @@ with tempfile.TemporaryDirectory() as work:
           "forged name escaped: %r" % lines[0])
     check(lines[2] == "bytetune-render: 0 of 2 FILEs rendered, 2 failed", "forged name: the one summary %r" % lines[2])
     with open(os.path.join(work, "tab\tname"), "wb") as f:
-        f.write(b"tiny melody")
+        f.write(b"x")
     r = run(["--info", "-o", null, "tab\tname"], work)
     check(r.stdout.startswith(b"file: tab\\tname\n"), "--info escapes the name: %r" % r.stdout[:40])
     check(os.listdir(scratch) == [], "nothing left in $TMPDIR: %s" % os.listdir(scratch))
