@@ -130,10 +130,12 @@ int CreateUniqueBeside(const std::string& target, std::string& name) {
 }
 
 // Flushes the folder's list of names to the disk, so that a rename into it outlives a power
-// cut. A file system that cannot flush a folder (EINVAL) keeps its names its own way.
+// cut; returns the error of a flush that failed. A file system that cannot flush a folder
+// (EINVAL) keeps its names its own way, and a folder that the user may write but not read
+// (a drop folder) cannot be opened to be flushed: the file is in place all the same.
 int SyncFolder(const std::string& path) {
   const int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
+  if (fd < 0) return 0;
   const int err = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
   close(fd);
   return err;
