@@ -48,11 +48,11 @@ struct Stamp {
 Stamp FolderCreationTime(const std::string& folder);
 
 // How far a replacing write takes the new bytes. To the disk for what the user keeps (the
-// settings, a saved melody, the capture): the new file before the rename, its folder after
-// it; to the system only for a file made again
-// at every use (the melody that PLAY writes, bytetune-render's output, as other command-line
-// tools write theirs), which spares the user the wait for a disk flush of several
-// milliseconds. Either way a failed write leaves the earlier file as it was.
+// settings, a saved melody, the capture): the new file before the rename, its folder after it.
+// To the system only for a file made again at every use (the melody that PLAY writes,
+// bytetune-render's output, as other command-line tools write theirs), which spares the user
+// the wait for a disk flush of several milliseconds. Either way a failed write leaves the
+// earlier file as it was.
 enum class Durability { Disk, System };
 
 // Writes the bytes to a new file of a unique name beside `path` (created exclusively, never
