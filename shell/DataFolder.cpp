@@ -1,13 +1,16 @@
 #include "shell/DataFolder.h"
 
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+
+#include "platform/error/Error.h"
+#include "platform/files/Files.h"
+#include "platform/ui/Application.h"
 
 namespace {
 
@@ -37,10 +40,20 @@ std::string DataFolder(const std::string& programFolder) {
   const std::optional<std::string> home = UserDataHome();
   if (!home) return programFolder;
   const std::string folder = *home + "/bytetune";
-  // Private to the user, as the base directory rules ask of the folders made in them. A folder
-  // that cannot be made shows as the error of the first file written there.
   std::error_code ignored;
   std::filesystem::create_directories(*home, ignored);
-  mkdir(folder.c_str(), 0700);
+  // Private to the user, as the base directory rules ask of the folders made in them. One that
+  // is not is said once, as the standard error report, and left alone: the program folder is
+  // kept, whose files then report that they cannot be written.
+  try {
+    files::MakePrivateFolder(folder);
+  } catch (const platform::FileOpenError& e) {
+    static std::string reported;
+    if (reported != e.Message()) {
+      reported = e.Message();
+      ui::Application::ShowException(e);
+    }
+    return programFolder;
+  }
   return folder + "/";
 }

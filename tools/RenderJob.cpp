@@ -1,5 +1,6 @@
 #include "tools/RenderJob.h"
 
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -7,70 +8,68 @@
 #include "engine/core/Conversion.h"
 #include "engine/core/MenuTable.h"
 #include "engine/core/MidiFile.h"
+#include "engine/core/MusicXml.h"
 #include "hexdump/HexDump.h"
 #include "platform/error/Error.h"
-#include "platform/files/FileStream.h"
 #include "platform/files/Files.h"
 #include "platform/files/Messages.h"
 #include "platform/media/Player.h"
 #include "platform/text/PathText.h"
 #include "tools/RenderFailure.h"
-#include "tools/RenderScore.h"
 #include "tools/StandardStreams.h"
 
 namespace render {
 
 namespace {
 
-// The folder part of a path, "." when it has none.
-std::string FolderPart(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The platform's message on one line, in UTF-8.
-std::string Reason(const platform::Error& e) {
-  std::string reason = text::ToUtf8(e.Message());
-  for (std::size_t at; (at = reason.find("\r\n")) != std::string::npos;) reason.replace(at, 2, " ");
-  return reason;
-}
-
-// Runs `step`, turning a platform error into a failure led by `lead` and `name`.
-template <class Step>
-auto Checked(const char* lead, const std::string& name, Step&& step) {
-  try {
-    return step();
-  } catch (const platform::Error& e) {
-    throw RenderFailure{std::string(lead) + name + ": " + Reason(e)};
+// Writes the bytes to `path` as it stands when it is a stream, else through a new file that
+// replaces it once whole (made again at every run: no wait for the disk).
+void WriteOutput(const std::string& path, const void* data, std::size_t size) {
+  if (StreamOutput::At(path)) {
+    StreamOutput out(path);
+    out.Write(data, size);
+    out.Close();
+    return;
   }
+  Checked("cannot write ", path, [&] { files::ReplaceFile(path, data, size, files::Durability::System); });
 }
 
 void WriteDump(const Job& job, const std::string& dumpPath) {
   const text::String dump = Checked("cannot read ", job.file, [&] { return display::HexDump(job.input); });
-  Checked("cannot write ", dumpPath, [&] {
-    files::FileStream out(dumpPath, files::FileStream::Mode::Create);
-    out.Write(dump.data(), dump.size());
-    out.Close();
-  });
+  if (dumpPath != StandardStream) return WriteOutput(dumpPath, dump.data(), dump.size());
+  // Here "-" is a file of that name, as it has always been: standard output is the melody's
+  // or the sound's.
+  Checked("cannot write ", dumpPath, [&] { files::ReplaceFile(dumpPath, dump.data(), dump.size(), files::Durability::System); });
+}
+
+// Renders the melody at `midiPath` into the file at `soundPath`, made for `wavPath`; a failure
+// to write it is told as that of `written`.
+void RenderInto(const std::string& midiPath, const std::string& soundPath, const std::string& wavPath,
+                const std::string& written) {
+  try {
+    media::RenderToWav(midiPath, soundPath);
+  } catch (const platform::PlayerError& e) {
+    // A renderer that finds no output in its file could not write it (a full disk).
+    if (e.Code() != media::kNoAudioOutput) throw RenderFailure{"cannot render " + wavPath + ": " + Reason(e)};
+    throw platform::FileWriteError(files::detail::WriteFailed(written, 0));
+  }
 }
 
 // Renders the melody at `midiPath` into `wavPath`, through a new file beside it that replaces
-// it only once the sound is complete; "-" writes to standard output.
+// it only once the sound is complete. A stream gets the sound once it is complete, from a
+// scratch file: a WAV file's header is written last, where a stream cannot go back.
 void WriteWav(const std::string& midiPath, const std::string& wavPath) {
-  if (wavPath == StandardStream) {
-    Checked("cannot render ", wavPath, [&] { return media::RenderToWav(midiPath, wavPath); });
+  if (StreamOutput::At(wavPath)) {
+    ScratchFile sound("cannot buffer the sound");
+    Checked("cannot write ", wavPath, [&] { RenderInto(midiPath, sound.Path(), wavPath, TemporaryFolder()); });
+    StreamOutput out(wavPath);
+    out.Write(sound);
+    out.Close();
     return;
   }
   Checked("cannot write ", wavPath, [&] {
     files::PendingFile wav(wavPath);
-    try {
-      media::RenderToWav(midiPath, wav.TempPath());
-    } catch (const platform::PlayerError& e) {
-      // A renderer that finds no output in its file could not write it (a full disk).
-      if (e.Code() != media::kNoAudioOutput) throw RenderFailure{"cannot render " + wavPath + ": " + Reason(e)};
-      throw platform::FileWriteError(files::detail::WriteFailed(wavPath, 0));
-    }
+    RenderInto(midiPath, wav.TempPath(), wavPath, wavPath);
     wav.Commit(files::Durability::System);
   });
 }
@@ -83,7 +82,7 @@ std::string_view Caption(const engine::OptionMenu<N>& menu, std::int32_t index) 
 
 std::string Info(const std::string& file, const engine::Melody& m, const engine::NoteList& notes) {
   std::ostringstream out;
-  out << "file: " << file << "\n"
+  out << "file: " << Escaped(file) << "\n"
       << "scale: " << Caption(engine::ScaleMenu, m.Scale) << "\n"
       << "rhythm: " << Caption(engine::RhythmMenu, m.Rhythm) << "\n"
       << "tone: " << Caption(engine::ToneMenu, m.Tone) << "\n"
@@ -96,7 +95,7 @@ std::string Info(const std::string& file, const engine::Melody& m, const engine:
 // Checked before anything is written, so that the reason is the missing folder and not what
 // the synthesizer makes of a file it cannot create.
 void CheckFolderOf(const std::string& path) {
-  const std::string folder = FolderPart(path);
+  const std::string folder = files::FolderOf(path);
   if (!files::FolderExists(folder))
     throw RenderFailure{"cannot write " + path + ": the folder " + folder + " does not exist"};
 }
@@ -130,31 +129,24 @@ Outcome RunJob(const RenderOptions& options, const Job& job, engine::NoteList& n
     if (options.Wav && *options.Wav != StandardStream) CheckFolderOf(*options.Wav);
     const engine::Melody m =
         Checked("cannot read ", job.file, [&] { return engine::ComposeFile(job.input, options.Menus, notes); });
-    std::string midiPath = job.output;
-    std::unique_ptr<files::PendingFile> scratch;  // the melody for the WAV when it goes to stdout
-    if (job.output == StandardStream) {
-      const std::vector<std::uint8_t> bytes = engine::BuildMidiFile(notes, job.trackName, m);
-      WriteStandardOutput(bytes.data(), bytes.size());
-      if (options.Wav) {
-        const std::string temporary = TemporaryFolder() + "/bytetune-melody.mid";
-        scratch = Checked("cannot write ", temporary, [&] {
-          // Never committed: the new file beside the name is the scratch, removed at the end.
-          auto file = std::make_unique<files::PendingFile>(temporary);
-          file->Write(bytes.data(), bytes.size());
-          return file;
-        });
-        midiPath = scratch->TempPath();
-      }
-    } else {
-      Checked("cannot write ", job.output, [&] { engine::WriteMidiFile(job.output, job.trackName, notes, m); });
+    const std::vector<std::uint8_t> melody = engine::BuildMidiFile(notes, job.trackName, m);
+    WriteOutput(job.output, melody.data(), melody.size());
+    // A melody sent to a stream is rendered from a scratch copy.
+    std::optional<ScratchFile> scratch;
+    if (options.Wav && StreamOutput::At(job.output)) {
+      scratch.emplace("cannot buffer the melody");
+      scratch->Write(melody.data(), melody.size());
     }
-    if (options.Wav) WriteWav(midiPath, *options.Wav);
-    if (options.MusicXml) WriteScore(*options.MusicXml, job.trackName, notes, m, options.Menus.Method);
+    if (options.Wav) WriteWav(scratch ? scratch->Path() : job.output, *options.Wav);
+    if (options.MusicXml) {
+      const std::string score = engine::BuildMusicXml(notes, job.trackName, m, options.Menus.Method);
+      WriteOutput(*options.MusicXml, score.data(), score.size());
+    }
     if (options.Dump) WriteDump(job, *options.Dump);
     if (options.Info) outcome.out = Info(job.file, m, notes);
     outcome.ok = true;
   } catch (const RenderFailure& f) {
-    outcome.err = "bytetune-render: " + f.text + "\n";
+    outcome.err = MessageLine(f.text);
   }
   return outcome;
 }

@@ -2,6 +2,7 @@
 // file that the program writes for it with the same menu choices.
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -30,7 +31,7 @@ int Run(const render::RenderOptions& options) {
     if (std::find(options.Files.begin(), options.Files.end(), render::StandardStream) != options.Files.end())
       input.emplace();
   } catch (const render::RenderFailure& f) {
-    std::cerr << "bytetune-render: " << f.text << "\n";
+    std::cerr << render::MessageLine(f.text);
     return 1;
   }
 
@@ -60,11 +61,14 @@ int Run(const render::RenderOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader that goes away (`| head`) makes a write fail, said once as any other failure,
+  // rather than end the run without a word.
+  std::signal(SIGPIPE, SIG_IGN);
   render::RenderOptions options;
   try {
     options = render::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const render::UsageError& e) {
-    std::cerr << "bytetune-render: " << e.what() << "\nTry 'bytetune-render --help'.\n";
+    std::cerr << render::MessageLine(e.what()) << "Try 'bytetune-render --help'.\n";
     return 2;
   }
   if (options.Help || options.Version) {

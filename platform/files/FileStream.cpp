@@ -13,27 +13,29 @@
 namespace files {
 
 FileStream::FileStream(const std::string& path, Mode mode) : path_(path) {
-  // Opening never waits: a named pipe would otherwise hold the program until another program
-  // opened its other end. Reads and writes wait as usual once the file is open.
-  int flags = O_CLOEXEC | O_NONBLOCK;
+  // Opening a file to read never waits: a named pipe would otherwise hold the program until
+  // another program opened its other end. A stream is opened to be written as a Unix tool
+  // writes one, waiting for its reader. Reads and writes wait as usual once the file is open.
+  int flags = O_CLOEXEC;
   switch (mode) {
-    case Mode::Read: flags |= O_RDONLY; break;
-    case Mode::Create: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
-    case Mode::ReadWrite: flags |= O_RDWR; break;
+    case Mode::Read: flags |= O_RDONLY | O_NONBLOCK; break;
+    case Mode::ReadWrite: flags |= O_RDWR | O_NONBLOCK; break;
+    case Mode::Stream: flags |= O_WRONLY | O_NOCTTY; break;
   }
-  fd_ = open(path.c_str(), flags, 0644);
-  if (fd_ < 0) {
-    int err = errno;
-    throw platform::FileOpenError(mode == Mode::Create ? detail::CreateFailed(path, err)
-                                                       : detail::OpenFailed(path, err));
-  }
-  // Only regular files are read: a pipe, socket or device has no size and no contents of its own.
-  struct stat st;
-  if (mode != Mode::Create && fstat(fd_, &st) == 0 && !S_ISREG(st.st_mode)) {
+  fd_ = open(path.c_str(), flags);
+  if (fd_ < 0) throw platform::FileOpenError(detail::OpenFailed(path, errno));
+  // Only regular files are read: a pipe, socket or device has no size and no contents of its
+  // own. Only the others are streams: a regular file written as it stands would keep the end
+  // of its earlier contents.
+  struct stat st {};
+  const bool regular = fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+  const bool folder = S_ISDIR(st.st_mode);
+  if (folder || regular == (mode == Mode::Stream)) {
     close(fd_);
     fd_ = -1;
-    throw platform::FileOpenError(S_ISDIR(st.st_mode) ? detail::OpenFailed(path, EISDIR)
-                                                      : detail::NotRegularFile(path));
+    throw platform::FileOpenError(folder    ? detail::OpenFailed(path, EISDIR)
+                                  : regular ? detail::CreateFailed(path, EEXIST)
+                                            : detail::NotRegularFile(path));
   }
   fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
 }

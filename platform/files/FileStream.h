@@ -10,11 +10,13 @@ namespace files {
 
 class FileStream {
  public:
-  enum class Mode { Read, Create, ReadWrite };
+  enum class Mode { Read, ReadWrite, Stream };
 
-  // Opens `path` (the system's path): Read (existing file, read only), Create (new or emptied,
-  // write only), ReadWrite (existing file). Raises platform::FileOpenError, also for Read and
-  // ReadWrite of anything but a regular file (a folder, a named pipe, a device).
+  // Opens `path` (the system's path): Read (existing file, read only), ReadWrite (existing
+  // file), Stream (a named pipe or a device that stands there, links followed, write only:
+  // written as it stands, never created, emptied or replaced; opening a pipe waits for its
+  // reader). Raises platform::FileOpenError, also for Read and ReadWrite of anything but a
+  // regular file (a folder, a named pipe, a device) and for Stream of a folder or regular file.
   FileStream(const std::string& path, Mode mode);
   ~FileStream();
   FileStream(const FileStream&) = delete;

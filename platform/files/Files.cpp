@@ -27,6 +27,9 @@ text::String NotRegularFileToWrite(const std::string& path) {
 text::String CreateFailed(const std::string& path, int err) {
   return "ファイル "_sj + Quoted(path) + " を作成できません。"_sj + platform::ErrnoText(err);
 }
+text::String FolderRefused(const std::string& path, const text::String& why) {
+  return "フォルダー "_sj + Quoted(path) + " は使えません。"_sj + why;
+}
 text::String ReadFailed(const std::string& path, int err) {
   return "ファイル "_sj + Quoted(path) + " の読み込み中にエラーが発生しました。"_sj +
          (err ? platform::ErrnoText(err) : "ファイルの終わりを越えて読み込もうとしました。"_sj);
@@ -51,6 +54,20 @@ bool SpecialFileExists(const std::string& path) {
   struct stat st;
   return !path.empty() && stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
          !S_ISREG(st.st_mode);
+}
+
+void MakePrivateFolder(const std::string& path) {
+  mkdir(path.c_str(), 0700);
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return;
+  if (S_ISLNK(st.st_mode))
+    throw platform::FileOpenError(detail::FolderRefused(path, "リンクです。"_sj));
+  if (!S_ISDIR(st.st_mode))
+    throw platform::FileOpenError(detail::FolderRefused(path, "フォルダーではありません。"_sj));
+  if (st.st_uid != geteuid())
+    throw platform::FileOpenError(detail::FolderRefused(path, "ほかのユーザーのフォルダーです。"_sj));
+  if (st.st_mode & 077)
+    throw platform::FileOpenError(detail::FolderRefused(path, "ほかのユーザーも開けるフォルダーです。"_sj));
 }
 
 bool DeleteFile(const std::string& path) { return unlink(path.c_str()) == 0; }
@@ -87,20 +104,24 @@ Stamp FolderCreationTime(const std::string& folder) {
 
 namespace {
 
-// Creates a new file with a name of its own beside `target` ("<target>.<six letters>"), never
-// through a link and never over an existing name, so that neither a planted link nor another
-// instance saving at the same moment can make the write land anywhere but in this new file.
-// Returns its descriptor, or -1 with errno set.
+// Creates a new file of a name of its own beside `target` (".bytetune-" and six letters, the
+// same length whatever the target's, so that a target of the longest name the folder takes
+// can be written), never through a link and never over an existing name, so that neither a
+// planted link nor another instance saving at the same moment can make the write land
+// anywhere but in this new file. Returns its descriptor, or -1 with errno set.
 int CreateUniqueBeside(const std::string& target, std::string& name) {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   static std::mt19937_64 generator{std::random_device{}()};
   static std::mutex guard;
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    name = target + ".";
+    name = folder + ".bytetune-";
     {
       const std::lock_guard<std::mutex> lock(guard);
       for (int i = 0; i < 6; ++i) name += kLetters[generator() % (sizeof kLetters - 1)];
     }
+    // 0644 less the umask, as any new file of the user's.
     const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -108,11 +129,39 @@ int CreateUniqueBeside(const std::string& target, std::string& name) {
   return -1;
 }
 
+// Flushes the folder's list of names to the disk, so that a rename into it outlives a power
+// cut; returns the error of a flush that failed. A file system that cannot flush a folder
+// (EINVAL) keeps its names its own way, and a folder that the user may write but not read
+// (a drop folder) cannot be opened to be flushed: the file is in place all the same.
+int SyncFolder(const std::string& path) {
+  const int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  const int err = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+  close(fd);
+  return err;
+}
+
 }  // namespace
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 PendingFile::PendingFile(std::string path) : path_(std::move(path)) {
   fd_ = CreateUniqueBeside(path_, temp_);
   if (fd_ < 0) throw platform::FileOpenError(detail::CreateFailed(path_, errno));
+  // The file it replaces keeps its permissions (a melody shared with the group, a private
+  // one); a link or anything else at the name gives way to a new file of the default mode.
+  struct stat st;
+  if (lstat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && fchmod(fd_, st.st_mode & 0777) != 0) {
+    const int err = errno;
+    close(fd_);
+    fd_ = -1;
+    unlink(temp_.c_str());
+    throw platform::FileOpenError(detail::CreateFailed(path_, err));
+  }
 }
 
 PendingFile::~PendingFile() {
@@ -148,6 +197,9 @@ void PendingFile::Commit(Durability durability) {
   // never writes through it; a folder there makes it fail.
   if (rename(temp_.c_str(), path_.c_str()) != 0) Fail(errno);
   committed_ = true;
+  // The new file is in place; what may still fail is only that the disk knows of it.
+  if (durability == Durability::Disk)
+    if (const int err = SyncFolder(path_)) throw platform::FileWriteError(detail::WriteFailed(path_, err));
 }
 
 void ReplaceFile(const std::string& path, const void* data, std::size_t size,

@@ -17,6 +17,18 @@ bool FolderExists(const std::string& path);
 // socket) exists at the path, links followed.
 bool SpecialFileExists(const std::string& path);
 
+// The folder part of a path: all before its last "/", "/" for a name in the root folder, "."
+// for a name without a folder.
+std::string FolderOf(const std::string& path);
+
+// Makes the folder, private to the user (0700), unless it is there already; then makes sure
+// that it is a folder of the user's own that no one else may enter, so that nothing the user
+// writes there can be read, replaced or sent elsewhere by another: raises
+// platform::FileOpenError naming the folder and why when it is a link, not a folder, another
+// user's or open to others. A folder that cannot be made is left to the first file written
+// there to report.
+void MakePrivateFolder(const std::string& path);
+
 // Deletes the file; false when it could not be deleted.
 bool DeleteFile(const std::string& path);
 
@@ -35,16 +47,18 @@ struct Stamp {
 // changes. A folder that cannot be found gives {0, 0}.
 Stamp FolderCreationTime(const std::string& folder);
 
-// How far a replacing write takes the new bytes before the rename. To the disk for what the user
-// keeps (the settings, a saved melody, the capture); to the system only for a file made again
-// at every use (the melody that PLAY writes, bytetune-render's output, as other command-line
-// tools write theirs), which spares the user the wait for a disk flush of several
-// milliseconds. Either way a failed write leaves the earlier file as it was.
+// How far a replacing write takes the new bytes. To the disk for what the user keeps (the
+// settings, a saved melody, the capture): the new file before the rename, its folder after it.
+// To the system only for a file made again at every use (the melody that PLAY writes,
+// bytetune-render's output, as other command-line tools write theirs), which spares the user
+// the wait for a disk flush of several milliseconds. Either way a failed write leaves the
+// earlier file as it was.
 enum class Durability { Disk, System };
 
 // Writes the bytes to a new file of a unique name beside `path` (created exclusively, never
-// through a link), flushes it as `durability` says and renames it over `path`, so that a failed
-// write leaves the earlier file as it was and nothing but the folder of `path` is written. On a
+// through a link, with the permissions of the regular file it replaces, else 0644 less the
+// umask), flushes it as `durability` says and renames it over `path`, so that a failed write
+// leaves the earlier file as it was and nothing but the folder of `path` is written. On a
 // failure the new file is removed. Raises platform::FileOpenError or FileWriteError.
 void ReplaceFile(const std::string& path, const void* data, std::size_t size,
                  Durability durability = Durability::Disk);
@@ -65,7 +79,8 @@ class PendingFile {
   // Appends all the bytes. Raises platform::FileWriteError naming `path`.
   void Write(const void* data, std::size_t size);
   // Flushes the new file as `durability` says and renames it over `path`. Raises
-  // platform::FileWriteError naming `path` (the new file is removed).
+  // platform::FileWriteError naming `path`: the new file is removed, unless only the flush of
+  // the folder after the rename failed.
   void Commit(Durability durability = Durability::Disk);
 
  private:

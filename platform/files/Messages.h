@@ -12,6 +12,7 @@ text::String OpenFailed(const std::string& path, int err);
 text::String NotRegularFile(const std::string& path);
 text::String NotRegularFileToWrite(const std::string& path);
 text::String CreateFailed(const std::string& path, int err);
+text::String FolderRefused(const std::string& path, const text::String& why);
 text::String ReadFailed(const std::string& path, int err);
 text::String WriteFailed(const std::string& path, int err);
 

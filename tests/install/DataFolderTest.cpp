@@ -5,8 +5,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include <unistd.h>
 
 #include "platform/capture/Capture.h"
 #include "platform/error/Error.h"
@@ -132,6 +136,50 @@ TEST_F(DataFolderTest, WithoutAnAbsoluteXdgDataHomeTheHomeFoldersLocalShareIsUse
     EXPECT_EQ(text::ToUtf8(Seam(w).MidiPath), home.Path() + ".local/share/bytetune/Bytetune.mid");
     EXPECT_TRUE(fs::is_directory(home.Path() + ".local/share/bytetune"));
     ui::Application::FreeForm(fmBytetune_01);
+  }
+}
+
+// A data folder that another could read, replace or send elsewhere is not used: one message
+// names it, the program folder is kept (its files then say they cannot be written), and
+// nothing is written through it. A second window of the run says it no more.
+TEST_F(DataFolderTest, AFolderThatIsNotTheUsersOwnIsRefusedWithOneMessage) {
+  const hostile::ReadOnlyFolder readOnly(folder.Path());
+  if (!readOnly.Made()) GTEST_SKIP() << "no read-only bind mount of the program folder here: " << readOnly.Why();
+  testsupport::TempDir elsewhere;
+  const struct {
+    const char* name;
+    std::function<void(const std::string& folder)> plant;
+    const char* why;
+  } cases[] = {
+      {"a link to another folder", [&](const std::string& f) { fs::create_directory_symlink(elsewhere.Path(), f); }, "リンクです。"},
+      {"open to others", [](const std::string& f) {
+         fs::create_directory(f);
+         fs::permissions(f, fs::perms(0755));
+       }, "ほかのユーザーも開けるフォルダーです。"},
+      {"another user's", [](const std::string& f) {
+         fs::create_directory(f);
+         fs::permissions(f, fs::perms::owner_all);
+         ASSERT_EQ(chown(f.c_str(), 65534, 65534), 0);
+       }, "ほかのユーザーのフォルダーです。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Only root can give a folder away.
+    if (std::string_view(c.name) == "another user's" && geteuid() != 0) continue;
+    testsupport::TempDir xdgHome;
+    const ScopedEnv xdgEnv("XDG_DATA_HOME", WithoutSlash(xdgHome.Path()));
+    const std::string refused = xdgHome.Path() + "bytetune";
+    c.plant(refused);
+    boxes.clear();
+    for (int window = 0; window < 2; ++window) {
+      TfmBytetune_01& w = Create();
+      EXPECT_EQ(text::ToUtf8(Seam(w).MidiPath), folder.Path() + "Bytetune.mid");
+      EXPECT_EQ(text::ToUtf8(Seam(w).SettingsPath), folder.Path() + "Bytetune.dat");
+      ui::Application::FreeForm(fmBytetune_01);
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "フォルダー \"" + refused + "\" は使えません。" + c.why);
+    EXPECT_TRUE(fs::is_empty(elsewhere.Path())) << "nothing written through the link";
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -73,17 +74,13 @@ TEST(Files, FolderStampSurvivesRenameNotCopy) {
 
 TEST(FileStreamTest, ReadsWritesAndSeeks) {
   TempDir dir;
-  std::string f = dir.Path() + "s.bin";
-  {
-    FileStream out(f, FileStream::Mode::Create);
-    out.Write("hello", 5);
-    EXPECT_EQ(out.Position(), 5);
-  }
+  std::string f = dir.Write("s.bin", "hello");
   {
     FileStream rw(f, FileStream::Mode::ReadWrite);
     EXPECT_EQ(rw.Size(), 5);
     rw.Seek(1);
     rw.Write("EL", 2);
+    EXPECT_EQ(rw.Position(), 3);
   }
   FileStream in(f, FileStream::Mode::Read);
   char buf[5];
@@ -101,8 +98,34 @@ TEST(FileStreamTest, ErrorsNameTheFile) {
     EXPECT_NE(e.Message().find("missing.bin"), std::string::npos);
   }
   EXPECT_THROW(FileStream(dir.Path(), FileStream::Mode::Read), platform::FileOpenError);
-  FileStream full("/dev/full", FileStream::Mode::Create);
+  FileStream full("/dev/full", FileStream::Mode::Stream);
   EXPECT_THROW(full.Write("x", 1), platform::FileWriteError);
+}
+
+// A stream is a named pipe or a device, written as it stands: a pipe's reader gets the bytes;
+// a regular file or a folder is never a stream, and a missing one is not made.
+TEST(FileStreamTest, StreamsAreWrittenAsTheyStand) {
+  TempDir dir;
+  const std::string pipe = dir.Path() + "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::string heard;
+  std::thread reader([&] { heard = testsupport::ReadAll(pipe); });
+  {
+    FileStream out(pipe, FileStream::Mode::Stream);
+    out.Write("melody", 6);
+    out.Close();
+  }
+  reader.join();
+  EXPECT_EQ(heard, "melody");
+  FileStream("/dev/null", FileStream::Mode::Stream).Write("x", 1);
+
+  const std::string regular = dir.Write("kept.mid", "earlier contents");
+  for (const std::string& path : {regular, dir.Path(), dir.Path() + "missing"}) {
+    SCOPED_TRACE(path);
+    EXPECT_THROW(FileStream(path, FileStream::Mode::Stream), platform::FileOpenError);
+  }
+  EXPECT_EQ(testsupport::ReadAll(regular), "earlier contents");
+  EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"kept.mid", "pipe"}));
 }
 
 TEST(Files, ReplaceFileKeepsOldOnFailure) {
@@ -161,6 +184,98 @@ TEST(Files, ReplaceFileWritesNothingThroughWhatStandsThere) {
     EXPECT_EQ(testsupport::ReadAll(target), "settings");
     EXPECT_EQ(testsupport::ReadAll(victim), "precious");
   }
+}
+
+// The new file's name beside the target is as long whatever the target's: the longest name
+// the folder takes can be written.
+TEST(Files, ReplaceFileWritesTheLongestName) {
+  TempDir dir;
+  for (const std::size_t length : {1, 200, 255}) {
+    SCOPED_TRACE(length);
+    const std::string target = dir.Path() + std::string(length, 'n');
+    files::ReplaceFile(target, "melody", 6);
+    EXPECT_EQ(testsupport::ReadAll(target), "melody");
+    files::ReplaceFile(target, "again", 5, files::Durability::System);
+    EXPECT_EQ(testsupport::ReadAll(target), "again");
+    std::filesystem::remove(target);
+  }
+  EXPECT_TRUE(NamesIn(dir.Path()).empty());
+}
+
+// The new file takes the permissions of the regular file it replaces; where there is none (no
+// file, a link) it has 0644 less the umask, as any new file.
+TEST(Files, ReplaceFileKeepsThePermissions) {
+  const mode_t umaskBefore = umask(027);
+  TempDir elsewhere;
+  const std::string victim = elsewhere.Write("victim", "x");
+  std::filesystem::permissions(victim, std::filesystem::perms(0604));
+  const struct {
+    const char* name;
+    std::function<void(const std::string& target)> plant;
+    mode_t expected;
+  } cases[] = {
+      {"no file", [](const std::string&) {}, 0640},
+      {"a private file", [](const std::string& t) { testsupport::WriteFile(t, "old"); chmod(t.c_str(), 0600); }, 0600},
+      {"a file for everyone", [](const std::string& t) { testsupport::WriteFile(t, "old"); chmod(t.c_str(), 0666); }, 0666},
+      {"a read-only file", [](const std::string& t) { testsupport::WriteFile(t, "old"); chmod(t.c_str(), 0444); }, 0444},
+      {"a link", [&](const std::string& t) { std::filesystem::create_symlink(victim, t); }, 0640},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string target = dir.Path() + "Bytetune.dat";
+    c.plant(target);
+    files::ReplaceFile(target, "new", 3);
+    struct stat st;
+    ASSERT_EQ(lstat(target.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, c.expected);
+    EXPECT_EQ(testsupport::ReadAll(target), "new");
+  }
+  umask(umaskBefore);
+  struct stat st;
+  ASSERT_EQ(stat(victim.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u) << "the file a link names is left alone";
+}
+
+// The user's own data folder is made private; one that another could read, replace or send
+// elsewhere is refused, named in the message with why.
+TEST(Files, PrivateFolderRefusesWhatIsNotTheUsers) {
+  TempDir elsewhere;
+  const struct {
+    const char* name;
+    std::function<void(const std::string& folder)> plant;
+    const char* why;  // nullptr: taken
+  } cases[] = {
+      {"missing", [](const std::string&) {}, nullptr},
+      {"private", [](const std::string& f) { std::filesystem::create_directory(f); chmod(f.c_str(), 0700); }, nullptr},
+      {"a link to a folder", [&](const std::string& f) { std::filesystem::create_directory_symlink(elsewhere.Path(), f); }, "リンクです。"},
+      {"a file", [](const std::string& f) { testsupport::WriteFile(f, ""); }, "フォルダーではありません。"},
+      {"readable by others", [](const std::string& f) { std::filesystem::create_directory(f); chmod(f.c_str(), 0755); }, "ほかのユーザーも開けるフォルダーです。"},
+      {"writable by the group", [](const std::string& f) { std::filesystem::create_directory(f); chmod(f.c_str(), 0770); }, "ほかのユーザーも開けるフォルダーです。"},
+      {"another user's", [](const std::string& f) {
+         std::filesystem::create_directory(f);
+         chmod(f.c_str(), 0700);
+         ASSERT_EQ(chown(f.c_str(), 65534, 65534), 0);
+       }, "ほかのユーザーのフォルダーです。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Only root can give a folder away.
+    if (std::string_view(c.name) == "another user's" && geteuid() != 0) continue;
+    TempDir dir;
+    const std::string folder = dir.Path() + "bytetune";
+    c.plant(folder);
+    try {
+      files::MakePrivateFolder(folder);
+      EXPECT_EQ(c.why, nullptr) << "taken";
+      EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
+    } catch (const platform::FileOpenError& e) {
+      ASSERT_NE(c.why, nullptr) << text::ToUtf8(e.Message());
+      EXPECT_EQ(text::ToUtf8(e.Message()), "フォルダー \"" + folder + "\" は使えません。" + c.why);
+    }
+  }
+  EXPECT_TRUE(NamesIn(elsewhere.Path()).empty()) << "nothing is made through the link";
 }
 
 // Two programs saving the same file at the same moment: every save succeeds, and the file is
