@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/ui/Accessible.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/QtSupport.h"
 
@@ -127,8 +128,27 @@ class PianoRoll::Widget : public QWidget {
 };
 
 PianoRoll::PianoRoll(Form& owner, std::string_view name, Control* parent)
-    : Control(owner, name, parent, new Widget(*this)) {
+    : Control(owner, name, parent, detail::MarkAccessible(new Widget(*this), detail::AccessibleKind::Chart)) {
   widget_ = static_cast<Widget*>(Native());
+  widget_->setAccessibleName(QString::fromUtf8("ピアノロール"));
+  Describe();
+}
+
+void PianoRoll::Describe() {
+  // Once a second of the melody at most: a screen reader would read nothing else at every frame.
+  const int second = static_cast<int>(playhead_);
+  if (second == describedSecond_) return;
+  describedSecond_ = second;
+  static const char* const kNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+  QString text;
+  const auto it = std::upper_bound(bars_.begin(), bars_.end(), playhead_,
+                                   [](double t, const RollBar& b) { return t < b.Start; });
+  if (it != bars_.begin() && playhead_ < std::prev(it)->Start + std::prev(it)->Length) {
+    const int key = std::prev(it)->Key;
+    text = QString::fromLatin1(kNames[key % 12]) + QString::number(key / 12 - 1) + QStringLiteral(", ");
+  }
+  text += MinutesSeconds(second) + QStringLiteral(" / ") + MinutesSeconds(static_cast<int>(length_));
+  widget_->setAccessibleDescription(text);
 }
 
 PianoRoll::~PianoRoll() = default;
@@ -147,6 +167,8 @@ void PianoRoll::SetBars(std::vector<RollBar> bars, double length) {
   highKey_ = std::min(127, highKey_ + kKeyMargin);
   playhead_ = 0;
   viewStart_ = 0;
+  describedSecond_ = -1;
+  Describe();
   SetFollow(true);
   widget_->update();
 }
@@ -155,6 +177,7 @@ void PianoRoll::SetPlayhead(double seconds) {
   if (seconds == playhead_) return;
   const int before = XOf(playhead_);
   playhead_ = seconds;
+  Describe();
   const int after = XOf(playhead_);
   // A following view turns over a page when the playhead nears its right edge or has left it;
   // otherwise only the playhead's old and new columns are drawn again.

@@ -65,6 +65,8 @@ class PianoRoll : public Control {
   void ScrollToPlayhead();
   void ClampView();
   double ViewSeconds() const;
+  // Says in the accessible description what plays: the key and the time ("C4, 0:12 / 9:31").
+  void Describe();
 
   std::vector<RollBar> bars_;
   double length_ = 0;
@@ -72,6 +74,7 @@ class PianoRoll : public Control {
   double viewStart_ = 0;
   bool follow_ = true;
   int lowKey_ = 60, highKey_ = 72;
+  int describedSecond_ = -1;
   Widget* widget_;
 };
 

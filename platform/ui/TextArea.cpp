@@ -1,5 +1,6 @@
 #include "platform/ui/TextArea.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -14,10 +15,11 @@
 #include <climits>
 #include <set>
 
+#include "platform/ui/Accessible.h"
+
 namespace ui::detail {
 namespace {
 
-constexpr int kMargin = 4;                          // around the text, as in the editable view
 constexpr std::uint64_t kMaxBarSteps = 1u << 30;    // a scroll bar's range is an int
 constexpr std::uint64_t kCopyLimit = 64ull << 20;   // bytes: more is refused, not copied in part
 constexpr std::uint64_t kRowsPerBatch = 4096;       // rows fetched at a time while copying
@@ -39,6 +41,12 @@ TextArea::TextArea(QWidget* parent)
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   viewport()->setCursor(Qt::IBeamCursor);
   MeasureFont();
+  // The user's own moves of the bar: a drag, a click, the wheel (not the view's own scrolls).
+  for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+    connect(bar, &QAbstractSlider::actionTriggered, this, [this] {
+      if (onUserMove) onUserMove();
+    });
+  MarkAccessible(this, AccessibleKind::TextArea);
 }
 
 TextArea::~TextArea() { buffer_.Clear(); }
@@ -53,6 +61,7 @@ void TextArea::Reset() {
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
   Refresh();
+  NotifyCaret();
 }
 
 void TextArea::Refresh() {
@@ -67,6 +76,7 @@ void TextArea::Refresh() {
   state_ = state;
   UpdateScrollBars();
   viewport()->update();
+  NotifySight();
   // Reported from the event loop, after the action that showed the text has ended, so that
   // nothing it does afterwards (showing the view) undoes what the report does.
   if (state_.failed && !errorReported_ && !errorQueued_) {
@@ -88,6 +98,7 @@ void TextArea::SetByteColumns(bool on) {
   byteColumns_ = on;
   layouts_.clear();
   viewport()->update();
+  NotifySight();
 }
 
 void TextArea::MeasureFont() {
@@ -98,7 +109,7 @@ void TextArea::MeasureFont() {
 }
 
 std::uint64_t TextArea::VisibleRows() const {
-  return static_cast<std::uint64_t>(std::max(1, (viewport()->height() - kMargin) / lineHeight_));
+  return static_cast<std::uint64_t>(std::max(1, (viewport()->height() - kTextMargin) / lineHeight_));
 }
 
 std::uint64_t TextArea::FirstRow() const {
@@ -119,7 +130,7 @@ void TextArea::UpdateScrollBars() {
   v->setSingleStep(1);
   // Bytes are the estimate of a row's width: one column each in CP932, at most one in UTF-8.
   const double content =
-      std::max(static_cast<double>(state_.longestRow) * charWidth_, static_cast<double>(widest_)) + 2 * kMargin;
+      std::max(static_cast<double>(state_.longestRow) * charWidth_, static_cast<double>(widest_)) + 2 * kTextMargin;
   const double hiddenWidth = std::max(0.0, content - viewport()->width());
   pixelsPerStep_ = static_cast<std::uint64_t>(hiddenWidth / kMaxBarSteps) + 1;
   QScrollBar* h = horizontalScrollBar();
@@ -180,7 +191,7 @@ std::vector<TextArea::Drawn> TextArea::InSight(std::uint64_t row, const RowSpan&
   const std::uint64_t pieces = PieceCount(span);
   const double offset = HorizontalOffset();
   std::uint64_t piece = 0;
-  double x = kMargin - offset;
+  double x = kTextMargin - offset;
   if (pieces > 1) {
     // The scroll position falls in the place that piece's bytes take at one column a byte; the
     // piece is moved across the view in proportion, so that scrolling is smooth even where its
@@ -190,7 +201,7 @@ std::vector<TextArea::Drawn> TextArea::InSight(std::uint64_t row, const RowSpan&
     const double bytes = static_cast<double>(std::min(kPieceBytes, span.Size() - piece * kPieceBytes));
     const double part = std::clamp((offset - static_cast<double>(piece) * slot) / (bytes * charWidth_), 0.0, 1.0);
     QTextLayout& first = LayoutOf(row, piece, PieceBytes(span, piece));
-    x = kMargin - part * Width(first);
+    x = kTextMargin - part * Width(first);
   }
   for (; piece < pieces; ++piece) {
     QTextLayout& layout = LayoutOf(row, piece, PieceBytes(span, piece));
@@ -231,7 +242,11 @@ void TextArea::paintEvent(QPaintEvent*) {
         const int end = key == Key{to.row, to.piece} ? to.column : static_cast<int>(d.layout->text().size()) + 1;
         ranges.push_back({begin, end - begin, selected});
       }
-      d.layout->draw(&painter, QPointF(d.x, kMargin + static_cast<qreal>(i) * lineHeight_), ranges);
+      const QPointF at(d.x, kTextMargin + static_cast<qreal>(i) * lineHeight_);
+      d.layout->draw(&painter, at, ranges);
+      // The caret only while the view has focus: without it the view looks as designed.
+      if (hasFocus() && row == cursor_.row && d.piece == std::min(cursor_.piece, PieceCount(spans[i]) - 1))
+        d.layout->drawCursor(&painter, at, std::min(cursor_.column, static_cast<int>(d.layout->text().size())));
     }
   }
   // What went out of sight is laid out again when it comes back.
@@ -239,7 +254,7 @@ void TextArea::paintEvent(QPaintEvent*) {
     for (auto it = layouts_.begin(); it != layouts_.end();)
       it = inSight.count(it->first) ? std::next(it) : layouts_.erase(it);
   // A row wider than the estimate widens the scroll range.
-  if (horizontalScrollBar()->maximum() * static_cast<double>(pixelsPerStep_) < widest_ + 2 * kMargin - viewport()->width())
+  if (horizontalScrollBar()->maximum() * static_cast<double>(pixelsPerStep_) < widest_ + 2 * kTextMargin - viewport()->width())
     UpdateScrollBars();
 }
 
@@ -251,7 +266,7 @@ void TextArea::SetMarks(const std::vector<RowSpan>& ranges, bool reveal) {
     const std::uint64_t first = FirstRow();
     for (const Mark& mark : marks_)
       if (mark.row >= first && mark.row - first <= VisibleRows())
-        viewport()->update(0, kMargin + static_cast<int>(mark.row - first) * lineHeight_, viewport()->width(),
+        viewport()->update(0, kTextMargin + static_cast<int>(mark.row - first) * lineHeight_, viewport()->width(),
                            lineHeight_);
   };
   redraw();
@@ -300,7 +315,7 @@ void TextArea::Reveal(const Mark& mark) {
     QTextLayout& layout = LayoutOf(mark.row, 0, spans[0]);
     if (columns && layout.lineCount()) x = layout.lineAt(0).cursorToX(columns->first);
   }
-  const double width = std::max(1, viewport()->width() - 2 * kMargin);
+  const double width = std::max(1, viewport()->width() - 2 * kTextMargin);
   const double offset = HorizontalOffset();
   if (x < offset || x + 2 * charWidth_ > offset + width) {
     const double to = std::max(0.0, x - width / 3) / static_cast<double>(pixelsPerStep_);
@@ -325,6 +340,7 @@ QString TextArea::MarkedText() {
 void TextArea::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   UpdateScrollBars();
+  NotifySight();
 }
 
 void TextArea::changeEvent(QEvent* event) {
@@ -335,14 +351,28 @@ void TextArea::changeEvent(QEvent* event) {
     widest_ = 0;
     UpdateScrollBars();
     viewport()->update();
+    NotifySight();
   }
 }
 
-void TextArea::scrollContentsBy(int, int) { viewport()->update(); }
+void TextArea::scrollContentsBy(int, int) {
+  viewport()->update();
+  NotifySight();
+}
+
+void TextArea::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  viewport()->update();
+}
+
+void TextArea::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  viewport()->update();
+}
 
 TextArea::Place TextArea::PlaceAt(QPoint point) {
   if (state_.rows == 0) return {};
-  const int y = std::max(0, point.y() - kMargin);
+  const int y = std::max(0, point.y() - kTextMargin);
   const std::uint64_t row = std::min(FirstRow() + static_cast<std::uint64_t>(y / lineHeight_), state_.rows - 1);
   const std::vector<RowSpan> spans = buffer_.Rows(row, 1);
   if (spans.empty()) return {row, 0, 0};
@@ -361,6 +391,8 @@ void TextArea::mousePressEvent(QMouseEvent* event) {
   cursor_ = PlaceAt(event->position().toPoint());
   if (!(event->modifiers() & Qt::ShiftModifier)) anchor_ = cursor_;
   viewport()->update();
+  NotifyCaret();
+  if (onUserMove) onUserMove();
 }
 
 void TextArea::mouseMoveEvent(QMouseEvent* event) {
@@ -378,11 +410,7 @@ void TextArea::mouseMoveEvent(QMouseEvent* event) {
 void TextArea::keyPressEvent(QKeyEvent* event) {
   if (event == QKeySequence::Copy) return Copy();
   if (event == QKeySequence::SelectAll) return SelectAll();
-  if (event == QKeySequence::MoveToStartOfDocument) return verticalScrollBar()->setValue(0);
-  if (event == QKeySequence::MoveToEndOfDocument) return verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-  if (event == QKeySequence::MoveToStartOfLine) return horizontalScrollBar()->setValue(0);
-  if (event == QKeySequence::MoveToEndOfLine)
-    return horizontalScrollBar()->setValue(horizontalScrollBar()->maximum());
+  if (MoveCaret(event)) return;
   QAbstractScrollArea::keyPressEvent(event);
 }
 
