@@ -52,12 +52,15 @@ void TFm_Perform::CreateControls() {
 
   PianoRoll1 = Make<ui::PianoRoll>("PianoRoll1", nullptr);
   PianoRoll1->SetAlign(ui::Alignment::Client);
+
+  keyClose = Make<ui::ShortcutKey>("keyClose", std::initializer_list<std::string_view>{"Escape", "Ctrl+W"});
 }
 
 void TFm_Perform::ConnectEvents() {
   OnCreate = [this](ui::Component* s) { FormCreate(s); };
   OnClose = [this](ui::Component* s, ui::CloseAction& a) { FormClose(s, a); };
   btnFollow->OnClick = [this](ui::Component* s) { btnFollowClick(s); };
+  keyClose->OnKey = [this](ui::Component*) { Close(); };
   PianoRoll1->OnFrame = [this](ui::Component*) { Frame(); };
   PianoRoll1->OnSeek = [this](double seconds) { Seek(seconds); };
   // The control is on only while the view has left the playhead.

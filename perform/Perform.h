@@ -14,6 +14,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/PianoRoll.h"
+#include "platform/ui/ShortcutKey.h"
 
 namespace media { class Player; }
 
@@ -32,6 +33,8 @@ class TFm_Perform : public ui::Form {
   ui::Label* lblByte;
   ui::Button* btnFollow;
   ui::PianoRoll* PianoRoll1;
+  // Escape and Ctrl+W close the window, as its close box does.
+  ui::ShortcutKey* keyClose;
 
   // The layout recorded at creation; the zoom scales the window from it.
   PerformFormLayout FormLayout{};

@@ -159,6 +159,19 @@ MenuItem* OpenMenu(const Form& form) {
   return nullptr;
 }
 
+std::string MenuEntryText(const MenuItem& entry) {
+  const QAction* action = entry.NativeAction();
+  QString text = action->text();
+  if (!action->shortcut().isEmpty()) text += QLatin1Char('\t') + action->shortcut().toString(QKeySequence::NativeText);
+  return text.toStdString();
+}
+
+RgbColor CaptionColor(const Control& control) {
+  const QWidget* w = control.Native();
+  const QColor c = w->palette().color(w->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
+  return Rgb(c.red(), c.green(), c.blue());
+}
+
 std::vector<std::vector<std::string>> MenuBarLines(const Form& form) {
   std::vector<std::vector<std::string>> result;
   if (!form.Menu()) return result;

@@ -56,6 +56,11 @@ MenuItem* OpenMenu(const Form& form);
 std::vector<std::vector<std::string>> MenuBarLines(const Form& form);
 // The height of the form's menu bar, all lines together.
 int MenuBarHeight(const Form& form);
+// The text an entry's menu draws for it (UTF-8): its caption and, after a tab, the keys shown in
+// the column of the keys; the caption alone when none are shown.
+std::string MenuEntryText(const MenuItem& entry);
+// The colour a control draws its caption in, in the state it is in (enabled or not).
+RgbColor CaptionColor(const Control& control);
 
 // The vertical scroll position of a scrolling control (for a text view, the first line in
 // sight), and scrolling it there.
