@@ -77,12 +77,14 @@ class TFm_Perform : public ui::Form {
   void ShowPosition(double seconds);
   text::String ByteLine(int note);
   void SoundingNote(int note);
+  void PlaceFollowButton();
 
   perform::Score score_;
   text::String path_;
   text::String totalText_;
   media::Player* player_ = nullptr;
   int currentNote_ = -2;  // -2: nothing shown yet
+  int followLeft_ = 0;    // where 追従 goes at this zoom when the window is wide enough
 };
 
 extern TFm_Perform* Fm_Perform;

@@ -1,5 +1,6 @@
 #include "platform/ui/PianoRoll.h"
 
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QMouseEvent>
@@ -79,15 +80,16 @@ class PianoRoll::Widget : public QWidget {
     }
     // The time line: a mark every second, a label every few; labels reach to the right of
     // their mark, so marks a little left of the strip are drawn too.
-    p.fillRect(dirty.left(), 0, dirty.width(), kTimeLineHeight, QColor(224, 224, 224));
+    const int band = roll_.TimeLineHeight();
+    p.fillRect(dirty.left(), 0, dirty.width(), band, QColor(224, 224, 224));
     p.setPen(QColor(64, 64, 64));
     const int labelEvery = roll_.ViewSeconds() > 60 ? 10 : 5;
     const int first = std::max(0, static_cast<int>(roll_.SecondsAt(dirty.left() - kLabelWidth)));
     for (int s = first; s <= static_cast<int>(to) + 1; ++s) {
       const int x = roll_.XOf(s);
       const bool labelled = s % labelEvery == 0;
-      p.drawLine(x, kTimeLineHeight - (labelled ? 8 : 4), x, kTimeLineHeight - 1);
-      if (labelled) p.drawText(x + 2, kTimeLineHeight - 6, MinutesSeconds(s));
+      p.drawLine(x, band - (labelled ? 8 : 4) * band / kTimeLineHeight, x, band - 1);
+      if (labelled) p.drawText(x + 2, band - 6 * band / kTimeLineHeight, MinutesSeconds(s));
     }
     const int x = roll_.XOf(roll_.playhead_);
     p.fillRect(x - 1, 0, 2, h, QColor(220, 0, 0));
@@ -121,7 +123,7 @@ class PianoRoll::Widget : public QWidget {
   friend class PianoRoll;
   int RowHeight() const {
     const int rows = roll_.highKey_ - roll_.lowKey_ + 1;
-    return std::max(1, (height() - kTimeLineHeight) / rows);
+    return std::max(1, (height() - roll_.TimeLineHeight()) / rows);
   }
   PianoRoll& roll_;
   bool dragging_ = false;
@@ -205,6 +207,11 @@ void PianoRoll::ScrollBy(double seconds) {
   widget_->update();
 }
 
+int PianoRoll::TimeLineHeight() const {
+  const int pixels = QFontInfo(widget_->font()).pixelSize();
+  return std::max(kTimeLineHeight, kTimeLineHeight * pixels / kTimeLineFontPixels);
+}
+
 int PianoRoll::XOf(double seconds) const {
   return static_cast<int>(std::lround((seconds - viewStart_) * kPixelsPerSecond));
 }
@@ -213,7 +220,7 @@ double PianoRoll::SecondsAt(int x) const { return viewStart_ + static_cast<doubl
 
 int PianoRoll::YOf(int key) const {
   const int row = widget_->RowHeight();
-  return kTimeLineHeight + (highKey_ - key) * row + row / 2;
+  return TimeLineHeight() + (highKey_ - key) * row + row / 2;
 }
 
 void PianoRoll::SetAnimate(bool animate) {

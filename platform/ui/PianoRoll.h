@@ -54,9 +54,12 @@ class PianoRoll : public Control {
   NotifyEvent OnFollowChanged;
   NotifyEvent OnFrame;
 
-  // Pixels a second across and the height of the time line, in the design's pixels.
+  // Pixels a second across and the height of the time line, in the design's pixels; the time
+  // line is made for labels of kTimeLineFontPixels and grows with a larger font (the zoom's).
   static constexpr int kPixelsPerSecond = 40;
   static constexpr int kTimeLineHeight = 18;
+  static constexpr int kTimeLineFontPixels = 15;
+  int TimeLineHeight() const;
 
  private:
   class Widget;
