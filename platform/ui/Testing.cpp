@@ -224,9 +224,15 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButton b
 }  // namespace
 
 void Click(Control& control, int x, int y) {
+  // To the innermost widget at the point, as a click of the mouse goes.
   QWidget* widget = control.Native();
-  SendMouse(widget, QEvent::MouseButtonPress, QPointF(x, y), Qt::LeftButton, Qt::LeftButton);
-  SendMouse(widget, QEvent::MouseButtonRelease, QPointF(x, y), Qt::LeftButton, Qt::NoButton);
+  QPointF at(x, y);
+  if (QWidget* inner = widget->childAt(QPoint(x, y))) {
+    at = inner->mapFrom(widget, QPointF(x, y));
+    widget = inner;
+  }
+  SendMouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }
 
 void Drag(Control& control, int fromX, int toX, int y, int steps) {
