@@ -28,6 +28,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Hooks.h"
 #include "platform/ui/MenuBarLines.h"
+#include "platform/ui/TextArea.h"
 
 namespace ui {
 
@@ -204,6 +205,11 @@ QAbstractScrollArea* ScrollArea(const Control& control) {
 }
 
 }  // namespace
+
+std::string TextInSight(Control& control) {
+  auto* area = dynamic_cast<detail::TextArea*>(ScrollArea(control));
+  return area ? area->InSightText().toStdString() : std::string();
+}
 
 int VerticalScrollPosition(const Control& control) {
   QAbstractScrollArea* area = ScrollArea(control);

@@ -70,6 +70,10 @@ void SetVerticalScrollPosition(Control& control, int position);
 int HorizontalScrollPosition(const Control& control);
 int HorizontalScrollMaximum(const Control& control);
 
+// The rows of a read-only text view in sight, as a screen reader reads them (UTF-8, a line
+// feed between rows).
+std::string TextInSight(Control& control);
+
 // Keys that move through a text, pressed on a scrolling control as the keyboard does.
 enum class MoveKey { EndOfText, EndOfLine };
 void PressMoveKey(Control& control, MoveKey key);

@@ -58,6 +58,7 @@ void TextArea::Reset() {
   marks_.clear();
   errorReported_ = false;
   state_ = TextBuffer::State{};
+  jumpTop_.reset();
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
   Refresh();
@@ -73,8 +74,26 @@ void TextArea::Refresh() {
     // The last row known may have grown; the rows before it keep their bytes.
     layouts_.erase(layouts_.lower_bound(Key{state_.rows - 1, 0}), layouts_.end());
   }
+  const bool finished = state_.loading && !state.loading;
   state_ = state;
   UpdateScrollBars();
+  if (jumpTop_ && finished) {
+    // The count has reached the jump: the same rows, by their numbers now.
+    const std::vector<RowSpan> top = SpansOf(kJumpRows, 1);
+    std::optional<std::uint64_t> row;
+    if (*jumpTop_ == kJumpEnd)
+      row = state_.rows;
+    else if (!top.empty())
+      row = buffer_.RowOf(top.front().begin);
+    layouts_.erase(layouts_.lower_bound(Key{kJumpRows, 0}), layouts_.end());
+    jumpTop_.reset();
+    if (row) SetBarValue(*row);
+    if (row && *row == state_.rows) cursor_ = anchor_ = Place{state_.rows - 1, UINT64_MAX, INT_MAX};
+  } else if (jumpTop_) {
+    // The bar follows the estimate; the rows shown stay.
+    SetBarValue(*jumpTop_ == kJumpEnd ? BarRows() : static_cast<std::uint64_t>(static_cast<long double>(*jumpTop_) /
+                                                                                    state_.size * BarRows()));
+  }
   viewport()->update();
   NotifySight();
   // Reported from the event loop, after the action that showed the text has ended, so that
@@ -120,9 +139,49 @@ double TextArea::HorizontalOffset() const {
   return static_cast<double>(horizontalScrollBar()->value()) * static_cast<double>(pixelsPerStep_);
 }
 
+std::uint64_t TextArea::BarRows() const {
+  if (!state_.loading || state_.known == 0 || state_.size <= state_.known) return state_.rows;
+  const long double density = static_cast<long double>(state_.rows) / state_.known;
+  return std::max(state_.rows, static_cast<std::uint64_t>(density * state_.size));
+}
+
+std::uint64_t TextArea::TopRow() const { return jumpTop_ ? kJumpRows : FirstRow(); }
+
+std::vector<RowSpan> TextArea::SpansOf(std::uint64_t first, std::uint64_t count) const {
+  if (first < kJumpRows) return buffer_.Rows(first, count);
+  if (!jumpTop_) return {};
+  const std::uint64_t skip = first - kJumpRows;
+  std::vector<RowSpan> rows = buffer_.RowsNear(*jumpTop_, *jumpTop_ == kJumpEnd ? VisibleRows() : skip + count);
+  rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(skip, rows.size())));
+  if (rows.size() > count) rows.resize(count);
+  return rows;
+}
+
+void TextArea::UpdateJump() {
+  const bool was = jumpTop_.has_value();
+  jumpTop_.reset();
+  QScrollBar* v = verticalScrollBar();
+  if (state_.loading && FirstRow() + VisibleRows() > state_.rows) {
+    if (v->value() == v->maximum())
+      jumpTop_ = kJumpEnd;
+    else
+      jumpTop_ = static_cast<std::uint64_t>(static_cast<long double>(FirstRow()) / BarRows() * state_.size);
+  }
+  if (was || jumpTop_) layouts_.erase(layouts_.lower_bound(Key{kJumpRows, 0}), layouts_.end());
+}
+
+void TextArea::SetBarValue(std::uint64_t row) {
+  settingBar_ = true;
+  verticalScrollBar()->setValue(static_cast<int>(std::min<std::uint64_t>(row / rowsPerStep_, INT_MAX)));
+  settingBar_ = false;
+}
+
 void TextArea::UpdateScrollBars() {
+  // A range that shrinks moves the bar: not a move of the user.
+  settingBar_ = true;
   const std::uint64_t visible = VisibleRows();
-  const std::uint64_t hidden = state_.rows > visible ? state_.rows - visible : 0;
+  const std::uint64_t rows = BarRows();
+  const std::uint64_t hidden = rows > visible ? rows - visible : 0;
   rowsPerStep_ = hidden / kMaxBarSteps + 1;
   QScrollBar* v = verticalScrollBar();
   v->setRange(0, static_cast<int>((hidden + rowsPerStep_ - 1) / rowsPerStep_));
@@ -137,6 +196,7 @@ void TextArea::UpdateScrollBars() {
   h->setRange(0, static_cast<int>(std::ceil(hiddenWidth / static_cast<double>(pixelsPerStep_))));
   h->setPageStep(std::max(1, static_cast<int>(viewport()->width() / pixelsPerStep_)));
   h->setSingleStep(std::max(1, static_cast<int>(charWidth_ / static_cast<double>(pixelsPerStep_))));
+  settingBar_ = false;
 }
 
 QString TextArea::Decode(std::string_view bytes, std::vector<int>* marks) const {
@@ -215,9 +275,9 @@ std::vector<TextArea::Drawn> TextArea::InSight(std::uint64_t row, const RowSpan&
 
 void TextArea::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
-  const std::uint64_t first = FirstRow();
+  const std::uint64_t first = TopRow();
   const std::uint64_t count = static_cast<std::uint64_t>(viewport()->height() / lineHeight_) + 2;
-  const std::vector<RowSpan> spans = buffer_.Rows(first, count);
+  const std::vector<RowSpan> spans = SpansOf(first, count);
 
   const auto [from, to] = std::minmax(anchor_, cursor_);
   QTextCharFormat selected;
@@ -356,6 +416,7 @@ void TextArea::changeEvent(QEvent* event) {
 }
 
 void TextArea::scrollContentsBy(int, int) {
+  if (!settingBar_) UpdateJump();
   viewport()->update();
   NotifySight();
 }
@@ -373,8 +434,9 @@ void TextArea::focusOutEvent(QFocusEvent* event) {
 TextArea::Place TextArea::PlaceAt(QPoint point) {
   if (state_.rows == 0) return {};
   const int y = std::max(0, point.y() - kTextMargin);
-  const std::uint64_t row = std::min(FirstRow() + static_cast<std::uint64_t>(y / lineHeight_), state_.rows - 1);
-  const std::vector<RowSpan> spans = buffer_.Rows(row, 1);
+  const std::uint64_t below = static_cast<std::uint64_t>(y / lineHeight_);
+  const std::uint64_t row = jumpTop_ ? kJumpRows + below : std::min(FirstRow() + below, state_.rows - 1);
+  const std::vector<RowSpan> spans = SpansOf(row, 1);
   if (spans.empty()) return {row, 0, 0};
   const std::vector<Drawn> drawn = InSight(row, spans[0]);
   if (drawn.empty()) return {row, 0, 0};

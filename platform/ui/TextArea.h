@@ -105,6 +105,17 @@ class TextArea : public QAbstractScrollArea {
 
   void ReportError();
   void UpdateScrollBars();
+  // Rows [first, first + count): of the index, or, from kJumpRows on, of the jump (see jumpTop_).
+  std::vector<RowSpan> SpansOf(std::uint64_t first, std::uint64_t count) const;
+  // The row drawn at the top: FirstRow(), or kJumpRows while the view shows a jump.
+  std::uint64_t TopRow() const;
+  // The rows the bar counts: while the text is still read, the rows found so far taken to the
+  // whole text at the same density.
+  std::uint64_t BarRows() const;
+  // Takes the bar's place as a jump, when it lies past the rows counted so far.
+  void UpdateJump();
+  // Sets the bar without taking it as a move of the user.
+  void SetBarValue(std::uint64_t row);
   void MeasureFont();
   QString Decode(std::string_view bytes, std::vector<int>* marks = nullptr) const;
   static std::uint64_t PieceCount(const RowSpan& row);
@@ -162,6 +173,13 @@ class TextArea : public QAbstractScrollArea {
   int lineHeight_ = 1;
   qreal charWidth_ = 1;
   int widest_ = 0;  // the widest row laid out whole so far, in pixels
+  // While the text is still read, a place of the bar past the rows counted so far shows the
+  // rows there at once, found from the bytes alone: those from the line at this offset, or the
+  // last rows for kJumpEnd. The rows are numbered from kJumpRows until the count reaches them.
+  static constexpr std::uint64_t kJumpEnd = UINT64_MAX;
+  static constexpr std::uint64_t kJumpRows = 1ull << 62;
+  std::optional<std::uint64_t> jumpTop_;
+  bool settingBar_ = false;
   Place anchor_, cursor_;  // the selection runs from anchor_ to cursor_, the caret
   QString sightText_;       // the text in sight last told to a screen reader
   std::vector<Mark> marks_;

@@ -15,8 +15,8 @@ namespace ui::detail {
 std::vector<TextArea::SightPiece> TextArea::SightPieces(QString* text) {
   std::vector<SightPiece> pieces;
   QString out;
-  const std::uint64_t first = FirstRow();
-  const std::vector<RowSpan> spans = buffer_.Rows(first, VisibleRows());
+  const std::uint64_t first = TopRow();
+  const std::vector<RowSpan> spans = SpansOf(first, VisibleRows());
   for (std::uint64_t i = 0; i < spans.size(); ++i) {
     if (i > 0) out += QLatin1Char('\n');
     for (const Drawn& d : InSight(first + i, spans[i])) {
@@ -87,7 +87,7 @@ QRect TextArea::CharacterRect(int offset) {
     const QTextLine line = p.layout->lineAt(0);
     const qreal left = p.x + line.cursorToX(offset - p.offset);
     const qreal right = p.x + line.cursorToX(offset - p.offset + 1);
-    const int top = kTextMargin + static_cast<int>(p.row - FirstRow()) * lineHeight_;
+    const int top = kTextMargin + static_cast<int>(p.row - TopRow()) * lineHeight_;
     const QRect local(static_cast<int>(left), top, std::max(1, static_cast<int>(right - left)), lineHeight_);
     return QRect(viewport()->mapToGlobal(local.topLeft()), local.size());
   }
@@ -104,7 +104,7 @@ int TextArea::OffsetAt(QPoint global) {
 }
 
 int TextArea::PieceLength(const Place& place) {
-  const std::vector<RowSpan> spans = buffer_.Rows(place.row, 1);
+  const std::vector<RowSpan> spans = SpansOf(place.row, 1);
   if (spans.empty()) return 0;
   const std::uint64_t piece = std::min(place.piece, PieceCount(spans[0]) - 1);
   return static_cast<int>(LayoutOf(place.row, piece, PieceBytes(spans[0], piece)).text().size());
@@ -115,7 +115,16 @@ bool TextArea::MoveCaret(QKeyEvent* event) {
   const bool control = event->modifiers() & Qt::ControlModifier;
   const std::uint64_t last = state_.rows - 1;
   const std::uint64_t page = VisibleRows();
-  const std::vector<RowSpan> spans = buffer_.Rows(cursor_.row, 1);
+  if (control && event->key() == Qt::Key_End && state_.loading) {
+    // The end at once, from its bytes, while the rows are still counted: the caret goes there
+    // when the count arrives.
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    if (onUserMove) onUserMove();
+    return true;
+  }
+  // Rows shown from a jump have no number yet: the keys scroll them.
+  if (jumpTop_ && !(control && event->key() == Qt::Key_Home)) return false;
+  const std::vector<RowSpan> spans = SpansOf(cursor_.row, 1);
   if (spans.empty()) return false;
   const std::uint64_t lastPiece = PieceCount(spans[0]) - 1;
   // The caret as drawn: on a piece the row has, within its characters.
