@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -44,9 +45,9 @@ std::string Unescape(const std::string& s) {
 
 class AccessibilityTest : public testsupport::MainWindowFixture {
  protected:
-  // Runs read_tree.py on this process and keeps the window answering until it is done.
-  std::vector<Node> ReadTree() {
-    const std::string out = File("tree.txt");
+  // Runs read_tree.py on this process with `args`, its output in `out`; `step` runs between the
+  // window's messages until the script is done (a minute at most).
+  bool RunScript(const std::vector<std::string>& args, const std::string& out, const std::function<void()>& step) {
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -54,26 +55,35 @@ class AccessibilityTest : public testsupport::MainWindowFixture {
     const std::string pid = std::to_string(getpid());
     // Debian's own Python, which has the python3-pyatspi package (another python3 may come
     // first on the PATH).
-    char* argv[] = {const_cast<char*>("/usr/bin/python3"), const_cast<char*>(script.c_str()), const_cast<char*>(pid.c_str()),
-                    nullptr};
+    std::vector<char*> argv = {const_cast<char*>("/usr/bin/python3"), const_cast<char*>(script.c_str()),
+                               const_cast<char*>(pid.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     pid_t child = -1;
-    const int spawned = posix_spawn(&child, "/usr/bin/python3", &files, nullptr, argv, environ);
+    const int spawned = posix_spawn(&child, "/usr/bin/python3", &files, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
     EXPECT_EQ(spawned, 0) << "python3 could not be started";
-    if (spawned != 0) return {};
+    if (spawned != 0) return false;
     int status = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (waitpid(child, &status, WNOHANG) == 0) {
       if (std::chrono::steady_clock::now() > end) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
-        ADD_FAILURE() << "reading the tree took more than a minute";
-        return {};
+        ADD_FAILURE() << "read_tree.py took more than a minute";
+        return false;
       }
       ui::Application::ProcessMessages();
+      if (step) step();
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "read_tree.py failed";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  // Runs read_tree.py on this process and keeps the window answering until it is done.
+  std::vector<Node> ReadTree() {
+    const std::string out = File("tree.txt");
+    EXPECT_TRUE(RunScript({}, out, nullptr)) << "read_tree.py failed";
     std::vector<Node> nodes;
     std::ifstream in(out);
     for (std::string line; std::getline(in, line);) {
@@ -249,6 +259,33 @@ TEST_F(AccessibilityTest, TheLinesOfThePlayerAreReadOnlyTextAndTheChoiceLineIsRe
   EXPECT_EQ(roll->role, "chart");
   EXPECT_NE(roll->description.find(" / "), std::string::npos) << roll->description;
   ui::Application::FreeForm(Fm_Perform);
+}
+
+// A screen reader hears of it when the text in sight changes: another file shown, the view
+// scrolled. (The program learns that someone listens some time after the listener asks, so the
+// changes are made again and again until the listener has heard both.)
+TEST_F(AccessibilityTest, ShowingAnotherFileAndScrollingAreAnnounced) {
+  TfmBytetune_01& w = Start();
+  std::string lines;
+  for (int i = 1; i <= 300; ++i) lines += "line " + std::to_string(i) + " of the second file\n";
+  const text::String first = text::FromUtf8(folder.Write("first.txt", "the first file\n"));
+  const text::String second = text::FromUtf8(folder.Write("second.txt", lines));
+  const std::string out = File("events.txt");
+  int round = 0;
+  const bool heard = RunScript({"--events", "line 1 of the second file", "line 200 of the second file"}, out, [&] {
+    std::ifstream in(out);
+    std::string ready;
+    if (!std::getline(in, ready) || ready != "ready") return;
+    // One change a round: the first file, the second, the second scrolled down.
+    switch (round++ % 3) {
+      case 0: w.LoadFile(first); break;
+      case 1: w.LoadFile(second); break;
+      case 2: ui::testing::SetVerticalScrollPosition(*Seam(w).RichEdit1, 195); break;
+    }
+  });
+  std::ifstream in(out);
+  const std::string events((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(heard) << events;
 }
 
 }  // namespace

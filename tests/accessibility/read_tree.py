@@ -6,6 +6,11 @@ interface), the line at the caret and the caret's offset, read as a screen reade
 separated by tabs (tabs and line breaks in them escaped).
 
     read_tree.py PID
+
+With --events TEXT..., it prints "ready" once it listens, then the text-changed events of the
+program (kind and text, tab-separated) until each TEXT has been inserted (or a minute passed).
+
+    read_tree.py PID --events TEXT...
 """
 import sys
 import time
@@ -58,11 +63,42 @@ def walk(node, depth=0):
         print("\t".join(["error", field(str(error)), "", "", "", "", ""]))
 
 
+def listen(pid, wanted):
+    from gi.repository import GLib
+
+    missing = list(wanted)
+
+    def changed(event):
+        try:
+            if event.host_application.get_process_id() != pid:
+                return
+        except Exception:
+            return
+        kind = event.type.split(":")[-1]
+        text = str(event.any_data or "")
+        print("\t".join([field(kind), field(text)]), flush=True)
+        if kind == "insert":
+            for w in list(missing):
+                if w in text:
+                    missing.remove(w)
+        if not missing:
+            pyatspi.Registry.stop()
+
+    pyatspi.Registry.registerEventListener(changed, "object:text-changed")
+    print("ready", flush=True)
+    GLib.timeout_add_seconds(60, lambda: pyatspi.Registry.stop())
+    pyatspi.Registry.start()
+    return 0 if not missing else 1
+
+
 def main():
-    app = find_application(int(sys.argv[1]))
+    pid = int(sys.argv[1])
+    app = find_application(pid)
     if app is None:
         print("no application with that process id on the accessibility bus", file=sys.stderr)
         return 1
+    if len(sys.argv) > 2 and sys.argv[2] == "--events":
+        return listen(pid, sys.argv[3:])
     walk(app)
     return 0
 

@@ -153,6 +153,30 @@ TEST_F(TextViewTest, ALongLineIsOneRowThatScrollsToItsEnd) {
   EXPECT_LT(inSight.size(), 100u) << "half the width of the view";
 }
 
+// The caret is drawn only while the view has the focus, so that the view looks as designed
+// otherwise; the arrow keys move it a line and a character at a time.
+TEST_F(TextViewTest, TheCaretIsDrawnOnlyWithTheFocusAndMovesWithTheArrowKeys) {
+  view->SetFileText("first line\nsecond line\n");
+  form.Native()->window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.Native()->window(), 60'000));
+  area->clearFocus();  // the window gave its first control the focus
+  const QImage without = area->viewport()->grab().toImage();
+  area->setFocus();
+  ASSERT_TRUE(area->hasFocus());
+  const QImage with = area->viewport()->grab().toImage();
+  EXPECT_NE(with, without) << "a caret at the start";
+  auto* shown = static_cast<ui::detail::TextArea*>(area);
+  EXPECT_EQ(shown->CaretOffset(), 0);
+  QTest::keyClick(area, Qt::Key_Down);
+  QTest::keyClick(area, Qt::Key_Right);
+  EXPECT_EQ(shown->CaretOffset(), static_cast<int>(std::string("first line\ns").size()));
+  QTest::keyClick(area, Qt::Key_Home);
+  QTest::keyClick(area, Qt::Key_Up);
+  EXPECT_EQ(shown->CaretOffset(), 0);
+  area->clearFocus();
+  EXPECT_EQ(area->viewport()->grab().toImage(), without);
+}
+
 // A place past the lines counted so far (Ctrl+End, a drag of the bar) shows the rows there at
 // once, found from the bytes there, while a large file is still read; they stay in sight, by
 // their numbers, when the count arrives. (On a machine that reads the whole file before the keys
