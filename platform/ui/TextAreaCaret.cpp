@@ -139,11 +139,14 @@ bool TextArea::MoveCaret(QKeyEvent* event) {
       if (to.row < last) ++to.row;
       break;
     case Qt::Key_PageUp:
+      // The view turns a page, and the caret with it.
       to.row -= std::min(to.row, page);
+      verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
       userMove = true;
       break;
     case Qt::Key_PageDown:
       to.row = std::min(last, to.row + page);
+      verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
       userMove = true;
       break;
     case Qt::Key_Home:

@@ -175,6 +175,22 @@ TEST_F(TextViewTest, TheCaretIsDrawnOnlyWithTheFocusAndMovesWithTheArrowKeys) {
   EXPECT_EQ(shown->CaretOffset(), 0);
   area->clearFocus();
   EXPECT_EQ(area->viewport()->grab().toImage(), without);
+
+  // Page Down turns a page of a longer text, the caret on the same line of it.
+  std::string lines;
+  for (int i = 0; i < 500; ++i) lines += "line " + std::to_string(i) + "\n";
+  view->SetFileText(lines);
+  area->setFocus();
+  QTest::keyClick(area, Qt::Key_Down);
+  QTest::keyClick(area, Qt::Key_PageDown);
+  const int page = area->verticalScrollBar()->pageStep();
+  ASSERT_GT(page, 3);
+  EXPECT_EQ(area->verticalScrollBar()->value(), page);
+  EXPECT_TRUE(shown->InSightText().startsWith(QString::fromStdString("line " + std::to_string(page) + "\n")));
+  EXPECT_EQ(shown->CaretOffset(), static_cast<int>(("line " + std::to_string(page) + "\n").size()));
+  QTest::keyClick(area, Qt::Key_PageUp);
+  EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(shown->CaretOffset(), static_cast<int>(std::string("line 0\n").size()));
 }
 
 // A place past the lines counted so far (Ctrl+End, a drag of the bar) shows the rows there at
