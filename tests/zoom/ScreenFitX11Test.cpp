@@ -26,13 +26,13 @@ class ScreenFitX11Test : public zoomtest::ZoomFixture {
   }
 };
 
-// Saves the screen as <BYTETUNE_ZOOM_SHOTS>/<name>.bmp once the performance window is framed
-// and has painted, when that folder is named.
+// Saves the screen as <BYTETUNE_ZOOM_SHOTS>/<name>.bmp once `form` is framed and has painted,
+// when that folder is named.
 template <class Framed>
-void Shot(const Framed& framed, const std::string& name) {
+void Shot(const Framed& framed, const ui::Form& form, const std::string& name) {
   const char* dir = std::getenv("BYTETUNE_ZOOM_SHOTS");
   if (!dir) return;
-  testsupport::ProcessUntil([&] { return framed(*Fm_Perform); }, std::chrono::minutes(1));
+  testsupport::ProcessUntil([&] { return framed(form); }, std::chrono::minutes(1));
   ui::testing::Wait(500);  // only for the picture: the window paints after it is framed
   const picture::Picture screen = capture::GrabScreen({0, 0, 1280, 1024});
   picture::SaveBmp(screen, text::FromUtf8(std::string(dir) + "/" + name + ".bmp"));
@@ -49,6 +49,7 @@ TEST_F(ScreenFitX11Test, EveryWindowStaysOnTheScreenAtEveryZoom) {
   ASSERT_EQ(ui::Screen::Width() * factor, 1280);
   ASSERT_EQ(ui::Screen::Height() * factor, 1024);
   TfmBytetune_01& w = StartLikeProgram();
+  w.LoadFile(text::FromUtf8(folder.Write("notes.txt", "バイトチューン\nthe notes of a melody\n")));
   ui::Application::CreateForm(Fm_Perform);
   Fm_Perform->Zoom(w.ZoomFactor());
   // The window manager frames a window some time after it is shown.
@@ -63,8 +64,9 @@ TEST_F(ScreenFitX11Test, EveryWindowStaysOnTheScreenAtEveryZoom) {
   for (const Case& c : {Case{0, "050", 50}, Case{25, "100", 100}, Case{75, "200", 200}}) {
     SCOPED_TRACE(std::string(c.name) + " % at scale factor " + std::to_string(factor));
     Seam(w).cmbScale->Pick(c.entry);
+    Shot(framed, w, std::string("main-") + c.name + "-scale" + std::to_string(factor));
     Seam(w).mnView1->Click();
-    Shot(framed, std::string("perform-") + c.name + "-scale" + std::to_string(factor));
+    Shot(framed, *Fm_Perform, std::string("perform-") + c.name + "-scale" + std::to_string(factor));
     Seam(w).mnHelp_Usage->Click();
     ASSERT_TRUE(testsupport::ProcessUntil([&] { return framed(*Fm_Perform) && framed(*Fm_Browse); },
                                           std::chrono::minutes(1)));
