@@ -161,7 +161,8 @@ void TextArea::UpdateJump() {
   const bool was = jumpTop_.has_value();
   jumpTop_.reset();
   QScrollBar* v = verticalScrollBar();
-  if (state_.loading && FirstRow() + VisibleRows() > state_.rows) {
+  // The top rows are always counted: a jump is a place below them that the count has not reached.
+  if (state_.loading && FirstRow() > 0 && FirstRow() + VisibleRows() > state_.rows) {
     if (v->value() == v->maximum())
       jumpTop_ = kJumpEnd;
     else
