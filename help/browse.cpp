@@ -30,6 +30,7 @@ TFm_Browse::TFm_Browse() : ui::Form("Fm_Browse") {
   CreateControls();
   CreateMenus();
   ConnectEvents();
+  CreateKeys();
 }
 
 TFm_Browse::~TFm_Browse() {
@@ -78,6 +79,12 @@ void TFm_Browse::ConnectEvents() {
   Exit1->OnClick = [this](ui::Component* s) { Exit1Click(s); };
   Btn_Wide->OnClick = [this](ui::Component* s) { Btn_WideClick(s); };
   cmbBrowseList->OnClick = [this](ui::Component* s) { cmbBrowseListClick(s); };
+}
+
+void TFm_Browse::CreateKeys() {
+  keyClose = Make<ui::ShortcutKey>("keyClose", std::initializer_list<std::string_view>{"Escape", "Ctrl+W"});
+  keyClose->OnKey = [this](ui::Component*) { Exit1->Click(); };
+  Exit1->SetShownKey("Ctrl+W");
 }
 
 void TFm_Browse::FormCreate(ui::Component* /*Sender*/) {

@@ -11,6 +11,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/ShortcutKey.h"
 #include "platform/ui/TextView.h"
 
 class TFm_Browse : public ui::Form {
@@ -28,6 +29,8 @@ class TFm_Browse : public ui::Form {
   ui::MainMenu* MainMenu1;
   ui::MenuItem* File1;
   ui::MenuItem* Exit1;
+  // Added after the designed components: Escape and Ctrl+W close the window, as 終了 does.
+  ui::ShortcutKey* keyClose;
 
   // The menu items that the list's entries stand for: entry i is HelpItems[i]. They belong to
   // the main window's menu.
@@ -63,6 +66,7 @@ class TFm_Browse : public ui::Form {
   void CreateControls();
   void CreateMenus();
   void ConnectEvents();
+  void CreateKeys();
 };
 
 extern TFm_Browse* Fm_Browse;

@@ -4,6 +4,8 @@
 #include "platform/error/Error.h"
 #include "platform/files/FileStream.h"
 #include "platform/media/Player.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
 
 TFm_Perform* Fm_Perform = nullptr;
 
@@ -12,6 +14,7 @@ namespace {
 constexpr ui::RgbColor kHarpColor = ui::Rgb(40, 110, 200);
 constexpr ui::RgbColor kKotoColor = ui::Rgb(215, 110, 30);
 constexpr int kKotoProgram = 107;
+constexpr int kFollowMargin = 4;  // pixels between 追従 and the window's right edge, at the least
 
 }  // namespace
 
@@ -52,21 +55,42 @@ void TFm_Perform::CreateControls() {
 
   PianoRoll1 = Make<ui::PianoRoll>("PianoRoll1", nullptr);
   PianoRoll1->SetAlign(ui::Alignment::Client);
+
+  keyClose = Make<ui::ShortcutKey>("keyClose", std::initializer_list<std::string_view>{"Escape", "Ctrl+W"});
 }
 
 void TFm_Perform::ConnectEvents() {
   OnCreate = [this](ui::Component* s) { FormCreate(s); };
   OnClose = [this](ui::Component* s, ui::CloseAction& a) { FormClose(s, a); };
   btnFollow->OnClick = [this](ui::Component* s) { btnFollowClick(s); };
+  keyClose->OnKey = [this](ui::Component*) { Close(); };
+  OnResize = [this](ui::Component*) { PlaceFollowButton(); };
   PianoRoll1->OnFrame = [this](ui::Component*) { Frame(); };
   PianoRoll1->OnSeek = [this](double seconds) { Seek(seconds); };
   // The control is on only while the view has left the playhead.
   PianoRoll1->OnFollowChanged = [this](ui::Component*) { btnFollow->SetEnabled(!PianoRoll1->Follow()); };
 }
 
-void TFm_Perform::FormCreate(ui::Component* /*Sender*/) { BytetuneCmn::RecordLayout(*this, FormLayout); }
+void TFm_Perform::FormCreate(ui::Component* /*Sender*/) {
+  BytetuneCmn::RecordLayout(*this, FormLayout);
+  followLeft_ = btnFollow->Left();
+}
 
-void TFm_Perform::Zoom(long double factor) { BytetuneCmn::ScaleLayout(*this, FormLayout, factor, [](ui::Component*) {}); }
+void TFm_Perform::Zoom(long double factor) {
+  // Where the zoom puts 追従, known before the zoom resizes the window (which places it).
+  for (int i = 0; i < ComponentCount() && i < static_cast<int>(kPerformFormLayoutCapacity); ++i)
+    if (Component(i) == btnFollow) followLeft_ = static_cast<int>(factor * FormLayout.Components[i].Left);
+  BytetuneCmn::ScaleLayout(*this, FormLayout, factor, [](ui::Component*) {});
+  // A large zoom would make the window wider or taller than the screen.
+  ui::Screen::KeepOnScreen(*this);
+  PlaceFollowButton();
+}
+
+void TFm_Perform::PlaceFollowButton() {
+  // At its place, or as far left as it takes to stay in sight in a window narrower than that.
+  const int left = std::max(0, std::min(followLeft_, pnlInfo->Width() - btnFollow->Width() - kFollowMargin));
+  if (left != btnFollow->Left()) btnFollow->SetLeft(left);
+}
 
 void TFm_Perform::FormClose(ui::Component* /*Sender*/, ui::CloseAction& Action) {
   // Closing only hides: the melody stays for the next show.
@@ -76,6 +100,9 @@ void TFm_Perform::FormClose(ui::Component* /*Sender*/, ui::CloseAction& Action) 
 void TFm_Perform::btnFollowClick(ui::Component* /*Sender*/) { PianoRoll1->SetFollow(true); }
 
 void TFm_Perform::ShowWindow() {
+  // Each time it opens: beside the main window, where it hides nothing of it if it can.
+  ui::Form* main = ui::Application::MainForm();
+  if (!Showing() && main && main != this) ui::Screen::PlaceBeside(*this, *main);
   Show();
   PianoRoll1->SetFocus();
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/PianoRoll.h"
+#include "platform/ui/ShortcutKey.h"
 
 namespace media { class Player; }
 
@@ -32,6 +33,8 @@ class TFm_Perform : public ui::Form {
   ui::Label* lblByte;
   ui::Button* btnFollow;
   ui::PianoRoll* PianoRoll1;
+  // Escape and Ctrl+W close the window, as its close box does.
+  ui::ShortcutKey* keyClose;
 
   // The layout recorded at creation; the zoom scales the window from it.
   PerformFormLayout FormLayout{};
@@ -74,12 +77,14 @@ class TFm_Perform : public ui::Form {
   void ShowPosition(double seconds);
   text::String ByteLine(int note);
   void SoundingNote(int note);
+  void PlaceFollowButton();
 
   perform::Score score_;
   text::String path_;
   text::String totalText_;
   media::Player* player_ = nullptr;
   int currentNote_ = -2;  // -2: nothing shown yet
+  int followLeft_ = 0;    // where 追従 goes at this zoom when the window is wide enough
 };
 
 extern TFm_Perform* Fm_Perform;

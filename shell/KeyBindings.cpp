@@ -13,4 +13,7 @@ void TfmBytetune_01::CreateKeys() {
   keyStop = bind("keyStop", {"Escape", "Media Stop"}, [this](ui::Component*) { btnStop->Click(); });
   keyExit = bind("keyExit", {"Ctrl+Q"}, [this](ui::Component*) { mnExit1->Click(); });
   keyUsage = bind("keyUsage", {"F1"}, [this](ui::Component*) { mnHelp_Usage->Click(); });
+  // The entries show the keys that choose them, as Ctrl+S and F2 do beside theirs.
+  mnExit1->SetShownKey("Ctrl+Q");
+  mnHelp_Usage->SetShownKey("F1");
 }

@@ -10,6 +10,11 @@ void TfmBytetune_01::CreatePerformanceEntry() {
   mnView1->SetCaption("演奏の様子(&V)"_sj);
   mnView1->SetShortCut("F2");
   mnView1->OnClick = [this](ui::Component* s) { mnView1Click(s); };
+  // The user's own move of the text or dump stops the following, as a scroll of the roll does,
+  // until 追従 or the next PLAY; the sounding byte stays marked wherever it is.
+  RichEdit1->OnUserMove = [](ui::Component*) {
+    if (Fm_Perform) Fm_Perform->PianoRoll1->SetFollow(false);
+  };
 }
 
 void TfmBytetune_01::mnView1Click(ui::Component* /*Sender*/) {

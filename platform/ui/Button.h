@@ -17,6 +17,9 @@ class Button : public Control {
   void Click();
   NotifyEvent OnClick;
 
+ protected:
+  void FontChanged() override;
+
  private:
   text::String caption_;
 };

@@ -12,6 +12,8 @@ class Edit : public Control {
 
   text::String Text() const;
   void SetText(const text::String& text);
+  // A read-only field takes no typing, and a screen reader announces it as read-only text.
+  void SetReadOnly(bool readOnly);
 };
 
 }  // namespace ui

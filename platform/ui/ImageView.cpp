@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "platform/picture/PictureQt.h"
+#include "platform/ui/Accessible.h"
 
 namespace ui {
 
@@ -56,7 +57,7 @@ class ImageWidget : public QWidget {
 }  // namespace
 
 ImageView::ImageView(Form& owner, std::string_view name, Control* parent)
-    : Control(owner, name, parent, new ImageWidget(*this)) {}
+    : Control(owner, name, parent, detail::MarkAccessible(new ImageWidget(*this), detail::AccessibleKind::Image)) {}
 
 void ImageView::SetPicture(const picture::Picture& picture) {
   picture_ = picture;

@@ -3,12 +3,13 @@
 #include <QFontMetrics>
 #include <QLabel>
 
+#include "platform/ui/Accessible.h"
 #include "platform/ui/QtSupport.h"
 
 namespace ui {
 
 Label::Label(Form& owner, std::string_view name, Control* parent)
-    : Control(owner, name, parent, new QLabel) {
+    : Control(owner, name, parent, detail::MarkAccessible(new QLabel, detail::AccessibleKind::StaticText)) {
   auto* label = static_cast<QLabel*>(Native());
   label->setFocusPolicy(Qt::NoFocus);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -18,7 +19,10 @@ Label::Label(Form& owner, std::string_view name, Control* parent)
 
 void Label::SetCaption(const text::String& caption) {
   caption_ = caption;
-  static_cast<QLabel*>(Native())->setText(detail::ToQString(caption));
+  auto* label = static_cast<QLabel*>(Native());
+  const QString before = label->text();
+  label->setText(detail::ToQString(caption));
+  detail::TellTextChanged(label, before, label->text());
   FitToText();
 }
 

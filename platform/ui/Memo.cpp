@@ -24,4 +24,6 @@ void Memo::SetText(const text::String& text) {
   static_cast<QPlainTextEdit*>(Native())->setPlainText(detail::ToQString(text));
 }
 
+void Memo::SetReadOnly(bool readOnly) { static_cast<QPlainTextEdit*>(Native())->setReadOnly(readOnly); }
+
 }  // namespace ui

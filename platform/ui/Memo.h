@@ -13,6 +13,8 @@ class Memo : public Control {
 
   text::String Text() const;
   void SetText(const text::String& text);
+  // A read-only field takes no typing, and a screen reader announces it as read-only text.
+  void SetReadOnly(bool readOnly);
   void Clear() { SetText({}); }
 };
 

@@ -1,6 +1,7 @@
 #include "platform/ui/Menu.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <algorithm>
 
@@ -81,7 +82,16 @@ int MenuItem::IndexOf(const MenuItem* item) const { return PositionIn(items_, it
 
 void MenuItem::SetCaption(const text::String& caption) {
   caption_ = caption;
-  action_->setText(detail::ToQString(caption));
+  QString shown = detail::ToQString(caption);
+  // A menu draws what follows a tab in the column of the keys, right of the captions.
+  if (!shownKey_.empty())
+    shown += QLatin1Char('\t') + QKeySequence(QString::fromStdString(shownKey_)).toString(QKeySequence::NativeText);
+  action_->setText(shown);
+}
+
+void MenuItem::SetShownKey(std::string_view keys) {
+  shownKey_ = keys;
+  SetCaption(caption_);
 }
 
 void MenuItem::SetChecked(bool checked) {

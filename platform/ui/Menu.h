@@ -2,6 +2,7 @@
 // The menu bar of a form and its entries. A caption's "&" marks the keyboard accelerator of
 // the letter after it. The Default entry of a menu is drawn bold. The bar wraps its entries
 // onto further lines when the form is narrower than they are.
+#include <string>
 #include <vector>
 
 #include "platform/ui/Component.h"
@@ -67,6 +68,9 @@ class MenuItem : public Component {
 
   // A key that chooses the entry while its window is active, such as "F2"; shown beside it.
   void SetShortCut(std::string_view keys);
+  // Shows `keys` beside the caption, as a shortcut is shown, for a key that the window binds
+  // elsewhere (a ShortcutKey); the caption itself stays as it is.
+  void SetShownKey(std::string_view keys);
 
   // Runs OnClick under the application's guard, as choosing the entry does.
   void Click();
@@ -83,6 +87,7 @@ class MenuItem : public Component {
   void EnsureSubMenu();
   void ApplyFont();
   text::String caption_;
+  std::string shownKey_;  // portable key names; empty for none
   bool checked_ = false;
   bool enabled_ = true;
   bool visible_ = true;

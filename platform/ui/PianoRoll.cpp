@@ -1,5 +1,6 @@
 #include "platform/ui/PianoRoll.h"
 
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/ui/Accessible.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/QtSupport.h"
 
@@ -78,15 +80,16 @@ class PianoRoll::Widget : public QWidget {
     }
     // The time line: a mark every second, a label every few; labels reach to the right of
     // their mark, so marks a little left of the strip are drawn too.
-    p.fillRect(dirty.left(), 0, dirty.width(), kTimeLineHeight, QColor(224, 224, 224));
+    const int band = roll_.TimeLineHeight();
+    p.fillRect(dirty.left(), 0, dirty.width(), band, QColor(224, 224, 224));
     p.setPen(QColor(64, 64, 64));
     const int labelEvery = roll_.ViewSeconds() > 60 ? 10 : 5;
     const int first = std::max(0, static_cast<int>(roll_.SecondsAt(dirty.left() - kLabelWidth)));
     for (int s = first; s <= static_cast<int>(to) + 1; ++s) {
       const int x = roll_.XOf(s);
       const bool labelled = s % labelEvery == 0;
-      p.drawLine(x, kTimeLineHeight - (labelled ? 8 : 4), x, kTimeLineHeight - 1);
-      if (labelled) p.drawText(x + 2, kTimeLineHeight - 6, MinutesSeconds(s));
+      p.drawLine(x, band - (labelled ? 8 : 4) * band / kTimeLineHeight, x, band - 1);
+      if (labelled) p.drawText(x + 2, band - 6 * band / kTimeLineHeight, MinutesSeconds(s));
     }
     const int x = roll_.XOf(roll_.playhead_);
     p.fillRect(x - 1, 0, 2, h, QColor(220, 0, 0));
@@ -120,15 +123,34 @@ class PianoRoll::Widget : public QWidget {
   friend class PianoRoll;
   int RowHeight() const {
     const int rows = roll_.highKey_ - roll_.lowKey_ + 1;
-    return std::max(1, (height() - kTimeLineHeight) / rows);
+    return std::max(1, (height() - roll_.TimeLineHeight()) / rows);
   }
   PianoRoll& roll_;
   bool dragging_ = false;
 };
 
 PianoRoll::PianoRoll(Form& owner, std::string_view name, Control* parent)
-    : Control(owner, name, parent, new Widget(*this)) {
+    : Control(owner, name, parent, detail::MarkAccessible(new Widget(*this), detail::AccessibleKind::Chart)) {
   widget_ = static_cast<Widget*>(Native());
+  widget_->setAccessibleName(QString::fromUtf8("ピアノロール"));
+  Describe();
+}
+
+void PianoRoll::Describe() {
+  // Once a second of the melody at most: a screen reader would read nothing else at every frame.
+  const int second = static_cast<int>(playhead_);
+  if (second == describedSecond_) return;
+  describedSecond_ = second;
+  static const char* const kNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+  QString text;
+  const auto it = std::upper_bound(bars_.begin(), bars_.end(), playhead_,
+                                   [](double t, const RollBar& b) { return t < b.Start; });
+  if (it != bars_.begin() && playhead_ < std::prev(it)->Start + std::prev(it)->Length) {
+    const int key = std::prev(it)->Key;
+    text = QString::fromLatin1(kNames[key % 12]) + QString::number(key / 12 - 1) + QStringLiteral(", ");
+  }
+  text += MinutesSeconds(second) + QStringLiteral(" / ") + MinutesSeconds(static_cast<int>(length_));
+  widget_->setAccessibleDescription(text);
 }
 
 PianoRoll::~PianoRoll() = default;
@@ -147,6 +169,8 @@ void PianoRoll::SetBars(std::vector<RollBar> bars, double length) {
   highKey_ = std::min(127, highKey_ + kKeyMargin);
   playhead_ = 0;
   viewStart_ = 0;
+  describedSecond_ = -1;
+  Describe();
   SetFollow(true);
   widget_->update();
 }
@@ -155,6 +179,7 @@ void PianoRoll::SetPlayhead(double seconds) {
   if (seconds == playhead_) return;
   const int before = XOf(playhead_);
   playhead_ = seconds;
+  Describe();
   const int after = XOf(playhead_);
   // A following view turns over a page when the playhead nears its right edge or has left it;
   // otherwise only the playhead's old and new columns are drawn again.
@@ -182,6 +207,11 @@ void PianoRoll::ScrollBy(double seconds) {
   widget_->update();
 }
 
+int PianoRoll::TimeLineHeight() const {
+  const int pixels = QFontInfo(widget_->font()).pixelSize();
+  return std::max(kTimeLineHeight, kTimeLineHeight * pixels / kTimeLineFontPixels);
+}
+
 int PianoRoll::XOf(double seconds) const {
   return static_cast<int>(std::lround((seconds - viewStart_) * kPixelsPerSecond));
 }
@@ -190,7 +220,7 @@ double PianoRoll::SecondsAt(int x) const { return viewStart_ + static_cast<doubl
 
 int PianoRoll::YOf(int key) const {
   const int row = widget_->RowHeight();
-  return kTimeLineHeight + (highKey_ - key) * row + row / 2;
+  return TimeLineHeight() + (highKey_ - key) * row + row / 2;
 }
 
 void PianoRoll::SetAnimate(bool animate) {

@@ -54,9 +54,12 @@ class PianoRoll : public Control {
   NotifyEvent OnFollowChanged;
   NotifyEvent OnFrame;
 
-  // Pixels a second across and the height of the time line, in the design's pixels.
+  // Pixels a second across and the height of the time line, in the design's pixels; the time
+  // line is made for labels of kTimeLineFontPixels and grows with a larger font (the zoom's).
   static constexpr int kPixelsPerSecond = 40;
   static constexpr int kTimeLineHeight = 18;
+  static constexpr int kTimeLineFontPixels = 15;
+  int TimeLineHeight() const;
 
  private:
   class Widget;
@@ -65,6 +68,8 @@ class PianoRoll : public Control {
   void ScrollToPlayhead();
   void ClampView();
   double ViewSeconds() const;
+  // Says in the accessible description what plays: the key and the time ("C4, 0:12 / 9:31").
+  void Describe();
 
   std::vector<RollBar> bars_;
   double length_ = 0;
@@ -72,6 +77,7 @@ class PianoRoll : public Control {
   double viewStart_ = 0;
   bool follow_ = true;
   int lowKey_ = 60, highKey_ = 72;
+  int describedSecond_ = -1;
   Widget* widget_;
 };
 

@@ -16,6 +16,12 @@ class Screen {
   // Moves `form` up and to the left just as far as it takes for it to end inside the primary
   // screen (never past the screen's top or left edge); leaves a form that fits where it is.
   static void FitOntoPrimary(Form& form);
+  // Makes `form` no wider and no taller than the available area (without panels) of the screen
+  // it is on, and moves it inside that area.
+  static void KeepOnScreen(Form& form);
+  // Places `form` beside `anchor` on the anchor's screen: to its right where there is room for
+  // it, else below it, else over it; the form is made to fit that screen's available area first.
+  static void PlaceBeside(Form& form, const Form& anchor);
 };
 
 }  // namespace ui

@@ -35,6 +35,7 @@
 #include "platform/ui/FrameExtents.h"
 #include "platform/ui/Hooks.h"
 #include "platform/ui/MenuBarLines.h"
+#include "platform/ui/TextArea.h"
 
 namespace ui {
 
@@ -191,6 +192,19 @@ MenuItem* OpenMenu(const Form& form) {
   return nullptr;
 }
 
+std::string MenuEntryText(const MenuItem& entry) {
+  const QAction* action = entry.NativeAction();
+  QString text = action->text();
+  if (!action->shortcut().isEmpty()) text += QLatin1Char('\t') + action->shortcut().toString(QKeySequence::NativeText);
+  return text.toStdString();
+}
+
+RgbColor CaptionColor(const Control& control) {
+  const QWidget* w = control.Native();
+  const QColor c = w->palette().color(w->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
+  return Rgb(c.red(), c.green(), c.blue());
+}
+
 std::vector<std::vector<std::string>> MenuBarLines(const Form& form) {
   std::vector<std::vector<std::string>> result;
   if (!form.Menu()) return result;
@@ -224,6 +238,11 @@ QAbstractScrollArea* ScrollArea(const Control& control) {
 
 }  // namespace
 
+std::string TextInSight(Control& control) {
+  auto* area = dynamic_cast<detail::TextArea*>(ScrollArea(control));
+  return area ? area->InSightText().toStdString() : std::string();
+}
+
 int VerticalScrollPosition(const Control& control) {
   QAbstractScrollArea* area = ScrollArea(control);
   return area ? area->verticalScrollBar()->value() : 0;
@@ -243,9 +262,15 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButton b
 }  // namespace
 
 void Click(Control& control, int x, int y) {
+  // To the innermost widget at the point, as a click of the mouse goes.
   QWidget* widget = control.Native();
-  SendMouse(widget, QEvent::MouseButtonPress, QPointF(x, y), Qt::LeftButton, Qt::LeftButton);
-  SendMouse(widget, QEvent::MouseButtonRelease, QPointF(x, y), Qt::LeftButton, Qt::NoButton);
+  QPointF at(x, y);
+  if (QWidget* inner = widget->childAt(QPoint(x, y))) {
+    at = inner->mapFrom(widget, QPointF(x, y));
+    widget = inner;
+  }
+  SendMouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }
 
 void Drag(Control& control, int fromX, int toX, int y, int steps) {

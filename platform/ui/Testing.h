@@ -56,6 +56,11 @@ MenuItem* OpenMenu(const Form& form);
 std::vector<std::vector<std::string>> MenuBarLines(const Form& form);
 // The height of the form's menu bar, all lines together.
 int MenuBarHeight(const Form& form);
+// The text an entry's menu draws for it (UTF-8): its caption and, after a tab, the keys shown in
+// the column of the keys; the caption alone when none are shown.
+std::string MenuEntryText(const MenuItem& entry);
+// The colour a control draws its caption in, in the state it is in (enabled or not).
+RgbColor CaptionColor(const Control& control);
 
 // The vertical scroll position of a scrolling control (for a text view, the first line in
 // sight), and scrolling it there.
@@ -64,6 +69,10 @@ void SetVerticalScrollPosition(Control& control, int position);
 // The horizontal one, in steps of its scroll bar, and its largest value.
 int HorizontalScrollPosition(const Control& control);
 int HorizontalScrollMaximum(const Control& control);
+
+// The rows of a read-only text view in sight, as a screen reader reads them (UTF-8, a line
+// feed between rows).
+std::string TextInSight(Control& control);
 
 // Keys that move through a text, pressed on a scrolling control as the keyboard does.
 enum class MoveKey { EndOfText, EndOfLine };

@@ -1,5 +1,6 @@
 #include "platform/ui/TextArea.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -14,10 +15,11 @@
 #include <climits>
 #include <set>
 
+#include "platform/ui/Accessible.h"
+
 namespace ui::detail {
 namespace {
 
-constexpr int kMargin = 4;                          // around the text, as in the editable view
 constexpr std::uint64_t kMaxBarSteps = 1u << 30;    // a scroll bar's range is an int
 constexpr std::uint64_t kCopyLimit = 64ull << 20;   // bytes: more is refused, not copied in part
 constexpr std::uint64_t kRowsPerBatch = 4096;       // rows fetched at a time while copying
@@ -39,6 +41,12 @@ TextArea::TextArea(QWidget* parent)
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   viewport()->setCursor(Qt::IBeamCursor);
   MeasureFont();
+  // The user's own moves of the bar: a drag, a click, the wheel (not the view's own scrolls).
+  for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+    connect(bar, &QAbstractSlider::actionTriggered, this, [this] {
+      if (onUserMove) onUserMove();
+    });
+  MarkAccessible(this, AccessibleKind::TextArea);
 }
 
 TextArea::~TextArea() { buffer_.Clear(); }
@@ -50,9 +58,11 @@ void TextArea::Reset() {
   marks_.clear();
   errorReported_ = false;
   state_ = TextBuffer::State{};
+  jumpTop_.reset();
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
   Refresh();
+  NotifyCaret();
 }
 
 void TextArea::Refresh() {
@@ -64,9 +74,28 @@ void TextArea::Refresh() {
     // The last row known may have grown; the rows before it keep their bytes.
     layouts_.erase(layouts_.lower_bound(Key{state_.rows - 1, 0}), layouts_.end());
   }
+  const bool finished = state_.loading && !state.loading;
   state_ = state;
   UpdateScrollBars();
+  if (jumpTop_ && finished) {
+    // The count has reached the jump: the same rows, by their numbers now.
+    const std::vector<RowSpan> top = SpansOf(kJumpRows, 1);
+    std::optional<std::uint64_t> row;
+    if (*jumpTop_ == kJumpEnd)
+      row = state_.rows;
+    else if (!top.empty())
+      row = buffer_.RowOf(top.front().begin);
+    layouts_.erase(layouts_.lower_bound(Key{kJumpRows, 0}), layouts_.end());
+    jumpTop_.reset();
+    if (row) SetBarValue(*row);
+    if (row && *row == state_.rows) cursor_ = anchor_ = Place{state_.rows - 1, UINT64_MAX, INT_MAX};
+  } else if (jumpTop_) {
+    // The bar follows the estimate; the rows shown stay.
+    SetBarValue(*jumpTop_ == kJumpEnd ? BarRows() : static_cast<std::uint64_t>(static_cast<long double>(*jumpTop_) /
+                                                                                    state_.size * BarRows()));
+  }
   viewport()->update();
+  NotifySight();
   // Reported from the event loop, after the action that showed the text has ended, so that
   // nothing it does afterwards (showing the view) undoes what the report does.
   if (state_.failed && !errorReported_ && !errorQueued_) {
@@ -88,6 +117,7 @@ void TextArea::SetByteColumns(bool on) {
   byteColumns_ = on;
   layouts_.clear();
   viewport()->update();
+  NotifySight();
 }
 
 void TextArea::MeasureFont() {
@@ -98,7 +128,7 @@ void TextArea::MeasureFont() {
 }
 
 std::uint64_t TextArea::VisibleRows() const {
-  return static_cast<std::uint64_t>(std::max(1, (viewport()->height() - kMargin) / lineHeight_));
+  return static_cast<std::uint64_t>(std::max(1, (viewport()->height() - kTextMargin) / lineHeight_));
 }
 
 std::uint64_t TextArea::FirstRow() const {
@@ -109,9 +139,50 @@ double TextArea::HorizontalOffset() const {
   return static_cast<double>(horizontalScrollBar()->value()) * static_cast<double>(pixelsPerStep_);
 }
 
+std::uint64_t TextArea::BarRows() const {
+  if (!state_.loading || state_.known == 0 || state_.size <= state_.known) return state_.rows;
+  const long double density = static_cast<long double>(state_.rows) / state_.known;
+  return std::max(state_.rows, static_cast<std::uint64_t>(density * state_.size));
+}
+
+std::uint64_t TextArea::TopRow() const { return jumpTop_ ? kJumpRows : FirstRow(); }
+
+std::vector<RowSpan> TextArea::SpansOf(std::uint64_t first, std::uint64_t count) const {
+  if (first < kJumpRows) return buffer_.Rows(first, count);
+  if (!jumpTop_) return {};
+  const std::uint64_t skip = first - kJumpRows;
+  std::vector<RowSpan> rows = buffer_.RowsNear(*jumpTop_, *jumpTop_ == kJumpEnd ? VisibleRows() : skip + count);
+  rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(skip, rows.size())));
+  if (rows.size() > count) rows.resize(count);
+  return rows;
+}
+
+void TextArea::UpdateJump() {
+  const bool was = jumpTop_.has_value();
+  jumpTop_.reset();
+  QScrollBar* v = verticalScrollBar();
+  // The top rows are always counted: a jump is a place below them that the count has not reached.
+  if (state_.loading && FirstRow() > 0 && FirstRow() + VisibleRows() > state_.rows) {
+    if (v->value() == v->maximum())
+      jumpTop_ = kJumpEnd;
+    else
+      jumpTop_ = static_cast<std::uint64_t>(static_cast<long double>(FirstRow()) / BarRows() * state_.size);
+  }
+  if (was || jumpTop_) layouts_.erase(layouts_.lower_bound(Key{kJumpRows, 0}), layouts_.end());
+}
+
+void TextArea::SetBarValue(std::uint64_t row) {
+  settingBar_ = true;
+  verticalScrollBar()->setValue(static_cast<int>(std::min<std::uint64_t>(row / rowsPerStep_, INT_MAX)));
+  settingBar_ = false;
+}
+
 void TextArea::UpdateScrollBars() {
+  // A range that shrinks moves the bar: not a move of the user.
+  settingBar_ = true;
   const std::uint64_t visible = VisibleRows();
-  const std::uint64_t hidden = state_.rows > visible ? state_.rows - visible : 0;
+  const std::uint64_t rows = BarRows();
+  const std::uint64_t hidden = rows > visible ? rows - visible : 0;
   rowsPerStep_ = hidden / kMaxBarSteps + 1;
   QScrollBar* v = verticalScrollBar();
   v->setRange(0, static_cast<int>((hidden + rowsPerStep_ - 1) / rowsPerStep_));
@@ -119,13 +190,14 @@ void TextArea::UpdateScrollBars() {
   v->setSingleStep(1);
   // Bytes are the estimate of a row's width: one column each in CP932, at most one in UTF-8.
   const double content =
-      std::max(static_cast<double>(state_.longestRow) * charWidth_, static_cast<double>(widest_)) + 2 * kMargin;
+      std::max(static_cast<double>(state_.longestRow) * charWidth_, static_cast<double>(widest_)) + 2 * kTextMargin;
   const double hiddenWidth = std::max(0.0, content - viewport()->width());
   pixelsPerStep_ = static_cast<std::uint64_t>(hiddenWidth / kMaxBarSteps) + 1;
   QScrollBar* h = horizontalScrollBar();
   h->setRange(0, static_cast<int>(std::ceil(hiddenWidth / static_cast<double>(pixelsPerStep_))));
   h->setPageStep(std::max(1, static_cast<int>(viewport()->width() / pixelsPerStep_)));
   h->setSingleStep(std::max(1, static_cast<int>(charWidth_ / static_cast<double>(pixelsPerStep_))));
+  settingBar_ = false;
 }
 
 QString TextArea::Decode(std::string_view bytes, std::vector<int>* marks) const {
@@ -180,7 +252,7 @@ std::vector<TextArea::Drawn> TextArea::InSight(std::uint64_t row, const RowSpan&
   const std::uint64_t pieces = PieceCount(span);
   const double offset = HorizontalOffset();
   std::uint64_t piece = 0;
-  double x = kMargin - offset;
+  double x = kTextMargin - offset;
   if (pieces > 1) {
     // The scroll position falls in the place that piece's bytes take at one column a byte; the
     // piece is moved across the view in proportion, so that scrolling is smooth even where its
@@ -190,7 +262,7 @@ std::vector<TextArea::Drawn> TextArea::InSight(std::uint64_t row, const RowSpan&
     const double bytes = static_cast<double>(std::min(kPieceBytes, span.Size() - piece * kPieceBytes));
     const double part = std::clamp((offset - static_cast<double>(piece) * slot) / (bytes * charWidth_), 0.0, 1.0);
     QTextLayout& first = LayoutOf(row, piece, PieceBytes(span, piece));
-    x = kMargin - part * Width(first);
+    x = kTextMargin - part * Width(first);
   }
   for (; piece < pieces; ++piece) {
     QTextLayout& layout = LayoutOf(row, piece, PieceBytes(span, piece));
@@ -204,9 +276,9 @@ std::vector<TextArea::Drawn> TextArea::InSight(std::uint64_t row, const RowSpan&
 
 void TextArea::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
-  const std::uint64_t first = FirstRow();
+  const std::uint64_t first = TopRow();
   const std::uint64_t count = static_cast<std::uint64_t>(viewport()->height() / lineHeight_) + 2;
-  const std::vector<RowSpan> spans = buffer_.Rows(first, count);
+  const std::vector<RowSpan> spans = SpansOf(first, count);
 
   const auto [from, to] = std::minmax(anchor_, cursor_);
   QTextCharFormat selected;
@@ -231,7 +303,11 @@ void TextArea::paintEvent(QPaintEvent*) {
         const int end = key == Key{to.row, to.piece} ? to.column : static_cast<int>(d.layout->text().size()) + 1;
         ranges.push_back({begin, end - begin, selected});
       }
-      d.layout->draw(&painter, QPointF(d.x, kMargin + static_cast<qreal>(i) * lineHeight_), ranges);
+      const QPointF at(d.x, kTextMargin + static_cast<qreal>(i) * lineHeight_);
+      d.layout->draw(&painter, at, ranges);
+      // The caret only while the view has focus: without it the view looks as designed.
+      if (hasFocus() && row == cursor_.row && d.piece == std::min(cursor_.piece, PieceCount(spans[i]) - 1))
+        d.layout->drawCursor(&painter, at, std::min(cursor_.column, static_cast<int>(d.layout->text().size())));
     }
   }
   // What went out of sight is laid out again when it comes back.
@@ -239,7 +315,7 @@ void TextArea::paintEvent(QPaintEvent*) {
     for (auto it = layouts_.begin(); it != layouts_.end();)
       it = inSight.count(it->first) ? std::next(it) : layouts_.erase(it);
   // A row wider than the estimate widens the scroll range.
-  if (horizontalScrollBar()->maximum() * static_cast<double>(pixelsPerStep_) < widest_ + 2 * kMargin - viewport()->width())
+  if (horizontalScrollBar()->maximum() * static_cast<double>(pixelsPerStep_) < widest_ + 2 * kTextMargin - viewport()->width())
     UpdateScrollBars();
 }
 
@@ -251,7 +327,7 @@ void TextArea::SetMarks(const std::vector<RowSpan>& ranges, bool reveal) {
     const std::uint64_t first = FirstRow();
     for (const Mark& mark : marks_)
       if (mark.row >= first && mark.row - first <= VisibleRows())
-        viewport()->update(0, kMargin + static_cast<int>(mark.row - first) * lineHeight_, viewport()->width(),
+        viewport()->update(0, kTextMargin + static_cast<int>(mark.row - first) * lineHeight_, viewport()->width(),
                            lineHeight_);
   };
   redraw();
@@ -300,7 +376,7 @@ void TextArea::Reveal(const Mark& mark) {
     QTextLayout& layout = LayoutOf(mark.row, 0, spans[0]);
     if (columns && layout.lineCount()) x = layout.lineAt(0).cursorToX(columns->first);
   }
-  const double width = std::max(1, viewport()->width() - 2 * kMargin);
+  const double width = std::max(1, viewport()->width() - 2 * kTextMargin);
   const double offset = HorizontalOffset();
   if (x < offset || x + 2 * charWidth_ > offset + width) {
     const double to = std::max(0.0, x - width / 3) / static_cast<double>(pixelsPerStep_);
@@ -325,6 +401,7 @@ QString TextArea::MarkedText() {
 void TextArea::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   UpdateScrollBars();
+  NotifySight();
 }
 
 void TextArea::changeEvent(QEvent* event) {
@@ -335,16 +412,32 @@ void TextArea::changeEvent(QEvent* event) {
     widest_ = 0;
     UpdateScrollBars();
     viewport()->update();
+    NotifySight();
   }
 }
 
-void TextArea::scrollContentsBy(int, int) { viewport()->update(); }
+void TextArea::scrollContentsBy(int, int) {
+  if (!settingBar_) UpdateJump();
+  viewport()->update();
+  NotifySight();
+}
+
+void TextArea::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  viewport()->update();
+}
+
+void TextArea::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  viewport()->update();
+}
 
 TextArea::Place TextArea::PlaceAt(QPoint point) {
   if (state_.rows == 0) return {};
-  const int y = std::max(0, point.y() - kMargin);
-  const std::uint64_t row = std::min(FirstRow() + static_cast<std::uint64_t>(y / lineHeight_), state_.rows - 1);
-  const std::vector<RowSpan> spans = buffer_.Rows(row, 1);
+  const int y = std::max(0, point.y() - kTextMargin);
+  const std::uint64_t below = static_cast<std::uint64_t>(y / lineHeight_);
+  const std::uint64_t row = jumpTop_ ? kJumpRows + below : std::min(FirstRow() + below, state_.rows - 1);
+  const std::vector<RowSpan> spans = SpansOf(row, 1);
   if (spans.empty()) return {row, 0, 0};
   const std::vector<Drawn> drawn = InSight(row, spans[0]);
   if (drawn.empty()) return {row, 0, 0};
@@ -361,6 +454,8 @@ void TextArea::mousePressEvent(QMouseEvent* event) {
   cursor_ = PlaceAt(event->position().toPoint());
   if (!(event->modifiers() & Qt::ShiftModifier)) anchor_ = cursor_;
   viewport()->update();
+  NotifyCaret();
+  if (onUserMove) onUserMove();
 }
 
 void TextArea::mouseMoveEvent(QMouseEvent* event) {
@@ -378,11 +473,7 @@ void TextArea::mouseMoveEvent(QMouseEvent* event) {
 void TextArea::keyPressEvent(QKeyEvent* event) {
   if (event == QKeySequence::Copy) return Copy();
   if (event == QKeySequence::SelectAll) return SelectAll();
-  if (event == QKeySequence::MoveToStartOfDocument) return verticalScrollBar()->setValue(0);
-  if (event == QKeySequence::MoveToEndOfDocument) return verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-  if (event == QKeySequence::MoveToStartOfLine) return horizontalScrollBar()->setValue(0);
-  if (event == QKeySequence::MoveToEndOfLine)
-    return horizontalScrollBar()->setValue(horizontalScrollBar()->maximum());
+  if (MoveCaret(event)) return;
   QAbstractScrollArea::keyPressEvent(event);
 }
 

@@ -154,7 +154,7 @@ TextEncoding TextBuffer::EncodingLocked() const {
 
 TextBuffer::State TextBuffer::Snapshot() const {
   std::lock_guard lock(mutex_);
-  return State{held_ ? breaks_ + 1 : 0, longest_, EncodingLocked(), !finished_, failed_, error_};
+  return State{held_ ? breaks_ + 1 : 0, longest_, EncodingLocked(), !finished_, failed_, error_, known_, source_.Size()};
 }
 
 std::size_t TextBuffer::ReadQuietly(std::uint64_t offset, char* out, std::size_t size) const {
@@ -237,6 +237,47 @@ std::vector<RowSpan> TextBuffer::Rows(std::uint64_t first, std::uint64_t count) 
         Bytes(0, kBom.size()) == kBom)
       span.begin = kBom.size();
     rows.push_back(span);
+    start = next;
+  }
+  return rows;
+}
+
+std::vector<RowSpan> TextBuffer::RowsNear(std::uint64_t offset, std::uint64_t count) const {
+  std::vector<RowSpan> rows;
+  const std::uint64_t size = source_.Size();
+  const auto isBreak = [](char c) { return c == '\n' || c == '\r'; };
+  // The start of the line that ends at `end`: just past the line break before it.
+  const auto lineStart = [&](std::uint64_t end) {
+    const std::uint64_t from = end - std::min<std::uint64_t>(end, kSearch);
+    const std::string before = Bytes(from, end);
+    for (std::size_t i = before.size(); i > 0; --i)
+      if (isBreak(before[i - 1])) return from + i;
+    return from;
+  };
+  if (offset >= size) {
+    // Backwards from the end: each row ends where the line break before the row after it begins.
+    std::uint64_t end = size;
+    while (rows.size() < count) {
+      const std::uint64_t start = lineStart(end);
+      rows.push_back({start, end});
+      if (start == 0) break;
+      const std::string ends = Bytes(start - std::min<std::uint64_t>(start, 2), start);
+      end = start - (isBreak(ends.back()) ? BreakBytes(ends.size() == 2 ? ends[0] : 0, ends.back()) : 0);
+    }
+    std::reverse(rows.begin(), rows.end());
+    return rows;
+  }
+  for (std::uint64_t start = lineStart(offset); rows.size() < count && start <= size;) {
+    const std::uint64_t next = SkipBreaks(start, 1, kSearch, size);
+    if (next == 0) {
+      const std::uint64_t end = std::min(size, start + kSearch);
+      rows.push_back({start, end});
+      if (end == size) break;
+      start = end;
+      continue;
+    }
+    const std::string ends = Bytes(next - std::min<std::uint64_t>(next - start, 2), next);
+    rows.push_back({start, next - BreakBytes(ends.size() == 2 ? ends[0] : 0, ends.back())});
     start = next;
   }
   return rows;

@@ -60,6 +60,8 @@ class TextBuffer {
     // stays, and `error` says why.
     bool failed = false;
     std::optional<platform::Error> error;
+    std::uint64_t known = 0;  // bytes whose rows are counted
+    std::uint64_t size = 0;   // bytes of the text
   };
   State Snapshot() const;
 
@@ -69,6 +71,11 @@ class TextBuffer {
   // The bytes at [begin, end) as far as the text holds them; the caller bounds the size.
   // A file that can no longer be read gives fewer bytes.
   std::string Bytes(std::uint64_t begin, std::uint64_t end) const;
+  // Rows found from the bytes alone, for a place the count of rows has not reached yet: the
+  // `count` rows from the line that holds the byte at `offset`, or, for an `offset` at or past
+  // the end, the last `count` rows of the text (the last one first found). Each line break is
+  // looked for at most kSearch bytes away: a longer line is shown in rows of that many bytes.
+  std::vector<RowSpan> RowsNear(std::uint64_t offset, std::uint64_t count) const;
   // The start of the first whole character at or after `at` in `row`, in `encoding`: where a
   // piece of a long row may begin without splitting a character.
   std::uint64_t CharStart(const RowSpan& row, std::uint64_t at, TextEncoding encoding) const;

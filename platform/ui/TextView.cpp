@@ -55,6 +55,9 @@ TextView::TextView(Form& owner, std::string_view name, Control* parent)
   Faces(Native())->area->onLoadError = [this](const platform::Error& error) {
     if (OnLoadError) Application::Guard([&] { OnLoadError(error); });
   };
+  Faces(Native())->area->onUserMove = [this] {
+    if (OnUserMove) Application::Guard([this] { OnUserMove(this); });
+  };
   SetColor(colors::Window);
 }
 

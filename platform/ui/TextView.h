@@ -67,6 +67,9 @@ class TextView : public Control {
   // Runs, under the guard, when reading a file in the background failed; the view keeps what
   // was read until then.
   std::function<void(const platform::Error& error)> OnLoadError;
+  // Runs, under the guard, when the user moves a read-only view: a scroll, a page key,
+  // Ctrl+Home or Ctrl+End, a click in it.
+  NotifyEvent OnUserMove;
 };
 
 }  // namespace ui

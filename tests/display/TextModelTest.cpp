@@ -125,6 +125,37 @@ TEST(TextRows, RowsFoundThroughTheIndexAreTheLinesOfTheText) {
   }
 }
 
+// Rows found from the bytes alone, before the count of rows reaches them, are the lines of the
+// text: the last ones backwards from the end, the others from the line of any byte in it, with
+// all three kinds of break and a text that ends with one; a line longer than the search is
+// shown in rows of that many bytes.
+TEST(TextRows, RowsNearAPlaceAreFoundFromTheBytesAlone) {
+  std::string mixed;
+  const char* breaks[] = {"\n", "\r\n", "\r"};
+  for (int i = 0; i < 3000; ++i) mixed += std::string(static_cast<std::size_t>(i % 131), 'a' + i % 26) + breaks[i % 3];
+  for (const std::string& text : {mixed + "last", mixed, "one" + mixed + "\r\n\n\r\r", std::string("x")}) {
+    SCOPED_TRACE(testing::Message() << text.size() << " bytes");
+    const std::vector<RowSpan> lines = PlainLines(text);
+    TextBuffer buffer({});
+    buffer.Assign(text, TextEncoding::Utf8);
+    for (const std::uint64_t n : {std::uint64_t{1}, std::uint64_t{40}}) {
+      const std::uint64_t last = std::min<std::uint64_t>(n, lines.size());
+      EXPECT_EQ(buffer.RowsNear(text.size(), n), std::vector<RowSpan>(lines.end() - static_cast<std::ptrdiff_t>(last), lines.end()));
+    }
+    for (std::size_t row = 1; row + 40 < lines.size(); row += 97) {
+      SCOPED_TRACE(row);
+      const std::vector<RowSpan> expected(lines.begin() + static_cast<std::ptrdiff_t>(row), lines.begin() + static_cast<std::ptrdiff_t>(row) + 40);
+      EXPECT_EQ(buffer.RowsNear(lines[row].begin, 40), expected);
+      EXPECT_EQ(buffer.RowsNear(lines[row].begin + lines[row].Size() / 2, 40), expected) << "from the middle of its line";
+    }
+  }
+  const std::string longLine = std::string(150'000, 'a') + "\nend";
+  TextBuffer buffer({});
+  buffer.Assign(longLine, TextEncoding::Utf8);
+  EXPECT_EQ(buffer.RowsNear(longLine.size(), 2), (std::vector<RowSpan>{{150'000 - (64 << 10), 150'000}, {150'001, 150'004}}));
+  EXPECT_EQ(buffer.RowsNear(0, 2), (std::vector<RowSpan>{{0, 64 << 10}, {64 << 10, 128 << 10}}));
+}
+
 // The row of a byte, found from the index, is the line that holds it (a line break belongs to the
 // line it ends), for offsets all over the mixed text and through a thinned index.
 TEST(TextRows, RowOfAnOffsetIsTheLineThatHoldsIt) {

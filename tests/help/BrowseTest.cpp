@@ -181,6 +181,8 @@ TEST_F(BrowseTest, ClosingHidesAndTheNextItemBringsTheWindowBackWhereItWas) {
   const std::pair<const char*, std::function<void()>> closings[] = {
       {"close box", [&] { b.Close(); }},
       {"File, Exit", [&] { b.Exit1->Click(); }},
+      {"Escape", [&] { ui::testing::PressKey(b, "Escape"); }},
+      {"Ctrl+W", [&] { ui::testing::PressKey(b, "Ctrl+W"); }},
   };
   for (const auto& [how, close] : closings) {
     Seam(Main()).mnHelp_Usage->Click();

@@ -262,4 +262,21 @@ TEST_F(PerformWindow, ByteUnderThePlayheadIsTheEnginesOffsetForEitherMethod) {
   }
 }
 
+// Escape and Ctrl+W close the window as its close box does; 追従 looks disabled while the roll
+// follows.
+TEST_F(PerformWindow, EscapeAndCtrlWCloseTheWindowAndADisabledFollowButtonLooksDisabled) {
+  for (const char* key : {"Escape", "Ctrl+W"}) {
+    Seam(*fmBytetune_01).mnView1->Click();
+    ui::Application::ProcessMessages();
+    ASSERT_TRUE(Fm_Perform->Showing()) << key;
+    ui::testing::PressKey(*Fm_Perform, key);
+    ASSERT_NE(Fm_Perform, nullptr);
+    EXPECT_FALSE(Fm_Perform->Showing()) << key;
+  }
+  ASSERT_FALSE(Fm_Perform->btnFollow->Enabled());
+  const ui::RgbColor disabled = ui::testing::CaptionColor(*Fm_Perform->btnFollow);
+  Fm_Perform->btnFollow->SetEnabled(true);
+  EXPECT_NE(ui::testing::CaptionColor(*Fm_Perform->btnFollow), disabled);
+}
+
 }  // namespace

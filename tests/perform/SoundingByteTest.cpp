@@ -2,6 +2,8 @@
 // plays, through the real windows (the sound sent nowhere, at the pace of real time).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -148,6 +150,41 @@ TEST_F(SoundingByte, ViewScrollsToTheMarkOnlyWhileFollowing) {
     EXPECT_EQ(View().MarkedTextUtf8(), Expected(bytes, offset, false));
   }
   EXPECT_EQ(View().SelectedTextUtf8(), selected);
+}
+
+// The user's own move of the view stops the following, as a scroll of the roll does: the
+// view stays where the user took it while the mark moves on, until 追従.
+TEST_F(SoundingByte, AMoveOfTheUserStopsTheFollowingUntilFollowIsPressed) {
+  Seam(*fmBytetune_01).mnMethod_Zentai->Click();
+  const std::string bytes = TextBytes(400'000);
+  ShowAndPlay("long.txt", bytes);
+  const std::vector<perform::ScoreNote>& notes = Fm_Perform->CurrentScore().Notes();
+  const std::pair<const char*, std::function<void()>> moves[] = {
+      {"Ctrl+End", [&] { ui::testing::PressMoveKey(View(), ui::testing::MoveKey::EndOfText); }},
+      {"Page Down", [&] { ui::testing::PressKey(*fmBytetune_01, "PgDown"); }},
+      {"a click", [&] { ui::testing::Click(View(), 20, 20); }},
+  };
+  for (const auto& [how, move] : moves) {
+    SCOPED_TRACE(how);
+    SeekTo(notes.size() / 2);
+    ASSERT_TRUE(Fm_Perform->Following());
+    View().SetFocus();
+    move();
+    ui::Application::ProcessMessages();
+    EXPECT_FALSE(Fm_Perform->Following());
+    EXPECT_TRUE(Fm_Perform->btnFollow->Enabled());
+    const int top = ui::testing::VerticalScrollPosition(View());
+    for (const std::size_t note : {std::size_t{3}, notes.size() * 9 / 10}) {
+      SeekTo(note);
+      ui::Application::ProcessMessages();
+      EXPECT_EQ(ui::testing::VerticalScrollPosition(View()), top);
+      EXPECT_EQ(View().MarkedTextUtf8(), Expected(bytes, notes[note].Offset, false)) << "marked out of sight";
+    }
+    Fm_Perform->btnFollow->Click();
+  }
+  ASSERT_TRUE(Fm_Perform->Following());
+  SeekTo(3);
+  EXPECT_LE(ui::testing::VerticalScrollPosition(View()), notes[3].Offset / 64) << "following again";
 }
 
 // Showing another file takes the mark away, and the melody still playing marks nothing in it.

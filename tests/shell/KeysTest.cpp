@@ -86,4 +86,19 @@ TEST_F(KeysTest, TheKeysFollowTheDesignedComponents) {
   EXPECT_EQ(w.Component(64), Seam(w).keyUsage);
 }
 
+// The menus show the keys beside the designed captions, which stay as they are.
+TEST_F(KeysTest, TheMenuEntriesShowTheirKeys) {
+  TfmBytetune_01& w = Create();
+  const std::pair<ui::MenuItem*, const char*> entries[] = {
+      {Seam(w).mnExit1, "終了(&X)\tCtrl+Q"},
+      {Seam(w).mnHelp_Usage, "2. 使用方法 (&U)\tF1"},
+      {Seam(w).mnSaveMelody, "メロディーを保存(&S)...\tCtrl+S"},
+      {Seam(w).mnView1, "演奏の様子(&V)\tF2"},
+  };
+  for (const auto& [entry, shown] : entries) {
+    EXPECT_EQ(ui::testing::MenuEntryText(*entry), shown);
+    EXPECT_EQ(text::ToUtf8(entry->Caption()), std::string(shown).substr(0, std::string(shown).find('\t')));
+  }
+}
+
 }  // namespace

@@ -7,15 +7,18 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <functional>
 #include <memory>
 
 #include "platform/ui/Form.h"
 #include "platform/ui/OpenDialog.h"
 #include "platform/ui/Testing.h"
+#include "platform/ui/TextArea.h"
 #include "platform/ui/TextDecode.h"
 #include "platform/ui/TextView.h"
 #include "tests/support/TempDir.h"
@@ -148,6 +151,85 @@ TEST_F(TextViewTest, ALongLineIsOneRowThatScrollsToItsEnd) {
   const std::string inSight = QApplication::clipboard()->text().toStdString();
   EXPECT_TRUE(inSight.ends_with("aaaTHE END")) << inSight;
   EXPECT_LT(inSight.size(), 100u) << "half the width of the view";
+}
+
+// The caret is drawn only while the view has the focus, so that the view looks as designed
+// otherwise; the arrow keys move it a line and a character at a time.
+TEST_F(TextViewTest, TheCaretIsDrawnOnlyWithTheFocusAndMovesWithTheArrowKeys) {
+  view->SetFileText("first line\nsecond line\n");
+  form.Native()->window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.Native()->window(), 60'000));
+  area->clearFocus();  // the window gave its first control the focus
+  const QImage without = area->viewport()->grab().toImage();
+  area->setFocus();
+  ASSERT_TRUE(area->hasFocus());
+  const QImage with = area->viewport()->grab().toImage();
+  EXPECT_NE(with, without) << "a caret at the start";
+  auto* shown = static_cast<ui::detail::TextArea*>(area);
+  EXPECT_EQ(shown->CaretOffset(), 0);
+  QTest::keyClick(area, Qt::Key_Down);
+  QTest::keyClick(area, Qt::Key_Right);
+  EXPECT_EQ(shown->CaretOffset(), static_cast<int>(std::string("first line\ns").size()));
+  QTest::keyClick(area, Qt::Key_Home);
+  QTest::keyClick(area, Qt::Key_Up);
+  EXPECT_EQ(shown->CaretOffset(), 0);
+  area->clearFocus();
+  EXPECT_EQ(area->viewport()->grab().toImage(), without);
+
+  // Page Down turns a page of a longer text, the caret on the same line of it.
+  std::string lines;
+  for (int i = 0; i < 500; ++i) lines += "line " + std::to_string(i) + "\n";
+  view->SetFileText(lines);
+  area->setFocus();
+  QTest::keyClick(area, Qt::Key_Down);
+  QTest::keyClick(area, Qt::Key_PageDown);
+  const int page = area->verticalScrollBar()->pageStep();
+  ASSERT_GT(page, 3);
+  EXPECT_EQ(area->verticalScrollBar()->value(), page);
+  EXPECT_TRUE(shown->InSightText().startsWith(QString::fromStdString("line " + std::to_string(page) + "\n")));
+  EXPECT_EQ(shown->CaretOffset(), static_cast<int>(("line " + std::to_string(page) + "\n").size()));
+  QTest::keyClick(area, Qt::Key_PageUp);
+  EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(shown->CaretOffset(), static_cast<int>(std::string("line 0\n").size()));
+}
+
+// A place past the lines counted so far (Ctrl+End, a drag of the bar) shows the rows there at
+// once, found from the bytes there, while a large file is still read; they stay in sight, by
+// their numbers, when the count arrives. (On a machine that reads the whole file before the keys
+// arrive, only the second half is tested.)
+TEST_F(TextViewTest, CtrlEndAndADragWhileTheFileIsReadShowTheRowsThereAtOnce) {
+  testsupport::TempDir folder;
+  std::string text;
+  for (int i = 0; text.size() < (128u << 20); ++i) text += "line " + std::to_string(i) + " of the large text\n";
+  text += "the very last line";
+  const std::string path = folder.Write("large.txt", text);
+  auto* shown = static_cast<ui::detail::TextArea*>(area);
+  QScrollBar* bar = area->verticalScrollBar();
+  struct Move {
+    const char* name;
+    std::function<void()> move;
+  };
+  for (const Move& m : {Move{"Ctrl+End", [&] { QTest::keyClick(area, Qt::Key_End, Qt::ControlModifier); }},
+                        Move{"a drag", [&] { bar->setSliderPosition(bar->maximum() * 3 / 5); }}}) {
+    SCOPED_TRACE(m.name);
+    view->LoadFromFile(text::FromUtf8(path));
+    const bool reading = shown->Buffer().Snapshot().loading;
+    m.move();
+    const QString atOnce = shown->InSightText();
+    view->WaitUntilLoaded();
+    const QString counted = shown->InSightText();
+    if (reading) {
+      EXPECT_EQ(atOnce, counted);
+    }
+    if (std::string(m.name) == "Ctrl+End") {
+      EXPECT_TRUE(counted.endsWith(QStringLiteral("of the large text\nthe very last line"))) << counted.toStdString();
+      EXPECT_EQ(bar->value(), bar->maximum());
+    } else {
+      EXPECT_GT(bar->value(), bar->maximum() / 2);
+      EXPECT_TRUE(counted.startsWith(QStringLiteral("line "))) << counted.toStdString();
+    }
+    if (!reading) std::printf("the file was read before the move: only the rows counted are tested\n");
+  }
 }
 
 // Every line of a dump's character part is as wide on the screen as any other: characters that
