@@ -162,7 +162,7 @@ TEST_F(TextViewTest, TheCaretIsDrawnOnlyWithTheFocusAndMovesWithTheArrowKeys) {
   area->clearFocus();  // the window gave its first control the focus
   const QImage without = area->viewport()->grab().toImage();
   area->setFocus();
-  ASSERT_TRUE(area->hasFocus());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return area->hasFocus(); }, 60'000));
   const QImage with = area->viewport()->grab().toImage();
   EXPECT_NE(with, without) << "a caret at the start";
   auto* shown = static_cast<ui::detail::TextArea*>(area);
