@@ -5,10 +5,16 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <jpeglib.h>
@@ -291,6 +297,85 @@ TEST(JpegEighth, DamagedDataComesToWhatLibjpegMakesOfIt) {
       EXPECT_FALSE(Walked(c.bytes, 6).isNull());
     }
   }
+}
+
+// Damaged progressive files decoded over and over, several at once and each on seven threads,
+// where scans wait for the rows of the scans before them: every decode must end, with what
+// libjpeg makes of the file. A decode that stops moving (a wake-up lost between the scans)
+// ends the program with the files in flight named, rather than hanging the suite.
+TEST(JpegEighth, DamagedProgressiveFilesDecodedAtOnceOnManyThreadsAllEnd) {
+  constexpr int kLoaders = 6, kThreads = 7, kRuns = 3, kFlipsPerFile = 16;
+  const Colour colours[] = {Colour::HalfAcross, Colour::Half, Colour::Full, Colour::HalfDown};
+  TempDir dir;
+  std::vector<std::string> paths;
+  for (const Colour colour : colours) {
+    const std::string file = Encode(Photo(400, 300, 90), {false, false, 90, colour, 0, true});
+    const std::size_t coded = file.find("\xFF\xDA");
+    paths.push_back(dir.Write("whole-" + std::to_string(paths.size()) + ".jpg", file));
+    for (int i = 0; i < kFlipsPerFile; ++i) {  // one bit each, spread over all the scans
+      std::string flipped = file;
+      const std::size_t at = coded + (file.size() - coded) * static_cast<std::size_t>(i) / kFlipsPerFile + 5;
+      flipped[at] = static_cast<char>(flipped[at] ^ (1 << (i % 8)));
+      paths.push_back(dir.Write("flipped-" + std::to_string(paths.size()) + ".jpg", flipped));
+    }
+  }
+  std::vector<Outcome> expected;
+  for (const std::string& path : paths) expected.push_back(ShownSmall(path, -1));
+
+  std::mutex mutex;
+  std::condition_variable moved;
+  int finished = 0;                                  // loaders done with all their runs
+  long decodes = 0;                                  // decodes ended so far
+  std::vector<const std::string*> inFlight(kLoaders);  // each loader's file, null between files
+  std::chrono::steady_clock::duration longest{};
+  std::atomic<int> mismatches{0};
+  std::vector<std::jthread> loaders;
+  for (int t = 0; t < kLoaders; ++t)
+    loaders.emplace_back([&, t] {
+      for (int run = 0; run < kRuns; ++run)
+        for (std::size_t k = 0; k < paths.size(); ++k) {
+          const std::size_t f = (k + static_cast<std::size_t>(t) * paths.size() / kLoaders) % paths.size();
+          {
+            const std::lock_guard lock(mutex);
+            inFlight[static_cast<std::size_t>(t)] = &paths[f];
+          }
+          const auto start = std::chrono::steady_clock::now();
+          const Outcome outcome = ShownSmall(paths[f], kThreads);
+          const auto took = std::chrono::steady_clock::now() - start;
+          if (outcome.reason != expected[f].reason || outcome.image != expected[f].image) ++mismatches;
+          {
+            const std::lock_guard lock(mutex);
+            inFlight[static_cast<std::size_t>(t)] = nullptr;
+            ++decodes;
+            longest = std::max(longest, took);
+          }
+          moved.notify_all();
+        }
+      {
+        const std::lock_guard lock(mutex);
+        ++finished;
+      }
+      moved.notify_all();
+    });
+  {
+    // The watchdog: a minute without any decode ending is a hang, whatever the machine's load.
+    std::unique_lock lock(mutex);
+    while (finished < kLoaders) {
+      const long before = decodes;
+      if (!moved.wait_for(lock, std::chrono::minutes(1), [&] { return finished == kLoaders || decodes != before; })) {
+        std::fprintf(stderr, "No decode has ended for a minute; in flight:\n");
+        for (const std::string* path : inFlight)
+          if (path) std::fprintf(stderr, "  %s\n", path->c_str());
+        std::fflush(stderr);
+        std::abort();
+      }
+    }
+  }
+  loaders.clear();
+  EXPECT_EQ(mismatches.load(), 0);
+  const auto longestMs = std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
+  std::printf("%zu files, %d loaders at once on %d threads each, %d runs: %ld decodes, the longest %lld ms\n",
+              paths.size(), kLoaders, kThreads, kRuns, decodes, static_cast<long long>(longestMs));
 }
 
 }  // namespace
