@@ -340,7 +340,8 @@ class PeakSince {
 // pieces, and refused as libjpeg refuses them.
 TEST(JpegEighth, ReadsOnlyThePicturesOwnBytesWhateverFollows) {
   constexpr std::int64_t kMiB = 1024 * 1024;
-  constexpr std::int64_t kMostHeld = 48 * kMiB;  // a 640 x 480 photo takes a few; with the rest, hundreds
+  // A 640 x 480 photo takes a few (several times that under a sanitizer); with the rest, hundreds.
+  constexpr std::int64_t kMostHeld = 96 * kMiB;
   const std::string baseline = Encode(Photo(640, 480, 120), {false, false, 90, Colour::Half});
   const std::string progressive = Encode(Photo(640, 480, 120), {false, false, 90, Colour::HalfAcross, 0, true});
   struct Case {
@@ -354,7 +355,7 @@ TEST(JpegEighth, ReadsOnlyThePicturesOwnBytesWhateverFollows) {
       {"progressive, 500 MiB after it, loaded", progressive, 500 * kMiB, false, true},
       {"baseline, 3 GiB after it", baseline, 3072 * kMiB, false, false},
       {"progressive, 3 GiB after it", progressive, 3072 * kMiB, false, false},
-      {"baseline, 64 MiB of zeros before its end marker", baseline, 64 * kMiB, true, true},
+      {"baseline, 256 MiB of zeros before its end marker", baseline, 256 * kMiB, true, true},
   };
   TempDir dir;
   for (const Case& c : cases) {
