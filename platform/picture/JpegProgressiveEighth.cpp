@@ -489,8 +489,9 @@ class Decoding {
       const int down = p_.planes[static_cast<std::size_t>(c)].down;
       const std::int64_t last = s.count > 1 ? (row + 1) * down - 1 : row;  // the plane's last block row read
       const auto need = static_cast<int>(std::min(earlier.mcusDown, (earlier.count > 1 ? last / down : last) + 1));
+      const auto scan = static_cast<std::size_t>(j);
       std::unique_lock lock(mutex_);
-      moved_[static_cast<std::size_t>(j)].wait(lock, [&] { return done_[static_cast<std::size_t>(j)] >= need; });
+      moved_[scan].wait(lock, [&] { return done_[scan] >= need; });
     }
   }
 
