@@ -75,6 +75,7 @@ struct ErrorManager {
 // Handed out in windows shorter than that, every code is decoded the careful way, which warns.
 constexpr std::size_t kWindow = 511;
 constexpr std::size_t kFilePiece = 64 * 1024;
+static_assert(kLeastHeld >= static_cast<std::int64_t>(kFilePiece), "the piece read last is held whole");
 
 // Hands libjpeg the file's bytes in windows of kWindow: bytes held in memory (the whole file, or
 // a piece of it) and then, where the file is open, the pieces read from it as libjpeg asks for
@@ -444,7 +445,6 @@ std::size_t ReadToEndMarker(Decoder& d, std::int64_t most) {
   Source& src = d.source;
   const std::size_t unread = src.UnreadSize();
   const auto capacity = static_cast<std::size_t>(std::min(static_cast<std::int64_t>(unread) + src.left, most));
-  if (capacity < unread) return 0;
   // Pages that the reads do not reach are never touched, and cost nothing.
   d.rest = std::make_unique_for_overwrite<unsigned char[]>(capacity);
   std::memcpy(d.rest.get(), src.Unread(), unread);
