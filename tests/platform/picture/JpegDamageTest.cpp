@@ -121,7 +121,8 @@ TEST(JpegDamage, DamagedCodedDataIsRefusedEveryWayAndStrayBytesBetweenMarkersAre
   };
   const Decoded whole = DecodeEveryWay(dir.Write("whole.jpg", photo));
   const Decoded wholeProgressive = DecodeEveryWay(dir.Write("whole-progressive.jpg", progressive));
-  ASSERT_TRUE(whole.eighth && whole.own && whole.background && wholeProgressive.eighth);
+  ASSERT_TRUE(whole.eighth && whole.own && whole.background);
+  ASSERT_TRUE(wholeProgressive.eighth && wholeProgressive.own && wholeProgressive.background);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_FALSE(c.bytes.empty()) << "no such copy found";
