@@ -27,4 +27,13 @@ step="building build-asan/"
 step="running the suite in build-asan/"
 LSAN_OPTIONS=suppressions=$PWD/tests/hostile/lsan.supp \
   ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)" --timeout 900
+
+# The picture tests, whose decoders run on threads, under ThreadSanitizer (Qt, built without it,
+# has its own locking suppressed).
+step="building the picture tests in build-tsan/"
+./scripts/build.sh build-tsan -DBYTETUNE_TSAN=ON -DBYTETUNE_BUILD_TESTS=ON -DBYTETUNE_BUILD_BENCH=OFF \
+  -- platform_picture_test
+step="running the picture tests in build-tsan/"
+TSAN_OPTIONS="suppressions=$PWD/tests/platform/picture/tsan.supp halt_on_error=1" \
+  build-tsan/tests/platform/picture/platform_picture_test --gtest_brief=1
 step=""

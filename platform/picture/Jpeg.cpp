@@ -4,7 +4,7 @@
 // into the small steps below, which hold no C++ objects, so no destructor is skipped; the
 // caller then destroys the decoder and raises the error. Most warnings count as errors: libjpeg
 // "recovers" from a truncated or corrupt stream by inventing grey rows. Only the warnings that
-// leave every row decoded are let through (see IsBenign).
+// leave every row decoded as the file codes it are let through (see IsBenign).
 #include <algorithm>
 #include <atomic>
 #include <csetjmp>
@@ -25,6 +25,7 @@
 #include "platform/files/FileStream.h"
 #include "platform/picture/Decoders.h"
 #include "platform/picture/JpegEighth.h"
+#include "platform/picture/JpegEnd.h"
 #include "platform/picture/JpegProgressiveEighth.h"
 #include "platform/picture/Limits.h"
 #include "platform/picture/Orientation.h"
@@ -42,6 +43,15 @@ constexpr std::int64_t kMaxScanBlocks = 24LL * 1024 * 1024;
 // libjpeg's own working memory (a progressive picture keeps all its coefficients).
 constexpr long kMaxWorkingMemory = 768L * 1024 * 1024;
 constexpr int kRowsPerCall = 16;
+// The most of a picture's bytes held at once for its decode at 1/8 on threads: what a frame's
+// blocks take in any coding that a writer makes, a kilobyte a block (a photo at the highest
+// quality takes a tenth of that), and at least 4 MiB for the markers between the scans. Where
+// the end marker comes later (bytes appended within the coded data), libjpeg decodes the
+// picture, reading the file in pieces.
+constexpr std::int64_t kMostHeldPerBlock = 1024;
+constexpr std::int64_t kLeastHeld = 4LL * 1024 * 1024;
+// The file is read on to the end marker in pieces of this size.
+constexpr std::size_t kReadPiece = 1024 * 1024;
 // The reductions that libjpeg's scaled inverse DCT offers, smallest first.
 constexpr unsigned kReductions[] = {1, 2, 4, 8};
 
@@ -54,23 +64,42 @@ struct ErrorManager {
   int chargedScan;  // the last scan whose blocks were counted
   std::int64_t blocks;
   const std::atomic<bool>* cancel;
+  // Nothing but coded data read since a row of a scan was last begun: bytes skipped before the
+  // next marker are coded data that the decode did not use.
+  bool inCodedData;
 };
 
-// Reads the file in pieces as libjpeg asks for them, so that the coded data is never held twice.
-struct FileSource {
+// libjpeg-turbo decodes the Huffman codes of a sequential scan a faster way while the source
+// holds 512 bytes or more for each block of an MCU, and that way takes a code that no table
+// holds for another one without a warning, so that a damaged picture would be shown as if whole.
+// Handed out in windows shorter than that, every code is decoded the careful way, which warns.
+constexpr std::size_t kWindow = 511;
+constexpr std::size_t kFilePiece = 64 * 1024;
+static_assert(kLeastHeld >= static_cast<std::int64_t>(kFilePiece), "the piece read last is held whole");
+
+// Hands libjpeg the file's bytes in windows of kWindow: bytes held in memory (the whole file, or
+// a piece of it) and then, where the file is open, the pieces read from it as libjpeg asks for
+// them, so that the coded data is never held twice.
+struct Source {
   jpeg_source_mgr pub;
-  files::FileStream* file;
-  std::int64_t left;  // bytes of the file not yet read
-  std::exception_ptr failure;  // the file layer's error, raised once the decoder is left
-  unsigned char buffer[64 * 1024];
+  const unsigned char* held;  // bytes in memory not yet handed out, up to heldEnd
+  const unsigned char* heldEnd;
+  files::FileStream* file;    // null where all bytes are held
+  std::int64_t left;          // bytes of the file not yet read
+  std::exception_ptr failure; // the file layer's error, raised once the decoder is left
+  std::unique_ptr<unsigned char[]> piece;  // where the file is read into, kFilePiece bytes
+
+  // The bytes in memory that libjpeg has not read yet, in one run.
+  const unsigned char* Unread() const { return pub.bytes_in_buffer ? pub.next_input_byte : held; }
+  std::size_t UnreadSize() const { return pub.bytes_in_buffer + static_cast<std::size_t>(heldEnd - held); }
 };
 
 struct Decoder {
   jpeg_decompress_struct info{};
   ErrorManager error{};
   jpeg_progress_mgr progress{};
-  FileSource source{};
-  std::unique_ptr<unsigned char[]> rest;  // the file after the header, where read at once
+  Source source{};
+  std::unique_ptr<unsigned char[]> rest;  // the rest of the picture, where read at once
   bool created = false;
 
   Decoder() = default;
@@ -86,7 +115,8 @@ struct Decoder {
 }
 
 // The warnings after which every row still holds what the file coded:
-//   JWRN_EXTRANEOUS_DATA  stray bytes between the coded data and the next marker, skipped
+//   JWRN_EXTRANEOUS_DATA  stray bytes between markers, skipped (but not after coded data, where
+//                         they are coded data that the decode lost step with: see OnMessage)
 //   JWRN_NOT_SEQUENTIAL   odd spectral fields in a sequential scan, which ignores them
 //   JWRN_JFIF_MAJOR       a JFIF version number from the future
 //   JWRN_ADOBE_XFORM      an unknown colour transform code in an Adobe marker
@@ -99,7 +129,12 @@ bool IsBenign(int code) {
 }
 
 void OnMessage(j_common_ptr info, int level) {
-  if (level < 0 && !IsBenign(info->err->msg_code)) info->err->error_exit(info);
+  auto* error = reinterpret_cast<ErrorManager*>(info->err);
+  const int code = info->err->msg_code;
+  if (level < 0 && (!IsBenign(code) || (code == JWRN_EXTRANEOUS_DATA && error->inCodedData)))
+    info->err->error_exit(info);
+  // libjpeg reports each marker that it reads (a restart marker is read within the coded data).
+  if (code != JTRC_RST) error->inCodedData = false;
   // Trace messages and benign warnings are dropped: nothing is written to the terminal.
 }
 
@@ -129,6 +164,7 @@ std::int64_t FrameBlocks(const jpeg_decompress_struct& d) {
 void OnProgress(j_common_ptr info) {
   auto* d = reinterpret_cast<j_decompress_ptr>(info);
   auto* error = reinterpret_cast<ErrorManager*>(info->err);
+  error->inCodedData = true;
   if (error->cancel && error->cancel->load(std::memory_order_relaxed)) Refuse(info, Refusal::Cancelled);
   if (d->input_scan_number > kMaxScans) Refuse(info, Refusal::TooManyScans);
   if (d->input_scan_number != error->chargedScan) {
@@ -149,30 +185,45 @@ void SourceStart(j_decompress_ptr) {}
 void SourceTerm(j_decompress_ptr) {}
 
 boolean SourceFill(j_decompress_ptr info) {
-  auto* src = reinterpret_cast<FileSource*>(info->src);
+  auto* src = reinterpret_cast<Source*>(info->src);
   static const JOCTET kEnd[] = {0xFF, JPEG_EOI};
-  if (src->left <= 0) {
-    // As with data in memory: the end of the file is reported, then an end marker is supplied.
+  if (src->held == src->heldEnd && src->file && src->left > 0) {
+    const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(src->left, kFilePiece));
+    try {
+      if (!src->piece) src->piece = std::make_unique_for_overwrite<unsigned char[]>(kFilePiece);
+      src->file->Read(src->piece.get(), count);
+    } catch (...) {  // no C++ exception may pass through libjpeg
+      src->failure = std::current_exception();
+    }
+    if (src->failure) Refuse(reinterpret_cast<j_common_ptr>(info), Refusal::ReadFailed);
+    src->left -= static_cast<std::int64_t>(count);
+    src->held = src->piece.get();
+    src->heldEnd = src->held + count;
+  }
+  if (src->held == src->heldEnd) {
+    // The end of the file is reported, then an end marker is supplied.
     WARNMS(info, JWRN_JPEG_EOF);
     src->pub.next_input_byte = kEnd;
     src->pub.bytes_in_buffer = sizeof kEnd;
     return TRUE;
   }
-  const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(src->left, sizeof src->buffer));
-  try {
-    src->file->Read(src->buffer, count);
-  } catch (...) {  // no C++ exception may pass through libjpeg
-    src->failure = std::current_exception();
-  }
-  if (src->failure) Refuse(reinterpret_cast<j_common_ptr>(info), Refusal::ReadFailed);
-  src->left -= static_cast<std::int64_t>(count);
-  src->pub.next_input_byte = src->buffer;
+  const std::size_t count = std::min(kWindow, static_cast<std::size_t>(src->heldEnd - src->held));
+  src->pub.next_input_byte = src->held;
   src->pub.bytes_in_buffer = count;
+  src->held += count;
   return TRUE;
 }
 
+// Makes `data` the bytes that libjpeg reads next, before any more of the file.
+void Hold(Source& src, const unsigned char* data, std::size_t size) {
+  src.held = data;
+  src.heldEnd = data + size;
+  src.pub.next_input_byte = nullptr;
+  src.pub.bytes_in_buffer = 0;  // libjpeg asks for the first window
+}
+
 void SourceSkip(j_decompress_ptr info, long count) {
-  auto* src = reinterpret_cast<FileSource*>(info->src);
+  auto* src = reinterpret_cast<Source*>(info->src);
   while (count > static_cast<long>(src->pub.bytes_in_buffer)) {
     count -= static_cast<long>(src->pub.bytes_in_buffer);
     SourceFill(info);
@@ -201,14 +252,13 @@ bool ReadHeader(Decoder& d, const Input& input) {
   d.created = true;
   d.info.mem->max_memory_to_use = kMaxWorkingMemory;
   d.info.progress = &d.progress;
+  d.source.pub = {nullptr, 0, SourceStart, SourceFill, SourceSkip, jpeg_resync_to_restart, SourceTerm};
+  Hold(d.source, input.data, input.size);
   if (input.file) {
-    d.source.pub = {nullptr, 0, SourceStart, SourceFill, SourceSkip, jpeg_resync_to_restart, SourceTerm};
     d.source.file = input.file;
     d.source.left = input.file->Size() - input.file->Position();
-    d.info.src = &d.source.pub;
-  } else {
-    jpeg_mem_src(&d.info, input.data, static_cast<unsigned long>(input.size));
   }
+  d.info.src = &d.source.pub;
   jpeg_save_markers(&d.info, JPEG_APP0 + 1, 0xFFFF);  // the Exif block, for the orientation
   jpeg_read_header(&d.info, TRUE);
   const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
@@ -388,9 +438,34 @@ QImage PixelsThroughSequentialCopy(Decoder& d, const JpegOptions& options) {
   return image;
 }
 
+// Reads the rest of the picture from the file up to its end marker into one piece of at most
+// `most` bytes, which libjpeg then reads from before the rest of the file; the piece's bytes up
+// to the end marker, 0 where it does not come within them.
+std::size_t ReadToEndMarker(Decoder& d, std::int64_t most) {
+  Source& src = d.source;
+  const std::size_t unread = src.UnreadSize();
+  const auto capacity = static_cast<std::size_t>(std::min(static_cast<std::int64_t>(unread) + src.left, most));
+  // Pages that the reads do not reach are never touched, and cost nothing.
+  d.rest = std::make_unique_for_overwrite<unsigned char[]>(capacity);
+  std::memcpy(d.rest.get(), src.Unread(), unread);
+  std::size_t filled = unread;
+  EndMarkerSearch search;
+  EndMarkerSearch::Found found = search.Walk(d.rest.get(), filled);
+  while (found == EndMarkerSearch::Found::NotYet && filled < capacity) {
+    const std::size_t count = std::min(kReadPiece, capacity - filled);
+    src.file->Read(d.rest.get() + filled, count);
+    src.left -= static_cast<std::int64_t>(count);
+    filled += count;
+    found = search.Walk(d.rest.get(), filled);
+  }
+  Hold(src, d.rest.get(), filled);
+  return found == EndMarkerSearch::Found::End ? search.End() : 0;
+}
+
 // The rows of the picture that `d` has read the header of and is set to decode at 1/8, decoded
-// on threads (see JpegEighth.h and JpegProgressiveEighth.h) from the rest of the file. Null where
-// they leave the picture to libjpeg, which then reads the same bytes through `d`.
+// on threads (see JpegEighth.h and JpegProgressiveEighth.h) from the rest of the picture up to
+// its end marker. Null where they leave the picture to libjpeg, which then reads the same bytes
+// through `d`.
 QImage PixelsOnThreads(Decoder& d, const Input& input, int threads) {
   const auto reduce = [&](const unsigned char* data, std::size_t size) {
     return d.info.progressive_mode
@@ -399,17 +474,10 @@ QImage PixelsOnThreads(Decoder& d, const Input& input, int threads) {
   };
   QImage image;
   if (!input.file) {
-    image = reduce(d.info.src->next_input_byte, d.info.src->bytes_in_buffer);
+    image = reduce(d.source.Unread(), d.source.UnreadSize());
   } else {
-    // The rest of the file in one piece, which the decoder then reads from too.
-    const std::size_t buffered = d.source.pub.bytes_in_buffer;
-    const auto size = buffered + static_cast<std::size_t>(d.source.left);
-    d.rest = std::make_unique_for_overwrite<unsigned char[]>(size);
-    std::memcpy(d.rest.get(), d.source.pub.next_input_byte, buffered);
-    input.file->Read(d.rest.get() + buffered, static_cast<std::size_t>(d.source.left));
-    d.source.left = 0;
-    d.source.pub.next_input_byte = d.rest.get();
-    d.source.pub.bytes_in_buffer = size;
+    const std::size_t size = ReadToEndMarker(d, std::max(kLeastHeld, FrameBlocks(d.info) * kMostHeldPerBlock));
+    if (size == 0) return {};
     image = reduce(d.rest.get(), size);
     if (!image.isNull()) d.rest.reset();
   }

@@ -243,6 +243,7 @@ bool CoursesByGuessing(const Scan& scan, std::vector<Walk>& walks, std::vector<C
   std::uint64_t pos = 0;
   int p = 0;
   std::int64_t taken = 0;
+  std::uint64_t lastStart = 0;  // where the last block taken begins
   for (unsigned t = 0; t < count && taken < scan.blocks; ++t) {
     const Walk& walk = walks[t];
     Course& course = courses[t];
@@ -256,6 +257,7 @@ bool CoursesByGuessing(const Scan& scan, std::vector<Walk>& walks, std::vector<C
         met = true;
         break;
       }
+      lastStart = pos;
       if (!course.own.Walk(scan, p, scan.end, pos)) return false;
       ++taken;
       p = scan.Next(p);
@@ -271,11 +273,18 @@ bool CoursesByGuessing(const Scan& scan, std::vector<Walk>& walks, std::vector<C
     course.from = j;
     course.to = j + stretch;
     taken += static_cast<std::int64_t>(stretch);
+    if (stretch > 0) lastStart = walk.starts[course.to - 1];
     if (taken < scan.blocks && broken != walk.breaks.end()) return false;
     p = static_cast<int>(taken % scan.positions);
     pos = walk.exit;
   }
   if (taken < scan.blocks) return false;
+  // Whole bytes between the last block and the marker are coded data that libjpeg warns about.
+  std::uint64_t end = lastStart;
+  int difference;
+  if (!WalkBlock(scan, static_cast<int>((scan.blocks - 1) % scan.positions), scan.end, end, difference, nullptr) ||
+      scan.end - end >= 8)
+    return false;
   // Each course's DC values follow from the sums of the differences before it.
   for (unsigned t = 1; t < count; ++t) {
     std::copy(std::begin(courses[t - 1].predictors), std::end(courses[t - 1].predictors), courses[t].predictors);
@@ -284,7 +293,6 @@ bool CoursesByGuessing(const Scan& scan, std::vector<Walk>& walks, std::vector<C
     });
   }
   return true;
-
 }
 
 // The courses of a scan with restart markers, one a piece: each interval starts afresh (its DC

@@ -26,9 +26,10 @@ namespace picture::detail {
 bool TakesEighth(const jpeg_decompress_struct& info);
 
 // The picture at 1/8, exactly as libjpeg decodes it, from the `size` bytes of `data` that follow
-// the scan's header (to the end of the file), cut into `pieces` (0: as many as the size of the
-// data and the machine suit). Null unless the data is whole, well-coded blocks up to the
-// picture's end marker; libjpeg then decodes it, to the picture or to the reason it refuses.
+// the scan's header (up to the end marker, or further), cut into `pieces` (0: as many as the
+// size of the data and the machine suit). Null unless the data is whole, well-coded blocks that
+// end where the picture's end marker begins; libjpeg then decodes it, to the picture or to the
+// reason it refuses.
 QImage DecodeEighth(const jpeg_decompress_struct& info, const unsigned char* data, std::size_t size, int pieces);
 
 }  // namespace picture::detail

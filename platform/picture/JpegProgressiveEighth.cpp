@@ -11,9 +11,11 @@
 #include <atomic>
 #include <bit>
 #include <climits>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
@@ -269,6 +271,14 @@ struct Picture {
   }
 };
 
+// A function made twice, the processor choosing as the program loads: the thread sanitizer cannot
+// start a program with such a choice, and its builds make the function once.
+#if defined(__SANITIZE_THREAD__)
+#define RUN_ALSO_WITH_POPCNT
+#else
+#define RUN_ALSO_WITH_POPCNT __attribute__((target_clones("popcnt", "default")))
+#endif
+
 // A scan's coded bits as they are read.
 struct Bits {
   const unsigned char* data;
@@ -369,7 +379,7 @@ inline bool Correct(std::uint64_t passed, int low, Bits& in, std::int16_t* kept)
 // coefficient after a run of still-zero ones, and every coefficient already not zero that the
 // run passes (or that follows the end of the band's codes) takes a correction bit. Made also for
 // processors that count the bits of a word in one instruction, which it does at every code.
-__attribute__((target_clones("popcnt", "default"))) bool RefineAc(const Scan& s, Bits& in, int& eobrun,
+RUN_ALSO_WITH_POPCNT bool RefineAc(const Scan& s, Bits& in, int& eobrun,
                                                                    std::uint64_t history, std::uint64_t& newly,
                                                                    std::int16_t* kept) {
   const std::uint64_t band = Band(s.from, s.to + 1);
@@ -442,12 +452,13 @@ bool DecodeRow(const Scan& s, Plane& plane, std::int64_t row, Bits& in, int& las
 }
 
 // Decodes the scans on the threads, each as soon as a thread is free, in the order of the file; a
-// scan waits for the rows that it refines of the scans before it.
+// scan waits for the rows that it refines of the scans before it. The rows done are counted
+// under one lock and every wait is for a condition checked under it, so that no wake-up is lost
+// between a scan that checks and one that moves on.
 class Decoding {
  public:
-  explicit Decoding(Picture& p) : p_(p), done_(new std::atomic<int>[p.scans.size()]) {
-    for (std::size_t i = 0; i < p.scans.size(); ++i) done_[i].store(0);
-  }
+  explicit Decoding(Picture& p)
+      : p_(p), done_(p.scans.size(), 0), moved_(std::make_unique<std::condition_variable[]>(p.scans.size())) {}
 
   // A thread's part: scans taken in turn until none is left.
   void Work() {
@@ -456,13 +467,21 @@ class Decoding {
       if (i >= p_.scans.size()) return;
       if (!failed_.load(std::memory_order_relaxed) && !Run(i)) failed_.store(true);
       // Waiting scans go on (and, where this one failed, find that they are done for).
-      done_[i].store(INT_MAX, std::memory_order_release);
-      done_[i].notify_all();
+      Done(i, INT_MAX);
     }
   }
   bool Failed() const { return failed_.load(); }
 
  private:
+  // Records that scan `i` has decoded `rows` MCU rows, and wakes the scans that wait.
+  void Done(std::size_t i, int rows) {
+    {
+      const std::lock_guard lock(mutex_);
+      done_[i] = rows;
+    }
+    moved_[i].notify_all();
+  }
+
   // Waits until the scans that scan `i` follows are past what its MCU row `row` reads.
   void Await(const Scan& s, std::int64_t row) {
     for (const auto& [j, c] : s.after) {
@@ -470,9 +489,9 @@ class Decoding {
       const int down = p_.planes[static_cast<std::size_t>(c)].down;
       const std::int64_t last = s.count > 1 ? (row + 1) * down - 1 : row;  // the plane's last block row read
       const auto need = static_cast<int>(std::min(earlier.mcusDown, (earlier.count > 1 ? last / down : last) + 1));
-      for (int d = done_[static_cast<std::size_t>(j)].load(std::memory_order_acquire); d < need;
-           d = done_[static_cast<std::size_t>(j)].load(std::memory_order_acquire))
-        done_[static_cast<std::size_t>(j)].wait(d, std::memory_order_acquire);
+      const auto scan = static_cast<std::size_t>(j);
+      std::unique_lock lock(mutex_);
+      moved_[scan].wait(lock, [&] { return done_[scan] >= need; });
     }
   }
 
@@ -489,8 +508,7 @@ class Decoding {
       } else {
         if (!DecodeRow(s, p_.planes[static_cast<std::size_t>(s.plane[0])], row, in, last[0], eobrun)) return false;
       }
-      done_[i].store(static_cast<int>(row + 1), std::memory_order_release);
-      done_[i].notify_all();
+      Done(i, static_cast<int>(row + 1));
     }
     return s.end - in.pos < 8;  // bytes left before the marker, which libjpeg warns about
   }
@@ -511,7 +529,9 @@ class Decoding {
   }
 
   Picture& p_;
-  std::unique_ptr<std::atomic<int>[]> done_;  // each scan's MCU rows decoded
+  std::mutex mutex_;
+  std::vector<int> done_;  // each scan's MCU rows decoded, under mutex_
+  std::unique_ptr<std::condition_variable[]> moved_;  // each scan's: it has decoded more rows
   std::atomic<std::size_t> next_{0};
   std::atomic<bool> failed_{false};
 };

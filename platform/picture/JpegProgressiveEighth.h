@@ -32,9 +32,9 @@ struct ProgressiveLimits {
 bool TakesProgressiveEighth(const jpeg_decompress_struct& info);
 
 // The picture at 1/8, exactly as libjpeg decodes it, from the `size` bytes of `data` that follow
-// the first scan's header (to the end of the file), on `threads` threads (0: as many as the
-// scans and the machine suit). Null unless every scan is whole, well-coded blocks in a
-// progression that codes every coefficient to its last bit, and the file ends after the last
+// the first scan's header (up to the end marker, or further), on `threads` threads (0: as many
+// as the scans and the machine suit). Null unless every scan is whole, well-coded blocks in a
+// progression that codes every coefficient to its last bit, and the end marker follows the last
 // one; libjpeg then decodes it, to the picture or to the reason it refuses.
 QImage DecodeProgressiveEighth(const jpeg_decompress_struct& info, const unsigned char* data, std::size_t size,
                                int threads, const ProgressiveLimits& limits);

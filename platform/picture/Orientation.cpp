@@ -12,7 +12,9 @@ namespace picture::detail {
 namespace {
 
 constexpr std::uint16_t kOrientationTag = 0x0112;
-constexpr std::uint16_t kShort = 3;
+// The integer types of a TIFF field, by their sizes. The tag is a SHORT, but some cameras write
+// it as a LONG or SLONG, and any of them holds the same number.
+enum : std::uint16_t { kByte = 1, kShort = 3, kLong = 4, kSignedByte = 6, kSignedShort = 8, kSignedLong = 9 };
 
 // A TIFF field in the block's own byte order.
 struct Tiff {
@@ -46,9 +48,19 @@ int ExifOrientation(const unsigned char* app1, std::size_t size) {
     const std::size_t entry = ifd + 2 + 12 * std::size_t{i};
     if (!t.Has(entry, 12)) return 1;
     if (t.U16(entry) != kOrientationTag) continue;
-    if (t.U16(entry + 2) != kShort || t.U32(entry + 4) != 1) return 1;
-    const int value = t.U16(entry + 8);
-    return value >= 1 && value <= 8 ? value : 1;
+    if (t.U32(entry + 4) != 1) return 1;
+    // One number of any of them fits in the entry, in its first bytes.
+    std::int64_t value = 0;
+    switch (t.U16(entry + 2)) {
+      case kByte: value = t.data[entry + 8]; break;
+      case kSignedByte: value = static_cast<std::int8_t>(t.data[entry + 8]); break;
+      case kShort: value = t.U16(entry + 8); break;
+      case kSignedShort: value = static_cast<std::int16_t>(t.U16(entry + 8)); break;
+      case kLong: value = t.U32(entry + 8); break;
+      case kSignedLong: value = static_cast<std::int32_t>(t.U32(entry + 8)); break;
+      default: return 1;
+    }
+    return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
   }
   return 1;
 }

@@ -5,10 +5,18 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <jpeglib.h>
@@ -17,84 +25,22 @@
 #include "platform/files/FileStream.h"
 #include "platform/picture/Decoders.h"
 #include "platform/picture/JpegEighth.h"
+#include "platform/picture/JpegEnd.h"
 #include "platform/picture/JpegProgressiveEighth.h"
+#include "platform/picture/Picture.h"
+#include "platform/picture/PictureQt.h"
 #include "tests/platform/picture/JpegCoefficients.h"
+#include "tests/platform/picture/JpegWriter.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
+using picturetest::Coding;
+using picturetest::Colour;
+using picturetest::Encode;
+using picturetest::Photo;
 using picturetest::WithCoefficient;
 using testsupport::TempDir;
-
-enum class Colour { Full, Half, HalfAcross, HalfDown };
-
-struct Coding {
-  bool grey = false;
-  bool optimize = false;  // tables made for the picture rather than the standard ones
-  int quality = 90;
-  // Colour at full resolution (4:4:4); at half resolution both ways (4:2:0), as most cameras
-  // store it; at half across (4:2:2), as some do; or at half down (4:4:0).
-  Colour colour = Colour::Full;
-  int restartEvery = 0;     // MCUs between restart markers, 0 for none
-  // Progressive: libjpeg's usual scans, or these (component indices of each scan, -1 after the
-  // last; then Ss, Se, Ah, Al).
-  bool progressive = false;
-  std::vector<jpeg_scan_info> scans = {};
-};
-
-// `picture` written as a JPEG, with colour at full resolution unless asked otherwise.
-std::string Encode(const QImage& picture, const Coding& coding) {
-  jpeg_compress_struct out{};
-  jpeg_error_mgr errors{};
-  out.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&out);
-  unsigned char* bytes = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&out, &bytes, &size);
-  out.image_width = static_cast<JDIMENSION>(picture.width());
-  out.image_height = static_cast<JDIMENSION>(picture.height());
-  out.input_components = coding.grey ? 1 : 3;
-  out.in_color_space = coding.grey ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&out);
-  jpeg_set_quality(&out, coding.quality, TRUE);
-  out.optimize_coding = coding.optimize ? TRUE : FALSE;
-  // The luminance at twice the colour's resolution where the colour is at half.
-  const bool halfAcross = coding.colour == Colour::Half || coding.colour == Colour::HalfAcross;
-  const bool halfDown = coding.colour == Colour::Half || coding.colour == Colour::HalfDown;
-  for (int c = 0; c < out.num_components; ++c) {
-    out.comp_info[c].h_samp_factor = c == 0 && halfAcross ? 2 : 1;
-    out.comp_info[c].v_samp_factor = c == 0 && halfDown ? 2 : 1;
-  }
-  out.restart_interval = static_cast<unsigned>(coding.restartEvery);
-  if (coding.progressive) jpeg_simple_progression(&out);
-  if (!coding.scans.empty()) {
-    out.scan_info = coding.scans.data();
-    out.num_scans = static_cast<int>(coding.scans.size());
-  }
-  jpeg_start_compress(&out, TRUE);
-  const QImage rows = picture.convertToFormat(coding.grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
-  while (out.next_scanline < out.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(rows.constScanLine(static_cast<int>(out.next_scanline)));
-    jpeg_write_scanlines(&out, &row, 1);
-  }
-  jpeg_finish_compress(&out);
-  jpeg_destroy_compress(&out);
-  std::string file(reinterpret_cast<const char*>(bytes), size);
-  std::free(bytes);
-  return file;
-}
-
-// Noise over a gradient, as a photo of fine detail codes; `noise` 0 gives few codes a block.
-QImage Photo(int width, int height, int noise) {
-  QImage photo(width, height, QImage::Format_RGB32);
-  unsigned seed = 12345;
-  const auto next = [&] { return static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16) % (noise + 1); };
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      photo.setPixel(x, y, qRgb((x * 200 / width + next()) % 256, (y * 200 / height + next()) % 256,
-                                (128 + next()) % 256));
-  return photo;
-}
 
 // The picture at 1/8 that the walk (or for a progressive file, the decode scan by scan) gives
 // for `file` on `pieces` threads, null where it leaves it to libjpeg.
@@ -289,6 +235,194 @@ TEST(JpegEighth, DamagedDataComesToWhatLibjpegMakesOfIt) {
       EXPECT_TRUE(Walked(c.bytes, 6).isNull());
     } else if (usual.image) {
       EXPECT_FALSE(Walked(c.bytes, 6).isNull());
+    }
+  }
+}
+
+// Damaged progressive files decoded over and over, several at once and each on seven threads,
+// where scans wait for the rows of the scans before them: every decode must end, with what
+// libjpeg makes of the file. A decode that stops moving (a wake-up lost between the scans)
+// ends the program with the files in flight named, rather than hanging the suite.
+TEST(JpegEighth, DamagedProgressiveFilesDecodedAtOnceOnManyThreadsAllEnd) {
+  constexpr int kLoaders = 6, kThreads = 7, kRuns = 3, kFlipsPerFile = 16;
+  const Colour colours[] = {Colour::HalfAcross, Colour::Half, Colour::Full, Colour::HalfDown};
+  TempDir dir;
+  std::vector<std::string> paths;
+  for (const Colour colour : colours) {
+    const std::string file = Encode(Photo(400, 300, 90), {false, false, 90, colour, 0, true});
+    const std::size_t coded = file.find("\xFF\xDA");
+    paths.push_back(dir.Write("whole-" + std::to_string(paths.size()) + ".jpg", file));
+    for (int i = 0; i < kFlipsPerFile; ++i) {  // one bit each, spread over all the scans
+      std::string flipped = file;
+      const std::size_t at = coded + (file.size() - coded) * static_cast<std::size_t>(i) / kFlipsPerFile + 5;
+      flipped[at] = static_cast<char>(flipped[at] ^ (1 << (i % 8)));
+      paths.push_back(dir.Write("flipped-" + std::to_string(paths.size()) + ".jpg", flipped));
+    }
+  }
+  std::vector<Outcome> expected;
+  for (const std::string& path : paths) expected.push_back(ShownSmall(path, -1));
+
+  std::mutex mutex;
+  std::condition_variable moved;
+  int finished = 0;                                  // loaders done with all their runs
+  long decodes = 0;                                  // decodes ended so far
+  std::vector<const std::string*> inFlight(kLoaders);  // each loader's file, null between files
+  std::chrono::steady_clock::duration longest{};
+  std::atomic<int> mismatches{0};
+  std::vector<std::jthread> loaders;
+  for (int t = 0; t < kLoaders; ++t)
+    loaders.emplace_back([&, t] {
+      for (int run = 0; run < kRuns; ++run)
+        for (std::size_t k = 0; k < paths.size(); ++k) {
+          const std::size_t f = (k + static_cast<std::size_t>(t) * paths.size() / kLoaders) % paths.size();
+          {
+            const std::lock_guard lock(mutex);
+            inFlight[static_cast<std::size_t>(t)] = &paths[f];
+          }
+          const auto start = std::chrono::steady_clock::now();
+          const Outcome outcome = ShownSmall(paths[f], kThreads);
+          const auto took = std::chrono::steady_clock::now() - start;
+          if (outcome.reason != expected[f].reason || outcome.image != expected[f].image) ++mismatches;
+          {
+            const std::lock_guard lock(mutex);
+            inFlight[static_cast<std::size_t>(t)] = nullptr;
+            ++decodes;
+            longest = std::max(longest, took);
+          }
+          moved.notify_all();
+        }
+      {
+        const std::lock_guard lock(mutex);
+        ++finished;
+      }
+      moved.notify_all();
+    });
+  {
+    // The watchdog: a minute without any decode ending is a hang, whatever the machine's load.
+    std::unique_lock lock(mutex);
+    while (finished < kLoaders) {
+      const long before = decodes;
+      if (!moved.wait_for(lock, std::chrono::minutes(1), [&] { return finished == kLoaders || decodes != before; })) {
+        std::fprintf(stderr, "No decode has ended for a minute; in flight:\n");
+        for (const std::string* path : inFlight)
+          if (path) std::fprintf(stderr, "  %s\n", path->c_str());
+        std::fflush(stderr);
+        std::abort();
+      }
+    }
+  }
+  loaders.clear();
+  EXPECT_EQ(mismatches.load(), 0);
+  const auto longestMs = std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
+  std::printf("%zu files, %d loaders at once on %d threads each, %d runs: %ld decodes, the longest %lld ms\n",
+              paths.size(), kLoaders, kThreads, kRuns, decodes, static_cast<long long>(longestMs));
+}
+
+// The most memory that this process has held since the last call, above what it held then.
+class PeakSince {
+ public:
+  PeakSince() : start_(Field("VmRSS:")) { std::ofstream("/proc/self/clear_refs") << "5"; }
+  std::int64_t Bytes() const { return Field("VmHWM:") - start_; }
+
+ private:
+  static std::int64_t Field(const std::string& name) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind(name, 0) == 0) return std::stoll(line.substr(name.size())) * 1024;  // in kB
+    return 0;
+  }
+  std::int64_t start_;
+};
+
+// A photo with a great deal after its end marker (a hole in a sparse file, which costs no disk)
+// is decoded at 1/8 from its own bytes alone: the memory of a small photo, the pixels of the
+// photo without the rest. Bytes within its coded data, before its end marker, are read in
+// pieces, and refused as libjpeg refuses them.
+TEST(JpegEighth, ReadsOnlyThePicturesOwnBytesWhateverFollows) {
+  constexpr std::int64_t kMiB = 1024 * 1024;
+  // A 640 x 480 photo takes a few (several times that under a sanitizer); with the rest, hundreds.
+  constexpr std::int64_t kMostHeld = 96 * kMiB;
+  const std::string baseline = Encode(Photo(640, 480, 120), {false, false, 90, Colour::Half});
+  const std::string progressive = Encode(Photo(640, 480, 120), {false, false, 90, Colour::HalfAcross, 0, true});
+  struct Case {
+    const char* name;
+    const std::string& photo;
+    std::int64_t appended;
+    bool beforeTheEnd;  // put before the end marker, within the last scan's coded data
+    bool throughTheLoader;  // within its file size limit; else straight through the decoder
+  } const cases[] = {
+      {"baseline, 500 MiB after it, loaded", baseline, 500 * kMiB, false, true},
+      {"progressive, 500 MiB after it, loaded", progressive, 500 * kMiB, false, true},
+      {"baseline, 3 GiB after it", baseline, 3072 * kMiB, false, false},
+      {"progressive, 3 GiB after it", progressive, 3072 * kMiB, false, false},
+      {"baseline, 256 MiB of zeros before its end marker", baseline, 256 * kMiB, true, true},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string whole = dir.Write("whole.jpg", c.photo);
+    const Outcome expected = ShownSmall(whole, -1);
+    ASSERT_TRUE(expected.image);
+    const std::string path = dir.Write("appended.jpg", c.beforeTheEnd ? c.photo.substr(0, c.photo.size() - 2) : c.photo);
+    std::filesystem::resize_file(path, c.photo.size() + static_cast<std::uintmax_t>(c.appended));
+    if (c.beforeTheEnd) {
+      std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+      file.seekp(0, std::ios::end);
+      file << "\xFF\xD9";
+    }
+    const PeakSince peak;
+    if (c.throughTheLoader) {
+      try {
+        const QImage image = picture::ShownImage(picture::LoadForView(text::FromUtf8(path), 1, 1), QSize(1, 1));
+        EXPECT_FALSE(c.beforeTheEnd) << "shown, with bytes within its coded data";
+        EXPECT_EQ(image, *expected.image);
+      } catch (const platform::PictureError& e) {
+        EXPECT_TRUE(c.beforeTheEnd) << text::ToUtf8(e.Message());
+      }
+    } else {
+      const Outcome outcome = ShownSmall(path, 0);
+      ASSERT_TRUE(outcome.image) << outcome.reason;
+      EXPECT_EQ(*outcome.image, *expected.image);
+    }
+    EXPECT_LT(peak.Bytes(), kMostHeld);
+    std::printf("%s: %lld KiB at most\n", c.name, static_cast<long long>(peak.Bytes() / 1024));
+  }
+}
+
+// The end marker is found wherever the bytes after the first scan's header arrive in pieces:
+// past stuffed zeros, restart markers, fill bytes, segments between the scans (a comment that
+// names the end marker too), and stray bytes; not in what follows it.
+TEST(JpegEighth, FindsTheEndMarkerAsTheBytesArrive) {
+  const std::string photo = Encode(Photo(160, 120, 120), {false, false, 90, Colour::Half, 3});
+  const std::string progressive = Encode(Photo(160, 120, 120), {false, false, 90, Colour::Half, 0, true});
+  const std::size_t secondScan = progressive.find("\xFF\xDA", progressive.find("\xFF\xDA") + 2);
+  std::string between = progressive;
+  between.insert(secondScan, std::string("\x12\xFF\xFF\xFE\x00\x06\xFF\xD9\xFF\x00\xFF\xFF", 12));
+  struct Case {
+    std::string file;
+    std::size_t end;  // where the end marker ends
+  } const cases[] = {
+      {photo, photo.size()},
+      {progressive, progressive.size()},
+      {between, between.size()},
+      {photo.substr(0, photo.size() - 2) + "\xFF\xFF\xFF\xD9" + photo, photo.size() + 2},  // and another photo
+  };
+  for (const auto& [file, fileEnd] : cases) {
+    const std::size_t sos = file.find("\xFF\xDA");
+    const std::size_t data = sos + 2 + (static_cast<unsigned char>(file[sos + 2]) << 8 | static_cast<unsigned char>(file[sos + 3]));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(file.data()) + data;
+    const std::size_t end = fileEnd - data;
+    for (const std::size_t step : {std::size_t{1}, std::size_t{97}, file.size()}) {
+      SCOPED_TRACE(step);
+      picture::detail::EndMarkerSearch search;
+      std::size_t given = 0;
+      auto found = picture::detail::EndMarkerSearch::Found::NotYet;
+      while (found == picture::detail::EndMarkerSearch::Found::NotYet && given < file.size() - data) {
+        given = std::min(given + step, file.size() - data);
+        found = search.Walk(bytes, given);
+      }
+      ASSERT_EQ(found, picture::detail::EndMarkerSearch::Found::End);
+      EXPECT_EQ(search.End(), end);
     }
   }
 }

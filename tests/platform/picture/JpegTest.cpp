@@ -142,6 +142,47 @@ TEST(JpegLoad, TurnsThePictureUprightByItsExifOrientation) {
   }
 }
 
+// The orientation written as each integer type of a TIFF field, in either byte order, as some
+// cameras write it in place of a SHORT: all are honoured. A type that is no integer is not.
+TEST(JpegLoad, TakesTheExifOrientationInAnyIntegerType) {
+  const std::string turned = testsupport::ReadAll(Fixture("jpeg-orientation6.jpg"));
+  ASSERT_EQ(turned.substr(2, 2), "\xFF\xE1");
+  const std::size_t app1End = 4 + (static_cast<unsigned char>(turned[4]) << 8 | static_cast<unsigned char>(turned[5]));
+  // An APP1 marker whose Exif block has one entry: the orientation 6 as `type`, its 4 bytes of
+  // value (`big`: big-endian) holding the number in the type's size.
+  const auto withOrientation = [&](std::uint16_t type, bool big) {
+    const auto u16 = [big](unsigned v) {
+      return big ? std::string{static_cast<char>(v >> 8), static_cast<char>(v)} : U16(static_cast<std::uint16_t>(v));
+    };
+    const auto u32 = [&](unsigned v) { return big ? u16(v >> 16) + u16(v & 0xFFFF) : U32(v); };
+    const int size = type == 1 || type == 6 ? 1 : type == 3 || type == 8 ? 2 : 4;
+    const std::string value = size == 1 ? std::string("\x06\0\0\0", 4) : size == 2 ? u16(6) + u16(0) : u32(6);
+    const std::string tiff = (big ? "MM" : "II") + u16(42) + u32(8) + u16(1) + u16(0x0112) + u16(type) + u32(1) +
+                             value + u32(0);
+    const std::string body = std::string("Exif\0\0", 6) + tiff;
+    const std::size_t length = body.size() + 2;  // a marker's length is always big-endian
+    return turned.substr(0, 2) + "\xFF\xE1" + std::string{static_cast<char>(length >> 8), static_cast<char>(length)} +
+           body + turned.substr(app1End);
+  };
+  struct Case {
+    const char* name;
+    std::uint16_t type;
+    bool honoured;
+  } const cases[] = {
+      {"BYTE", 1, true}, {"SHORT", 3, true}, {"LONG", 4, true}, {"SBYTE", 6, true},
+      {"SSHORT", 8, true}, {"SLONG", 9, true}, {"RATIONAL", 5, false}, {"UNDEFINED", 7, false},
+  };
+  testsupport::TempDir dir;
+  for (const Case& c : cases)
+    for (const bool big : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (big ? ", big-endian" : ", little-endian"));
+      const QImage image = Load(dir.Write("turned.jpg", withOrientation(c.type, big)));
+      // Stored as 16 x 32; upright it is the 32 x 16 quads.
+      ASSERT_EQ(image.size(), c.honoured ? QSize(32, 16) : QSize(16, 32));
+      if (c.honoured) ExpectNear(image.pixel(27, 12), qRgb(230, 220, 50), 8);
+    }
+}
+
 // 9,000 x 8,000 pixels is over the area limit: decoded at half size, every row in its grey.
 TEST(JpegLoad, DecodesAPictureOverTheAreaLimitReduced) {
   const QImage image = Load(Fixture("jpeg-72mp.jpg"));
