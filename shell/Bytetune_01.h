@@ -213,6 +213,8 @@ class TfmBytetune_01 : public ui::Form, private MainWindowState {
                   std::uint8_t* buffer, std::int32_t& count);
   // The player's notice that the melody has ended by itself.
   void MediaPlayer1Notify(ui::Component* Sender);
+  // The player's notice that the sound output went away during the melody.
+  void MediaPlayer1SoundLost(ui::Component* Sender);
   // The title line for the CP932 text of a path.
   void ShowTitle(const text::String& path, bool playing);
   // The words of an option menu entry's caption, as the title line and the performance window

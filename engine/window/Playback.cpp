@@ -24,3 +24,12 @@ void TfmBytetune_01::MediaPlayer1Notify(ui::Component* /*Sender*/) {
   // The melody has ended by itself: closing releases it. The title keeps its playing form.
   if (MediaPlayer1->Player().GetMode() == media::Mode::Stopped) MediaPlayer1->Player().Close();
 }
+
+void TfmBytetune_01::MediaPlayer1SoundLost(ui::Component* /*Sender*/) {
+  // The player has stopped the melody; a PLAY since then has made a new one, which plays on.
+  if (MediaPlayer1->Player().GetMode() != media::Mode::Stopped) return;
+  MediaPlayer1->Player().Close();
+  ShowTitle(GV.CurrentFile(), false);
+  ui::Application::MessageBox(std::to_string(media::kNoAudioOutput) + ":" + media::ErrorText(media::kNoAudioOutput),
+                              ui::Application::Title(), ui::MB_OK);
+}

@@ -10,6 +10,7 @@
 #include "platform/media/Failure.h"
 #include "platform/media/MidiFile.h"
 #include "platform/media/Output.h"
+#include "platform/media/RetiredOutputs.h"
 #include "platform/media/Sequencer.h"
 #include "platform/media/Synth.h"
 
@@ -62,14 +63,14 @@ struct Player::Impl {
 
   std::unique_ptr<detail::Output> NewOutput() {
     switch (options.output) {
-      case Output::Audio: return detail::OpenAudioOutput(*synth, *sequencer);
+      case Output::Audio: return detail::OpenAudioOutput(*synth, *sequencer, lostCallback);
       case Output::WavFile: return detail::OpenPacedOutput(*synth, *sequencer, options.wavPath);
       case Output::Nothing: break;
     }
     return detail::OpenPacedOutput(*synth, *sequencer, {});
   }
 
-  // Members are destroyed in reverse order: the output stops rendering before the melody and
+  // Members are destroyed in reverse order: the outputs stop rendering before the melody and
   // the synthesizer go.
   PlayerOptions options;
   text::String fileName;
@@ -78,10 +79,12 @@ struct Player::Impl {
   int error = kNoError;
   std::atomic<bool> open{false};  // read by GetMode, which an end callback may call
   std::function<void()> endCallback;
+  std::function<void()> lostCallback;
   std::future<std::unique_ptr<detail::Synth>> preparing;  // waited for when destroyed
   std::unique_ptr<detail::Synth> synth;
   std::unique_ptr<detail::Sequencer> sequencer;
   std::unique_ptr<detail::Output> output;
+  detail::RetiredOutputs retired;
 };
 
 Player::Player(PlayerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
@@ -110,8 +113,9 @@ void Player::Open() {
     p.LoadSynth();
     std::string midi = detail::ReadMidiFile(p.fileName);
     // A fresh output for each melody, so that a sound server that has gone away since the last
-    // one is noticed here; the old one is stopped before the melody is replaced.
-    p.output.reset();
+    // one is noticed here; the old one renders no more before the melody is replaced, and lets
+    // go of its stream on a thread of its own.
+    p.retired.Add(std::move(p.output));
     p.sequencer->Load(std::move(midi));
     try {
       p.output = p.NewOutput();
@@ -173,6 +177,8 @@ void Player::SetEndCallback(std::function<void()> callback) {
   impl_->endCallback = callback;
   if (impl_->sequencer) impl_->sequencer->SetEndCallback(std::move(callback));
 }
+
+void Player::SetLostCallback(std::function<void()> callback) { impl_->lostCallback = std::move(callback); }
 
 int Player::ActiveVoiceCount() const {
   return impl_->synth ? detail::Fluid().fluid_synth_get_active_voice_count(impl_->synth->Get()) : 0;

@@ -90,6 +90,10 @@ class Player {
   // caller posts it to its own thread. The mode is Stopped from then on. The callback must not
   // throw, nor call Open, Play, Stop or Close itself.
   void SetEndCallback(std::function<void()> callback);
+  // Called once on the audio thread when the sound output goes away while it plays (the sound
+  // server ended): the melody is stopped (Mode Stopped) and stays open; the next Open looks for
+  // the sound server again. Taken by each Open; the same rules as for the end callback apply.
+  void SetLostCallback(std::function<void()> callback);
 
   // The synthesizer's voices that sound now, 0 before the first Open: a view of what reaches
   // the speakers, for tests and measurements.

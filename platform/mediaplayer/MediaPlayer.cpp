@@ -33,26 +33,35 @@ MediaPlayer::MediaPlayer(Form& owner, std::string_view name)
 
 MediaPlayer::~MediaPlayer() {
   relay_->player = nullptr;
-  if (player_) player_->SetEndCallback(nullptr);
+  if (player_) {
+    player_->SetEndCallback(nullptr);
+    player_->SetLostCallback(nullptr);
+  }
 }
 
 media::Player& MediaPlayer::Player() {
   if (!player_) {
     player_ = std::make_unique<media::Player>(DefaultOptions());
-    std::weak_ptr<Relay> relay = relay_;
-    player_->SetEndCallback([relay] {
-      QMetaObject::invokeMethod(
-          QCoreApplication::instance(),
-          [relay] {
-            auto r = relay.lock();
-            if (!r || !r->player) return;
-            MediaPlayer* self = r->player;
-            if (self->OnNotify) Application::Guard([self] { self->OnNotify(self); });
-          },
-          Qt::QueuedConnection);
-    });
+    player_->SetEndCallback(Relayed(&MediaPlayer::OnNotify));
+    player_->SetLostCallback(Relayed(&MediaPlayer::OnSoundLost));
   }
   return *player_;
+}
+
+// A callback for the audio thread that posts `event` of this component to the UI thread.
+std::function<void()> MediaPlayer::Relayed(NotifyEvent MediaPlayer::*event) {
+  std::weak_ptr<Relay> relay = relay_;
+  return [relay, event] {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [relay, event] {
+          auto r = relay.lock();
+          if (!r || !r->player) return;
+          MediaPlayer* self = r->player;
+          if (self->*event) Application::Guard([self, event] { (self->*event)(self); });
+        },
+        Qt::QueuedConnection);
+  };
 }
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
 // The media player component of a form: owns a media::Player and delivers the end of a melody
-// as OnNotify on the UI thread, under the application's guard.
+// as OnNotify, and the loss of the sound output as OnSoundLost, on the UI thread, under the
+// application's guard.
 #include <memory>
 
 #include "platform/media/Player.h"
@@ -33,9 +34,13 @@ class MediaPlayer : public Component {
 
   // Runs on the UI thread when a melody played with Notify has ended.
   NotifyEvent OnNotify;
+  // Runs on the UI thread when the sound output went away while a melody played; the player has
+  // stopped it.
+  NotifyEvent OnSoundLost;
 
  private:
   struct Relay;
+  std::function<void()> Relayed(NotifyEvent MediaPlayer::*event);
   ui::DeviceType deviceType_ = ui::DeviceType::AutoSelect;
   std::unique_ptr<media::Player> player_;
   std::shared_ptr<Relay> relay_;
