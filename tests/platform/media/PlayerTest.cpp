@@ -290,7 +290,14 @@ TEST_F(PlayerTest, SoundFontThatIsMissingOrUnreadableFailsOpen) {
     SCOPED_TRACE(c.soundFont);
     media::Player player({media::Output::Nothing, {}, c.soundFont});
     player.SetFileName(midi);
-    EXPECT_EQ(PlayerErrorOf([&] { player.Open(); }), c.code);
+    try {
+      player.Open();
+      ADD_FAILURE() << "Open succeeded";
+    } catch (const platform::PlayerError& e) {
+      EXPECT_EQ(e.Code(), c.code);
+      // The file that failed is named, not the one the desktop's settings name.
+      EXPECT_EQ(e.Message(), media::ErrorText(c.code) + "\r\n" + c.soundFont);
+    }
     EXPECT_EQ(player.ErrorMessage(), media::ErrorText(c.code));
     EXPECT_EQ(player.GetMode(), media::Mode::NotReady);
     EXPECT_EQ(PlayerErrorOf([&] { player.Play(); }), media::kNotOpen);
