@@ -52,12 +52,24 @@ void TFm_Perform::CreateControls() {
 
   PianoRoll1 = Make<ui::PianoRoll>("PianoRoll1", nullptr);
   PianoRoll1->SetAlign(ui::Alignment::Client);
+
+  // On the time's line, at its right end, where the choices leave room.
+  lblPaused = Make<ui::Label>("lblPaused", pnlInfo);
+  lblPaused->SetBounds(600, 8, 0, 0);
+  lblPaused->SetFont(ui::DesignFont(ui::GothicFace(), -16, ui::colors::Navy));
+  lblPaused->SetCaption("一時停止中"_sj);
+  lblPaused->SetVisible(false);
+
+  keySpace = Make<ui::ShortcutKey>("keySpace", std::initializer_list<std::string_view>{"Space"});
 }
 
 void TFm_Perform::ConnectEvents() {
   OnCreate = [this](ui::Component* s) { FormCreate(s); };
   OnClose = [this](ui::Component* s, ui::CloseAction& a) { FormClose(s, a); };
   btnFollow->OnClick = [this](ui::Component* s) { btnFollowClick(s); };
+  keySpace->OnKey = [this](ui::Component*) {
+    if (OnPauseKey) OnPauseKey();
+  };
   PianoRoll1->OnFrame = [this](ui::Component*) { Frame(); };
   PianoRoll1->OnSeek = [this](double seconds) { Seek(seconds); };
   // The control is on only while the view has left the playhead.
@@ -95,11 +107,27 @@ void TFm_Perform::ShowMelody(perform::Score score, const text::String& path, con
   PianoRoll1->SetBars(std::move(bars), score_.Length());
   lblChoices->SetCaption(choices);
   currentNote_ = -2;
+  lblPaused->SetVisible(false);
   ShowPosition(0);
   PianoRoll1->SetAnimate(true);
 }
 
+void TFm_Perform::PlayerChanged() {
+  const media::Mode mode = player_ ? player_->GetMode() : media::Mode::NotReady;
+  lblPaused->SetVisible(mode == media::Mode::Paused);
+  if (mode == media::Mode::Playing) PianoRoll1->SetAnimate(true);
+  // A held melody keeps its playhead and its sounding byte where the sound stopped.
+  if (mode == media::Mode::Paused) {
+    PianoRoll1->SetAnimate(false);
+    ShowPosition(player_->Position());
+  }
+}
+
 void TFm_Perform::Frame() {
+  if (player_ && player_->GetMode() == media::Mode::Paused) {
+    PianoRoll1->SetAnimate(false);
+    return;
+  }
   // STOP and the end of the melody leave the playhead where the sound stopped.
   if (!player_ || player_->GetMode() != media::Mode::Playing) {
     PianoRoll1->SetAnimate(false);
@@ -115,6 +143,7 @@ void TFm_Perform::Seek(double seconds) {
   if (note >= 0) seconds = score_.Notes()[static_cast<std::size_t>(note)].Start;
   if (!player_ || !player_->Seek(seconds)) return;
   ShowPosition(seconds);
+  if (OnSeeked) OnSeeked(seconds);
 }
 
 void TFm_Perform::ShowPosition(double seconds) {

@@ -14,6 +14,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/PianoRoll.h"
+#include "platform/ui/ShortcutKey.h"
 
 namespace media { class Player; }
 
@@ -32,6 +33,9 @@ class TFm_Perform : public ui::Form {
   ui::Label* lblByte;
   ui::Button* btnFollow;
   ui::PianoRoll* PianoRoll1;
+  // Added after the designed controls.
+  ui::Label* lblPaused;      // 一時停止中 while the melody is held
+  ui::ShortcutKey* keySpace;  // Space: holds the melody or resumes it (OnPauseKey)
 
   // The layout recorded at creation; the zoom scales the window from it.
   PerformFormLayout FormLayout{};
@@ -49,7 +53,16 @@ class TFm_Perform : public ui::Form {
   void ForgetPlayer() {
     player_ = nullptr;
     OnSoundingByte = nullptr;
+    OnPauseKey = nullptr;
+    OnSeeked = nullptr;
   }
+  // The player was paused, resumed or stopped: the roll runs only while it plays, and the
+  // time line says when it is held.
+  void PlayerChanged();
+  // Space was pressed: the main window pauses or resumes the melody.
+  std::function<void()> OnPauseKey;
+  // The melody was moved to `seconds` from this window.
+  std::function<void(double seconds)> OnSeeked;
   // Shows the window and brings it up.
   void ShowWindow();
 

@@ -112,10 +112,12 @@ struct MainWindowState {
 
   // Keys for the actions, after the designed components.
   ui::ShortcutKey* keyOpen;   // Ctrl+O: OPEN
-  ui::ShortcutKey* keyPlay;   // Ctrl+P, Play: PLAY
+  ui::ShortcutKey* keyPlay;   // Ctrl+P: PLAY
   ui::ShortcutKey* keyStop;   // Escape, Stop: STOP
   ui::ShortcutKey* keyExit;   // Ctrl+Q: exit
   ui::ShortcutKey* keyUsage;  // F1: the usage help
+  ui::ShortcutKey* keyPlayPause;  // Play/Pause: PlayOrPause
+  ui::ShortcutKey* keyPause;      // Pause, Media Pause: holds the melody
 
   // Created after every designed component: saving the melody.
   ui::MenuItem* mnSaveMelody;  // File menu, above mnExit1
@@ -235,12 +237,22 @@ class TfmBytetune_01 : public ui::Form, private MainWindowState {
   void ConvertAndPlay();
   void btnPlayClick(ui::Component* Sender);
   void btnStopClick(ui::Component* Sender);
+  // The sound output has gone away: the melody is closed and the user told once.
+  void SoundLost();
+  // The windows that show the player's state take its change.
+  void PlaybackChanged();
   void mnSaveMelodyClick(ui::Component* Sender);
 
   // --- The performance window (perform/) ---
  public:
   // Offers PLAY, STOP, the position and what plays to the desktop's media controls.
   void StartMediaControls();
+  // Holds the playing melody where it is; resumes a held one there (the media keys, the desktop's
+  // media controls and Space in the performance window). PLAY still makes the melody anew.
+  void PauseMelody();
+  void ResumeMelody();
+  // The Play/Pause key: makes and plays the melody when none plays, else pauses or resumes.
+  void PlayOrPause();
 
  private:
   void CreatePerformanceEntry();

@@ -5,15 +5,22 @@
 
 void TfmBytetune_01::StartMediaControls() {
   mpris::Handlers h;
-  // Play while a melody plays changes nothing, where PLAY would make the melody anew.
+  // Play while a melody plays changes nothing, where PLAY would make the melody anew; a held
+  // melody goes on where it was.
   h.play = [this] {
-    if (MediaPlayer1->Player().GetMode() != media::Mode::Playing) btnPlay->Click();
+    const media::Mode mode = MediaPlayer1->Player().GetMode();
+    if (mode == media::Mode::Paused)
+      ResumeMelody();
+    else if (mode != media::Mode::Playing)
+      btnPlay->Click();
   };
+  h.pause = [this] { PauseMelody(); };
   h.stop = [this] { btnStop->Click(); };
   h.setPosition = [this](double seconds) { MediaPlayer1->Player().Seek(seconds); };
   h.state = [this] {
     mpris::PlayerState s;
     s.playing = MediaPlayer1->Player().GetMode() == media::Mode::Playing;
+    s.paused = MediaPlayer1->Player().GetMode() == media::Mode::Paused;
     s.position = MediaPlayer1->Player().Position();
     s.length = MediaPlayer1->Player().Length();
     const text::String path = GV.CurrentFile();

@@ -26,5 +26,14 @@ void TfmBytetune_01::ShowPerformance(const engine::Melody& melody) {
   SoundingFile = GV.CurrentFile();
   // The main window's view scrolls with the mark only while the roll follows the playhead.
   Fm_Perform->OnSoundingByte = [this](std::int64_t offset) { MarkSoundingByte(offset, Fm_Perform->Following()); };
+  Fm_Perform->OnPauseKey = [this] {
+    if (MediaPlayer1->Player().GetMode() == media::Mode::Paused)
+      ResumeMelody();
+    else
+      PauseMelody();
+  };
+  Fm_Perform->OnSeeked = [this](double seconds) {
+    if (MediaControls1) MediaControls1->Seeked(seconds);
+  };
   Fm_Perform->ShowMelody(std::move(score), GV.CurrentFile(), choices, &MediaPlayer1->Player());
 }

@@ -1,4 +1,5 @@
 // Sound to the desktop's sound server or to ALSA, through the synthesizer's own audio drivers.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -62,6 +63,8 @@ class AudioOutput : public Output {
   }
 
   double LatencySeconds() const override { return latency_; }
+
+  bool Lost() const override { return lost_; }
 
   void Retire() override {
     std::lock_guard lock(renderMutex_);
@@ -138,7 +141,7 @@ class AudioOutput : public Output {
   double latency_ = 0.0;
   std::mutex renderMutex_;  // held while a block is rendered; guards retired_ and lost_
   bool retired_ = false;
-  bool lost_ = false;
+  std::atomic<bool> lost_{false};
   std::mutex mutex_;
   std::condition_variable wake_;
   bool resting_ = false;

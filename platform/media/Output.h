@@ -19,6 +19,8 @@ class Output {
   // the synthesizer, so that another output may render them while this one is deleted, on any
   // thread (a stream to the sound server can take a second or two to let go).
   virtual void Retire() = 0;
+  // The stream has gone away (the sound server ended); nothing will sound through it.
+  virtual bool Lost() const { return false; }
 };
 
 // The desktop's sound server, else ALSA, with a latency of a few blocks. When its stream is lost

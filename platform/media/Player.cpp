@@ -38,6 +38,7 @@ struct Player::Impl {
 
   // Lets go of the melody; the output stays, for the notes that still fade out.
   void Release() {
+    paused = false;
     if (!open) return;
     if (sequencer->Playing()) sequencer->Stop();
     sequencer->Unload();
@@ -78,6 +79,7 @@ struct Player::Impl {
   std::optional<bool> wait;
   int error = kNoError;
   std::atomic<bool> open{false};  // read by GetMode, which an end callback may call
+  std::atomic<bool> paused{false};
   std::function<void()> endCallback;
   std::function<void()> lostCallback;
   std::future<std::unique_ptr<detail::Synth>> preparing;  // waited for when destroyed
@@ -131,8 +133,20 @@ void Player::Play() {
   Impl& p = *impl_;
   p.Run([&](bool notify, bool wait) {
     if (!p.open) detail::Fail(kNotOpen);
+    if (p.output && p.output->Lost()) detail::Fail(kNoAudioOutput);
+    p.paused = false;
     p.sequencer->Start(notify);
     if (wait) p.sequencer->WaitWhilePlaying();
+  });
+}
+
+void Player::Pause() {
+  Impl& p = *impl_;
+  p.Run([&](bool, bool) {
+    if (!p.open) detail::Fail(kNotOpen);
+    if (!p.sequencer->Playing()) return;
+    p.sequencer->Stop();
+    p.paused = true;
   });
 }
 
@@ -140,6 +154,7 @@ void Player::Stop() {
   Impl& p = *impl_;
   p.Run([&](bool, bool) {
     if (!p.open) detail::Fail(kNotOpen);
+    p.paused = false;
     p.sequencer->Stop();
   });
 }
@@ -167,7 +182,8 @@ Player::NoteOn Player::LastNoteOn() const {
 
 Mode Player::GetMode() const {
   if (!impl_->open) return Mode::NotReady;
-  return impl_->sequencer->Playing() ? Mode::Playing : Mode::Stopped;
+  if (impl_->sequencer->Playing()) return Mode::Playing;
+  return impl_->paused ? Mode::Paused : Mode::Stopped;
 }
 
 int Player::Error() const { return impl_->error; }

@@ -13,7 +13,8 @@
 
 namespace media {
 
-enum class Mode { NotReady, Stopped, Playing };
+// Paused: an open melody held by Pause, which Play resumes where it was.
+enum class Mode { NotReady, Stopped, Playing, Paused };
 
 // Where the sound goes. The program always uses Audio; tests and tools use the others, which
 // render at the pace of real time as a sound card would. WavFile writes a new file at each Open.
@@ -65,6 +66,10 @@ class Player {
   // Starts playing and returns at once; resumes after Stop, starts again after the end.
   // Raises platform::PlayerError(kNotOpen) when not open.
   void Play();
+  // Holds the playing melody at the block that sounds now; Play goes on from the same sample.
+  // Does nothing unless it plays. Raises platform::PlayerError(kNotOpen) when not open, and
+  // Play after it raises kNoAudioOutput when the sound output went away meanwhile.
+  void Pause();
   // Silences at once; no note keeps sounding. Raises platform::PlayerError(kNotOpen) when not
   // open.
   void Stop();

@@ -89,8 +89,9 @@ class Object : public QDBusVirtualObject {
       ui::Application::Guard([&] {
         if (member == QLatin1String("Play") || (member == QLatin1String("PlayPause") && !s.playing)) {
           if (handlers_.play) handlers_.play();
-        } else if (member == QLatin1String("Stop") || member == QLatin1String("Pause") ||
-                   member == QLatin1String("PlayPause")) {
+        } else if (member == QLatin1String("Pause") || member == QLatin1String("PlayPause")) {
+          if (handlers_.pause) handlers_.pause();
+        } else if (member == QLatin1String("Stop")) {
           if (handlers_.stop) handlers_.stop();
         } else if (member == QLatin1String("Seek")) {
           MoveTo(s.position + args.value(0).toLongLong() / 1e6, connection);
@@ -125,10 +126,19 @@ class Object : public QDBusVirtualObject {
       return;
     }
     if (handlers_.setPosition) handlers_.setPosition(seconds);
+    SendSeeked(State().position, connection);
+  }
+
+ public:
+  static void SendSeeked(double seconds, const QDBusConnection& connection) {
     QDBusMessage seeked = QDBusMessage::createSignal(kPath, kPlayer, QStringLiteral("Seeked"));
-    seeked << Micros(State().position);
+    seeked << Micros(seconds);
     connection.send(seeked);
   }
+  // Tells the bus at once when what the panel shows has changed.
+  void Changed() { Watch(); }
+
+ private:
 
   QVariantMap Metadata(const PlayerState& s) const {
     QVariantMap m;
@@ -169,7 +179,8 @@ class Object : public QDBusVirtualObject {
   }
 
   static QString StatusOf(const PlayerState& s) {
-    return s.playing ? QStringLiteral("Playing") : QStringLiteral("Stopped");
+    if (s.playing) return QStringLiteral("Playing");
+    return s.paused ? QStringLiteral("Paused") : QStringLiteral("Stopped");
   }
 
   // Tells the bus when what the panel shows has changed.
@@ -205,6 +216,13 @@ MediaControls::~MediaControls() {
   bus.unregisterObject(kPath);
   bus.unregisterService(kService);
 }
+
+void MediaControls::Seeked(double seconds) {
+  Object::SendSeeked(seconds, QDBusConnection::sessionBus());
+  impl_->object->Changed();
+}
+
+void MediaControls::StateChanged() { impl_->object->Changed(); }
 
 std::unique_ptr<MediaControls> MediaControls::Start(Handlers handlers) {
   QDBusConnection bus = QDBusConnection::sessionBus();

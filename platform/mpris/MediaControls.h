@@ -12,6 +12,7 @@ namespace mpris {
 // What the panel shows, as the program has it now.
 struct PlayerState {
   bool playing = false;
+  bool paused = false;  // held by Pause; Play resumes it
   double position = 0;  // seconds
   double length = 0;    // seconds; 0 without a melody
   std::string title;    // UTF-8: the file's name
@@ -19,8 +20,9 @@ struct PlayerState {
 };
 
 struct Handlers {
-  std::function<void()> play;                       // Play, and PlayPause while stopped
-  std::function<void()> stop;                       // Stop, Pause, and PlayPause while playing
+  std::function<void()> play;                       // Play, and PlayPause unless playing
+  std::function<void()> pause;                      // Pause, and PlayPause while playing
+  std::function<void()> stop;                       // Stop
   std::function<void(double seconds)> setPosition;  // Seek (relative, already added) and SetPosition
   std::function<PlayerState()> state;
 };
@@ -31,6 +33,11 @@ class MediaControls {
   // Offers the interface on the session bus. Null, and nothing happens, when there is no session
   // bus or the name is taken.
   static std::unique_ptr<MediaControls> Start(Handlers handlers);
+  // Tells the desktop that the melody was moved to `seconds` by the program itself.
+  void Seeked(double seconds);
+  // Tells the desktop now that the state has changed (paused, resumed, stopped), rather than at
+  // its next look.
+  void StateChanged();
 
  private:
   MediaControls() = default;

@@ -6,12 +6,20 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <future>
 #include <thread>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "perform/Perform.h"
 #include "platform/ui/Testing.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/ProcessUntil.h"
 
 namespace {
 
@@ -19,7 +27,7 @@ using namespace std::chrono_literals;
 
 // Runs a shell command on a thread of its own while the window handles its messages (the
 // window answers the bus on the UI thread); its output.
-std::string Run(const std::string& command) {
+std::string RunCommand(const std::string& command) {
   auto output = std::async(std::launch::async, [command] {
     std::string out;
     if (FILE* p = popen((command + " 2>&1").c_str(), "r")) {
@@ -38,10 +46,10 @@ const std::string kCall =
     "gdbus call --session --dest org.mpris.MediaPlayer2.bytetune --object-path /org/mpris/MediaPlayer2 ";
 
 std::string Property(const std::string& name, const std::string& interface = "org.mpris.MediaPlayer2.Player") {
-  return Run(kCall + "--method org.freedesktop.DBus.Properties.Get " + interface + " " + name);
+  return RunCommand(kCall + "--method org.freedesktop.DBus.Properties.Get " + interface + " " + name);
 }
 std::string Call(const std::string& method, const std::string& args = "") {
-  return Run(kCall + "--method org.mpris.MediaPlayer2.Player." + method + " " + args);
+  return RunCommand(kCall + "--method org.mpris.MediaPlayer2.Player." + method + " " + args);
 }
 
 class MediaControls : public testsupport::MainWindowFixture {
@@ -108,6 +116,129 @@ TEST_F(MediaControls, SeekAndSetPositionMoveTheMelody) {
   // Past the end the melody stops.
   Call("Seek", "100000000000");
   EXPECT_NE(Mode(), media::Mode::Playing);
+}
+
+// playerctl as a desktop's panel uses it, with the performance window beside the main window.
+class Playerctl : public MediaControls {
+ protected:
+  void SetUp() override {
+    MediaControls::SetUp();
+    ui::Application::CreateForm(Fm_Perform);
+  }
+  void TearDown() override {
+    StopMonitor();
+    MediaControls::TearDown();
+    if (Fm_Perform) ui::Application::FreeForm(Fm_Perform);
+  }
+  static std::string Ctl(const std::string& command) {
+    return RunCommand("LC_ALL=C.UTF-8 playerctl -p bytetune " + command);
+  }
+  media::Player& Player() const { return Seam(*fmBytetune_01).MediaPlayer1->Player(); }
+  std::string Title() const { return text::ToUtf8(Seam(*fmBytetune_01).edtTitle->Text()); }
+  // The key of the first note with a sound from note `index` on.
+  static int SoundingKeyFrom(const perform::Score& score, int index) {
+    while (score.Notes()[static_cast<std::size_t>(index)].Key == 0) ++index;
+    return score.Notes()[static_cast<std::size_t>(index)].Key;
+  }
+  // Records the signals of the program's bus name in a file, from the moment this returns.
+  void StartMonitor() {
+    monitorFile_ = File("signals.txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, monitorFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const char* argv[] = {"gdbus", "monitor", "--session", "--dest", "org.mpris.MediaPlayer2.bytetune", nullptr};
+    ASSERT_EQ(posix_spawnp(&monitor_, "gdbus", &actions, nullptr, const_cast<char**>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_TRUE(testsupport::ProcessUntil([&] { return Signals().find("is owned by") != std::string::npos; }, 60s));
+  }
+  std::string Signals() const {
+    std::ifstream in(monitorFile_);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void StopMonitor() {
+    if (monitor_ <= 0) return;
+    kill(monitor_, SIGTERM);
+    waitpid(monitor_, nullptr, 0);
+    monitor_ = -1;
+  }
+
+ private:
+  pid_t monitor_ = -1;
+  std::string monitorFile_;
+};
+
+// Pause holds the melody where it is, Play goes on with the next note; the title line keeps its
+// playing form and the performance window says it is held; STOP ends it as before.
+TEST_F(Playerctl, PauseAndPlayGoOnAtTheSameNote) {
+  UseFile("tune.bin", 3000);
+  EXPECT_EQ(Ctl("play"), "");
+  ASSERT_EQ(Mode(), media::Mode::Playing);
+  const std::string playing = Title();
+  ASSERT_TRUE(testsupport::ProcessUntil([&] { return Player().LastNoteOn().count >= 3; }, 60s));
+
+  EXPECT_EQ(Ctl("pause"), "");
+  ASSERT_EQ(Mode(), media::Mode::Paused);
+  const double held = Player().Position();
+  const std::uint64_t count = Player().LastNoteOn().count;
+  EXPECT_EQ(Ctl("status"), "Paused\n");
+  EXPECT_EQ(Title(), playing);
+  EXPECT_TRUE(Fm_Perform->lblPaused->Visible());
+  EXPECT_EQ(Player().Position(), held);
+  EXPECT_EQ(Player().LastNoteOn().count, count);
+
+  const perform::Score& score = Fm_Perform->CurrentScore();
+  const int expected = SoundingKeyFrom(score, score.NoteAt(held) + 1);
+  EXPECT_EQ(Ctl("play"), "");
+  EXPECT_EQ(Mode(), media::Mode::Playing);
+  EXPECT_FALSE(Fm_Perform->lblPaused->Visible());
+  ASSERT_TRUE(testsupport::ProcessUntil([&] { return Player().LastNoteOn().count > count; }, 60s));
+  EXPECT_EQ(Player().LastNoteOn().key, expected);
+  EXPECT_EQ(Ctl("status"), "Playing\n");
+
+  // Play/Pause twice: held, then on again.
+  Ctl("play-pause");
+  EXPECT_EQ(Mode(), media::Mode::Paused);
+  Ctl("play-pause");
+  EXPECT_EQ(Mode(), media::Mode::Playing);
+
+  // STOP while held ends the melody.
+  Ctl("pause");
+  EXPECT_EQ(Ctl("stop"), "");
+  EXPECT_EQ(Mode(), media::Mode::NotReady);
+  EXPECT_EQ(Ctl("status"), "Stopped\n");
+  EXPECT_FALSE(Fm_Perform->lblPaused->Visible());
+}
+
+// Space in the performance window holds and resumes the melody as Pause and Play do.
+TEST_F(Playerctl, SpaceInThePerformanceWindowPausesAndResumes) {
+  UseFile("tune.bin", 3000);
+  Seam(*fmBytetune_01).btnPlay->Click();
+  Fm_Perform->ShowWindow();
+  ui::Application::ProcessMessages();
+  ui::testing::PressKey(*Fm_Perform, "Space");
+  EXPECT_EQ(Mode(), media::Mode::Paused);
+  EXPECT_EQ(Ctl("status"), "Paused\n");
+  ui::testing::PressKey(*Fm_Perform, "Space");
+  EXPECT_EQ(Mode(), media::Mode::Playing);
+}
+
+// A click in the roll moves the melody, and the desktop hears of it by Seeked.
+TEST_F(Playerctl, AClickInTheRollIsSeekedOnTheBus) {
+  UseFile("tune.bin", 3000);
+  Seam(*fmBytetune_01).btnPlay->Click();
+  Fm_Perform->ShowWindow();
+  ui::Application::ProcessMessages();
+  StartMonitor();
+  ui::PianoRoll& roll = *Fm_Perform->PianoRoll1;
+  roll.ScrollBy(10.0);
+  ui::testing::Click(roll, roll.Width() / 2, roll.Height() / 2);
+  const double position = Player().Position();
+  ASSERT_GT(position, 5.0);
+  ASSERT_TRUE(testsupport::ProcessUntil([&] { return Signals().find(".Seeked (int64 ") != std::string::npos; }, 60s))
+      << Signals();
+  const std::string signals = Signals();
+  const long long micros = std::stoll(signals.substr(signals.find(".Seeked (int64 ") + 15));
+  EXPECT_NEAR(micros / 1e6, position, 0.05);
 }
 
 TEST_F(MediaControls, NoBusRunsAsBefore) {
