@@ -61,6 +61,16 @@ void TFm_Perform::CreateControls() {
   lblPaused->SetVisible(false);
 
   keySpace = Make<ui::ShortcutKey>("keySpace", std::initializer_list<std::string_view>{"Space"});
+
+  // On the byte's line, left of the follow control.
+  lblVolume = Make<ui::Label>("lblVolume", pnlInfo);
+  lblVolume->SetBounds(390, 32, 0, 0);
+  lblVolume->SetCaption("音量"_sj);
+  trkVolume = Make<ui::TrackBar>("trkVolume", pnlInfo);
+  trkVolume->SetBounds(430, 30, 160, 24);
+  trkVolume->SetMax(100);
+  trkVolume->SetPosition(100);
+  trkVolume->SetAccessibleName("音量"_sj);
 }
 
 void TFm_Perform::ConnectEvents() {
@@ -69,6 +79,9 @@ void TFm_Perform::ConnectEvents() {
   btnFollow->OnClick = [this](ui::Component* s) { btnFollowClick(s); };
   keySpace->OnKey = [this](ui::Component*) {
     if (OnPauseKey) OnPauseKey();
+  };
+  trkVolume->OnChange = [this](ui::Component*) {
+    if (OnVolume) OnVolume(trkVolume->Position());
   };
   PianoRoll1->OnFrame = [this](ui::Component*) { Frame(); };
   PianoRoll1->OnSeek = [this](double seconds) { Seek(seconds); };

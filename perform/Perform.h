@@ -15,6 +15,7 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/PianoRoll.h"
 #include "platform/ui/ShortcutKey.h"
+#include "platform/ui/TrackBar.h"
 
 namespace media { class Player; }
 
@@ -36,6 +37,8 @@ class TFm_Perform : public ui::Form {
   // Added after the designed controls.
   ui::Label* lblPaused;      // 一時停止中 while the melody is held
   ui::ShortcutKey* keySpace;  // Space: holds the melody or resumes it (OnPauseKey)
+  ui::Label* lblVolume;       // 音量
+  ui::TrackBar* trkVolume;    // the volume in percent (OnVolume)
 
   // The layout recorded at creation; the zoom scales the window from it.
   PerformFormLayout FormLayout{};
@@ -55,7 +58,12 @@ class TFm_Perform : public ui::Form {
     OnSoundingByte = nullptr;
     OnPauseKey = nullptr;
     OnSeeked = nullptr;
+    OnVolume = nullptr;
   }
+  // The user moved the volume slider to `percent`.
+  std::function<void(int percent)> OnVolume;
+  // Shows the volume without raising OnVolume.
+  void ShowVolume(int percent) { trkVolume->SetPosition(percent); }
   // The player was paused, resumed or stopped: the roll runs only while it plays, and the
   // time line says when it is held.
   void PlayerChanged();

@@ -130,6 +130,8 @@ struct MainWindowState {
   std::string MidiPath;      // "Bytetune.mid"
   std::string SettingsPath;  // "Bytetune.dat"
   std::string CapturePath;   // "Bytetune.bmp"
+  std::string VolumePath;    // "Bytetune.vol": the volume, which the settings block has no room for
+  int VolumePercent = 100;
 
   bool FirstShow = false;   // true from FormCreate until the first FormShow has done its work
   bool FitImage = false;    // the image layout may scale the picture to the window
@@ -253,6 +255,14 @@ class TfmBytetune_01 : public ui::Form, private MainWindowState {
   void ResumeMelody();
   // The Play/Pause key: makes and plays the melody when none plays, else pauses or resumes.
   void PlayOrPause();
+  // The volume of playback in percent (clamped to 0-100): the player, the performance window's
+  // slider and the desktop's media controls take it, and "Bytetune.vol" keeps it.
+  void SetVolume(int percent);
+  int Volume() const { return VolumePercent; }
+  // Reads "Bytetune.vol"; 100 % without a readable one.
+  void LoadVolume();
+  // Binds the performance window's keys, slider and seeks to this window.
+  void ConnectPerformance();
 
  private:
   void CreatePerformanceEntry();

@@ -1,5 +1,7 @@
 // The main window behind the desktop's media controls: PLAY and STOP, the position of the
 // melody, and the file and choices that the panel shows.
+#include <cmath>
+
 #include "platform/mpris/MediaControls.h"
 #include "shell/Bytetune_01.h"
 
@@ -17,12 +19,14 @@ void TfmBytetune_01::StartMediaControls() {
   h.pause = [this] { PauseMelody(); };
   h.stop = [this] { btnStop->Click(); };
   h.setPosition = [this](double seconds) { MediaPlayer1->Player().Seek(seconds); };
+  h.setVolume = [this](double volume) { SetVolume(static_cast<int>(std::lround(volume * 100))); };
   h.state = [this] {
     mpris::PlayerState s;
     s.playing = MediaPlayer1->Player().GetMode() == media::Mode::Playing;
     s.paused = MediaPlayer1->Player().GetMode() == media::Mode::Paused;
     s.position = MediaPlayer1->Player().Position();
     s.length = MediaPlayer1->Player().Length();
+    s.volume = Volume() / 100.0;
     const text::String path = GV.CurrentFile();
     const std::size_t sep = text::FindLastSeparator(path, "\\:/");
     s.title = text::ToUtf8(sep == text::String::npos ? path : path.substr(sep + 1));

@@ -33,8 +33,8 @@ void OnLibraryError(int, const char*, void*);
 // kept open in silence would cost the sound server and this process time for nothing.
 class AudioOutput : public Output {
  public:
-  AudioOutput(Synth& synth, Sequencer& sequencer, std::function<void()> onLost)
-      : synth_(synth), sequencer_(sequencer), onLost_(std::move(onLost)) {
+  AudioOutput(Synth& synth, Sequencer& sequencer, const std::atomic<float>& volume, std::function<void()> onLost)
+      : synth_(synth), sequencer_(sequencer), volume_(volume), onLost_(std::move(onLost)) {
     static const bool watching = [] {
       Fluid().fluid_set_log_function(kFluidLogError, &OnLibraryError, nullptr);
       return true;
@@ -120,6 +120,13 @@ class AudioOutput : public Output {
     bool rendered = output->sequencer_.RenderBlock(
         len, [&] { Fluid().fluid_synth_process(output->synth_.Get(), len, nfx, fx, nout, out); });
     renderLock.unlock();
+    // The volume scales what is heard, never what the synthesizer renders for a WAV file.
+    if (const float volume = output->volume_; rendered && volume != 1.0f) {
+      for (int i = 0; i < nout; ++i)
+        for (int f = 0; f < len; ++f) out[i][f] *= volume;
+      for (int i = 0; i < nfx; ++i)
+        for (int f = 0; f < len; ++f) fx[i][f] *= volume;
+    }
     if (!rendered) {
       std::lock_guard lock(output->mutex_);
       output->resting_ = true;
@@ -135,6 +142,7 @@ class AudioOutput : public Output {
 
   Synth& synth_;
   Sequencer& sequencer_;
+  const std::atomic<float>& volume_;
   const std::function<void()> onLost_;
   bool firstBlockDone_ = false;  // on the audio thread only
   fluid_audio_driver_t* driver_ = nullptr;  // deleted by the closer thread
@@ -158,8 +166,9 @@ void OnLibraryError(int, const char*, void*) {
 
 }  // namespace
 
-std::unique_ptr<Output> OpenAudioOutput(Synth& synth, Sequencer& sequencer, std::function<void()> onLost) {
-  return std::make_unique<AudioOutput>(synth, sequencer, std::move(onLost));
+std::unique_ptr<Output> OpenAudioOutput(Synth& synth, Sequencer& sequencer, const std::atomic<float>& volume,
+                                        std::function<void()> onLost) {
+  return std::make_unique<AudioOutput>(synth, sequencer, volume, std::move(onLost));
 }
 
 }  // namespace media::detail

@@ -64,7 +64,7 @@ struct Player::Impl {
 
   std::unique_ptr<detail::Output> NewOutput() {
     switch (options.output) {
-      case Output::Audio: return detail::OpenAudioOutput(*synth, *sequencer, lostCallback);
+      case Output::Audio: return detail::OpenAudioOutput(*synth, *sequencer, volume, lostCallback);
       case Output::WavFile: return detail::OpenPacedOutput(*synth, *sequencer, options.wavPath);
       case Output::Nothing: break;
     }
@@ -80,6 +80,7 @@ struct Player::Impl {
   int error = kNoError;
   std::atomic<bool> open{false};  // read by GetMode, which an end callback may call
   std::atomic<bool> paused{false};
+  std::atomic<float> volume{1.0f};  // read by the audio output's thread
   std::function<void()> endCallback;
   std::function<void()> lostCallback;
   std::future<std::unique_ptr<detail::Synth>> preparing;  // waited for when destroyed
@@ -193,6 +194,9 @@ void Player::SetEndCallback(std::function<void()> callback) {
   impl_->endCallback = callback;
   if (impl_->sequencer) impl_->sequencer->SetEndCallback(std::move(callback));
 }
+
+void Player::SetVolume(double volume) { impl_->volume = static_cast<float>(std::clamp(volume, 0.0, 1.0)); }
+double Player::Volume() const { return impl_->volume; }
 
 void Player::SetLostCallback(std::function<void()> callback) { impl_->lostCallback = std::move(callback); }
 

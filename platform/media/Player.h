@@ -87,6 +87,12 @@ class Player {
   // within one audio period. False, and nothing changes, when no melody plays.
   bool Seek(double seconds);
 
+  // The loudness of the sound at the speakers, from 0 (silent) to 1 (as rendered), applied to
+  // the rendered samples of the audio output from its next block; a WAV output and
+  // RenderToWav keep the rendered level. 1 unless set.
+  void SetVolume(double volume);
+  double Volume() const;
+
   Mode GetMode() const;
   int Error() const;                // error number of the last command, 0 when it succeeded
   text::String ErrorMessage() const;  // ErrorText(Error())

@@ -8,6 +8,7 @@
 #include <QDBusVirtualObject>
 #include <QStringList>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/Application.h"
@@ -38,7 +39,7 @@ const char* const kIntrospection = R"(<interface name="org.mpris.MediaPlayer2">
   <method name="OpenUri"><arg name="Uri" type="s" direction="in"/></method>
   <signal name="Seeked"><arg name="Position" type="x"/></signal>
   <property name="PlaybackStatus" type="s" access="read"/><property name="Rate" type="d" access="read"/>
-  <property name="Metadata" type="a{sv}" access="read"/><property name="Volume" type="d" access="read"/>
+  <property name="Metadata" type="a{sv}" access="read"/><property name="Volume" type="d" access="readwrite"/>
   <property name="Position" type="x" access="read"/><property name="MinimumRate" type="d" access="read"/>
   <property name="MaximumRate" type="d" access="read"/><property name="CanGoNext" type="b" access="read"/>
   <property name="CanGoPrevious" type="b" access="read"/><property name="CanPlay" type="b" access="read"/>
@@ -81,6 +82,17 @@ class Object : public QDBusVirtualObject {
         }
       } else if (member == QLatin1String("GetAll")) {
         reply << Properties(interface);
+      } else if (member == QLatin1String("Set") && interface == kPlayer && args.value(1).toString() == QLatin1String("Volume")) {
+        bool isNumber = false;
+        const double volume = args.value(2).value<QDBusVariant>().variant().toDouble(&isNumber);
+        if (!isNumber || !std::isfinite(volume)) {
+          reply = message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("Volume is a number"));
+        } else {
+          ui::Application::Guard([&] {
+            if (handlers_.setVolume) handlers_.setVolume(std::clamp(volume, 0.0, 1.0));
+          });
+          Watch();
+        }
       } else {
         reply = message.createErrorReply(QDBusError::PropertyReadOnly, QStringLiteral("Read-only property"));
       }
@@ -164,7 +176,7 @@ class Object : public QDBusVirtualObject {
       p.insert(QStringLiteral("PlaybackStatus"), StatusOf(s));
       p.insert(QStringLiteral("Rate"), 1.0);
       p.insert(QStringLiteral("Metadata"), Metadata(s));
-      p.insert(QStringLiteral("Volume"), 1.0);
+      p.insert(QStringLiteral("Volume"), s.volume);
       p.insert(QStringLiteral("Position"), Micros(s.position));
       p.insert(QStringLiteral("MinimumRate"), 1.0);
       p.insert(QStringLiteral("MaximumRate"), 1.0);
@@ -188,8 +200,10 @@ class Object : public QDBusVirtualObject {
     const PlayerState s = State();
     const QString status = StatusOf(s);
     const QVariantMap metadata = Metadata(s);
-    if (status == lastStatus_ && metadata == lastMetadata_) return;
+    if (status == lastStatus_ && metadata == lastMetadata_ && s.volume == lastVolume_) return;
     QVariantMap changed;
+    changed.insert(QStringLiteral("Volume"), s.volume);
+    lastVolume_ = s.volume;
     changed.insert(QStringLiteral("PlaybackStatus"), status);
     changed.insert(QStringLiteral("Metadata"), metadata);
     changed.insert(QStringLiteral("CanSeek"), s.playing);
@@ -204,6 +218,7 @@ class Object : public QDBusVirtualObject {
   QTimer watch_;
   QString lastStatus_;
   QVariantMap lastMetadata_;
+  double lastVolume_ = -1;
 };
 
 struct MediaControls::Impl {

@@ -15,6 +15,7 @@ struct PlayerState {
   bool paused = false;  // held by Pause; Play resumes it
   double position = 0;  // seconds
   double length = 0;    // seconds; 0 without a melody
+  double volume = 1;    // 0 to 1
   std::string title;    // UTF-8: the file's name
   std::string album;    // UTF-8: what the melody was made with
 };
@@ -24,6 +25,7 @@ struct Handlers {
   std::function<void()> pause;                      // Pause, and PlayPause while playing
   std::function<void()> stop;                       // Stop
   std::function<void(double seconds)> setPosition;  // Seek (relative, already added) and SetPosition
+  std::function<void(double volume)> setVolume;     // the Volume property written, clamped to 0-1
   std::function<PlayerState()> state;
 };
 
