@@ -174,7 +174,7 @@ void BM_CpuOfTheMark(benchmark::State& state) {
   const bool text = state.range(0) == 2;
   StartPlaying(text ? Folder().Text() : Folder().Long(), false, state.range(0) != 0);
   Fm_Perform->Hide();
-  if (state.range(0) == 3) Fm_Perform->OnSoundingByte = nullptr;
+  if (state.range(0) == 3) Seam(*fmBytetune_01).MediaPlayer1->StopListening(Seam(*fmBytetune_01).SoundListener);
   double share = 0, uiShare = 0;
   for (auto _ : state) {
     const double cpu = ProcessCpuSeconds(), uiCpu = ThreadCpuSeconds();

@@ -4,6 +4,7 @@
 #include "platform/error/Error.h"
 #include "platform/files/FileStream.h"
 #include "platform/media/Player.h"
+#include "platform/mediaplayer/MediaPlayer.h"
 
 TFm_Perform* Fm_Perform = nullptr;
 
@@ -76,6 +77,8 @@ void TFm_Perform::CreateControls() {
 void TFm_Perform::ConnectEvents() {
   OnCreate = [this](ui::Component* s) { FormCreate(s); };
   OnClose = [this](ui::Component* s, ui::CloseAction& a) { FormClose(s, a); };
+  // Hidden, the window let the clock go by: it catches up when shown.
+  OnShow = [this](ui::Component*) { Frame(); };
   btnFollow->OnClick = [this](ui::Component* s) { btnFollowClick(s); };
   keySpace->OnKey = [this](ui::Component*) {
     if (OnPauseKey) OnPauseKey();
@@ -83,7 +86,6 @@ void TFm_Perform::ConnectEvents() {
   trkVolume->OnChange = [this](ui::Component*) {
     if (OnVolume) OnVolume(trkVolume->Position());
   };
-  PianoRoll1->OnFrame = [this](ui::Component*) { Frame(); };
   PianoRoll1->OnSeek = [this](double seconds) { Seek(seconds); };
   // The control is on only while the view has left the playhead.
   PianoRoll1->OnFollowChanged = [this](ui::Component*) { btnFollow->SetEnabled(!PianoRoll1->Follow()); };
@@ -106,10 +108,14 @@ void TFm_Perform::ShowWindow() {
 }
 
 void TFm_Perform::ShowMelody(perform::Score score, const text::String& path, const text::String& choices,
-                             media::Player* player) {
+                             ui::MediaPlayer* player) {
   score_ = std::move(score);
   path_ = path;
-  player_ = player;
+  if (player != player_) {
+    if (player_) player_->StopListening(listening_);
+    player_ = player;
+    listening_ = player_ ? player_->Listen([this] { Frame(); }) : 0;
+  }
   totalText_ = perform::TimeText(score_.Length());
   std::vector<ui::RollBar> bars;
   bars.reserve(score_.Notes().size());
@@ -122,39 +128,29 @@ void TFm_Perform::ShowMelody(perform::Score score, const text::String& path, con
   currentNote_ = -2;
   lblPaused->SetVisible(false);
   ShowPosition(0);
-  PianoRoll1->SetAnimate(true);
 }
 
-void TFm_Perform::PlayerChanged() {
-  const media::Mode mode = player_ ? player_->GetMode() : media::Mode::NotReady;
-  lblPaused->SetVisible(mode == media::Mode::Paused);
-  if (mode == media::Mode::Playing) PianoRoll1->SetAnimate(true);
-  // A held melody keeps its playhead and its sounding byte where the sound stopped.
-  if (mode == media::Mode::Paused) {
-    PianoRoll1->SetAnimate(false);
-    ShowPosition(player_->Position());
-  }
+void TFm_Perform::ForgetPlayer() {
+  if (player_) player_->StopListening(listening_);
+  player_ = nullptr;
+  listening_ = 0;
+  OnPauseKey = nullptr;
+  OnSeeked = nullptr;
+  OnVolume = nullptr;
 }
 
 void TFm_Perform::Frame() {
-  if (player_ && player_->GetMode() == media::Mode::Paused) {
-    PianoRoll1->SetAnimate(false);
-    return;
-  }
-  // STOP and the end of the melody leave the playhead where the sound stopped.
-  if (!player_ || player_->GetMode() != media::Mode::Playing) {
-    PianoRoll1->SetAnimate(false);
-    SoundingNote(-1);
-    return;
-  }
-  ShowPosition(player_->Position());
+  if (!Showing() || !player_) return;
+  const media::Mode mode = player_->Player().GetMode();
+  lblPaused->SetVisible(mode == media::Mode::Paused);
+  if (mode == media::Mode::Playing || mode == media::Mode::Paused) ShowPosition(player_->Player().Position());
 }
 
 void TFm_Perform::Seek(double seconds) {
   // From the start of the note under the pointer, so that the note clicked on sounds too.
   const int note = score_.NoteAt(seconds);
   if (note >= 0) seconds = score_.Notes()[static_cast<std::size_t>(note)].Start;
-  if (!player_ || !player_->Seek(seconds)) return;
+  if (!player_ || !player_->Player().Seek(seconds)) return;
   ShowPosition(seconds);
   if (OnSeeked) OnSeeked(seconds);
 }
@@ -167,13 +163,6 @@ void TFm_Perform::ShowPosition(double seconds) {
   if (note == currentNote_) return;
   currentNote_ = note;
   lblByte->SetCaption(ByteLine(note));
-  SoundingNote(note);
-}
-
-void TFm_Perform::SoundingNote(int note) {
-  if (!OnSoundingByte) return;
-  if (note < 0) return OnSoundingByte(-1);
-  OnSoundingByte(score_.Notes()[static_cast<std::size_t>(note)].Offset);
 }
 
 // The byte behind `note`, read from the file now; the offset alone when the file can no longer

@@ -36,6 +36,8 @@
 #include "platform/ui/TextView.h"
 #include "shell/GV.h"
 
+namespace perform { class Score; }
+
 // The main window's controls, menu entries and flags under their designed names. They are the
 // window's own: TfmBytetune_01 inherits them privately, so that only its methods touch them and
 // every other part of the program goes through the methods below. Tests, benchmarks and fuzz
@@ -142,6 +144,10 @@ struct MainWindowState {
   std::int32_t DefaultZoomIndex = 0;
   MainFormLayout FormLayout{};
   text::String SoundingFile;  // the file the playing melody was made from
+  std::shared_ptr<const perform::Score> SoundingScore;  // the notes of that melody, for the mark
+  int SoundingNote = -1;  // the note whose byte is marked; -1 none
+  double SeekPlace = -1;  // the place of the last seek until the player's position reaches it
+  int SoundListener = 0;  // the media player's clock listener of the mark; 0 until the first melody
 };
 
 // Each folder's part of the window is public where the program's start, the other windows or
@@ -272,6 +278,9 @@ class TfmBytetune_01 : public ui::Form, private MainWindowState {
   // Marks, in the dump or text shown, the byte at file offset `offset` of the melody's file,
   // scrolling it into sight with `reveal`; -1, or another file shown, takes the mark away.
   void MarkSoundingByte(std::int64_t offset, bool reveal);
+  // The media player's clock: the mark follows the note that sounds, also while the
+  // performance window is hidden; STOP and the end take it away, a pause keeps it.
+  void FollowSound();
 
   // --- Showing a file (display/) ---
  public:

@@ -18,7 +18,10 @@ void TfmBytetune_01::StartMediaControls() {
   };
   h.pause = [this] { PauseMelody(); };
   h.stop = [this] { btnStop->Click(); };
-  h.setPosition = [this](double seconds) { MediaPlayer1->Player().Seek(seconds); };
+  h.setPosition = [this](double seconds) {
+    MediaPlayer1->Player().Seek(seconds);
+    MediaPlayer1->Changed();
+  };
   h.setVolume = [this](double volume) { SetVolume(static_cast<int>(std::lround(volume * 100))); };
   h.state = [this] {
     mpris::PlayerState s;
@@ -34,4 +37,12 @@ void TfmBytetune_01::StartMediaControls() {
     return s;
   };
   MediaControls1 = mpris::MediaControls::Start(std::move(h));
+  // The desktop hears of each change of state from the media player's clock.
+  if (MediaControls1)
+    MediaPlayer1->Listen([this, last = media::Mode::NotReady]() mutable {
+      const media::Mode mode = MediaPlayer1->Player().GetMode();
+      if (mode == last) return;
+      last = mode;
+      MediaControls1->StateChanged();
+    });
 }

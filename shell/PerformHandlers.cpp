@@ -28,6 +28,8 @@ void TfmBytetune_01::ConnectPerformance() {
       PauseMelody();
   };
   Fm_Perform->OnSeeked = [this](double seconds) {
+    SeekPlace = seconds;
+    MediaPlayer1->Changed();
     if (MediaControls1) MediaControls1->Seeked(seconds);
   };
   Fm_Perform->OnVolume = [this](int percent) { SetVolume(percent); };
@@ -42,8 +44,10 @@ void TfmBytetune_01::ShowPerformance(const engine::Melody& melody) {
                                std::to_string(melody.Key) + "  テンポ "_sj + std::to_string(melody.Tempo());
   perform::Score score(GV.Notes, melody);
   SoundingFile = GV.CurrentFile();
-  // The main window's view scrolls with the mark only while the roll follows the playhead.
-  Fm_Perform->OnSoundingByte = [this](std::int64_t offset) { MarkSoundingByte(offset, Fm_Perform->Following()); };
+  SoundingScore = std::make_shared<const perform::Score>(score);
+  SoundingNote = -1;
+  SeekPlace = -1;
+  if (!SoundListener) SoundListener = MediaPlayer1->Listen([this] { FollowSound(); });
   ConnectPerformance();
-  Fm_Perform->ShowMelody(std::move(score), GV.CurrentFile(), choices, &MediaPlayer1->Player());
+  Fm_Perform->ShowMelody(std::move(score), GV.CurrentFile(), choices, MediaPlayer1);
 }

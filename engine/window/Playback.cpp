@@ -1,6 +1,4 @@
 // PLAY, STOP, pause and resume, and the end of a melody.
-#include "perform/Perform.h"
-#include "platform/mpris/MediaControls.h"
 #include "platform/error/Error.h"
 #include "shell/Bytetune_01.h"
 
@@ -13,6 +11,7 @@ void TfmBytetune_01::btnPlayClick(ui::Component* /*Sender*/) {
   if (MediaPlayer1->Player().GetMode() != media::Mode::Playing) {
     ConvertAndPlay();
     ShowTitle(GV.CurrentFile(), true);
+    PlaybackChanged();
   }
 }
 
@@ -52,13 +51,13 @@ void TfmBytetune_01::PlayOrPause() {
 }
 
 void TfmBytetune_01::PlaybackChanged() {
-  if (Fm_Perform) Fm_Perform->PlayerChanged();
-  if (MediaControls1) MediaControls1->StateChanged();
+  MediaPlayer1->Changed();
 }
 
 void TfmBytetune_01::MediaPlayer1Notify(ui::Component* /*Sender*/) {
   // The melody has ended by itself: closing releases it. The title keeps its playing form.
   if (MediaPlayer1->Player().GetMode() == media::Mode::Stopped) MediaPlayer1->Player().Close();
+  PlaybackChanged();
 }
 
 void TfmBytetune_01::MediaPlayer1SoundLost(ui::Component* /*Sender*/) {

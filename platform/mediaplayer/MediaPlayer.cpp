@@ -1,6 +1,8 @@
 #include "platform/mediaplayer/MediaPlayer.h"
 
 #include <QCoreApplication>
+#include <QTimer>
+#include <vector>
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
@@ -13,7 +15,14 @@ struct MediaPlayer::Relay {
   MediaPlayer* player;
 };
 
+// The pace of the clock while a melody plays: one display frame.
+struct MediaPlayer::Clock {
+  QTimer timer;
+};
+
 namespace {
+constexpr int kFrameMilliseconds = 16;
+
 media::PlayerOptions& DefaultOptions() {
   static media::PlayerOptions options;
   return options;
@@ -29,7 +38,11 @@ MediaPlayer::MediaPlayer(Form& owner, std::string_view name)
       relay_(std::make_shared<Relay>(Relay{this})),
       // Starting earlier would have the load compete with the window's own start for the
       // processor and the library loader.
-      firstPaint_(owner, [this] { Player().Prepare(); }) {}
+      firstPaint_(owner, [this] { Player().Prepare(); }),
+      clock_(std::make_unique<Clock>()) {
+  clock_->timer.setInterval(kFrameMilliseconds);
+  QObject::connect(&clock_->timer, &QTimer::timeout, &clock_->timer, [this] { Tick(); });
+}
 
 MediaPlayer::~MediaPlayer() {
   relay_->player = nullptr;
@@ -48,6 +61,30 @@ media::Player& MediaPlayer::Player() {
   return *player_;
 }
 
+int MediaPlayer::Listen(std::function<void()> listener) {
+  listeners_.emplace(nextListener_, std::move(listener));
+  return nextListener_++;
+}
+
+void MediaPlayer::StopListening(int id) { listeners_.erase(id); }
+
+void MediaPlayer::Changed() {
+  if (Player().GetMode() == media::Mode::Playing) {
+    if (!clock_->timer.isActive()) clock_->timer.start();
+  } else {
+    clock_->timer.stop();
+  }
+  // A listener may stop listening, or another start, while the others are told.
+  std::vector<int> ids;
+  for (const auto& entry : listeners_) ids.push_back(entry.first);
+  for (int id : ids) {
+    auto it = listeners_.find(id);
+    if (it != listeners_.end() && it->second) Application::Guard([&] { it->second(); });
+  }
+}
+
+void MediaPlayer::Tick() { Changed(); }
+
 // A callback for the audio thread that posts `event` of this component to the UI thread.
 std::function<void()> MediaPlayer::Relayed(NotifyEvent MediaPlayer::*event) {
   std::weak_ptr<Relay> relay = relay_;
@@ -58,6 +95,7 @@ std::function<void()> MediaPlayer::Relayed(NotifyEvent MediaPlayer::*event) {
           auto r = relay.lock();
           if (!r || !r->player) return;
           MediaPlayer* self = r->player;
+          self->Changed();
           if (self->*event) Application::Guard([self, event] { (self->*event)(self); });
         },
         Qt::QueuedConnection);

@@ -7,7 +7,6 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QStringList>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -22,7 +21,6 @@ const QString kRoot = QStringLiteral("org.mpris.MediaPlayer2");
 const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kTrack = QStringLiteral("/org/mpris/MediaPlayer2/bytetune/melody");
-constexpr int kWatchMilliseconds = 250;  // how often a change of state is looked for
 
 const char* const kIntrospection = R"(<interface name="org.mpris.MediaPlayer2">
   <method name="Raise"/><method name="Quit"/>
@@ -56,10 +54,7 @@ qlonglong Micros(double seconds) { return static_cast<qlonglong>(std::llround(se
 // introspection data.
 class Object : public QDBusVirtualObject {
  public:
-  explicit Object(Handlers handlers) : handlers_(std::move(handlers)) {
-    QObject::connect(&watch_, &QTimer::timeout, &watch_, [this] { Watch(); });
-    watch_.start(kWatchMilliseconds);
-  }
+  explicit Object(Handlers handlers) : handlers_(std::move(handlers)) {}
 
   QString introspect(const QString& path) const override {
     return path == kPath ? QString::fromUtf8(kIntrospection) : QString();
@@ -215,7 +210,6 @@ class Object : public QDBusVirtualObject {
   }
 
   Handlers handlers_;
-  QTimer watch_;
   QString lastStatus_;
   QVariantMap lastMetadata_;
   double lastVolume_ = -1;

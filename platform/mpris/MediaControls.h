@@ -37,8 +37,9 @@ class MediaControls {
   static std::unique_ptr<MediaControls> Start(Handlers handlers);
   // Tells the desktop that the melody was moved to `seconds` by the program itself.
   void Seeked(double seconds);
-  // Tells the desktop now that the state has changed (paused, resumed, stopped), rather than at
-  // its next look.
+  // Tells the desktop that the state may have changed (played, paused, resumed, stopped, the
+  // volume); it is told only of what did change. The owner calls it at each change: nothing
+  // looks by itself.
   void StateChanged();
 
  private:

@@ -171,6 +171,7 @@ class Playerctl : public MediaControls {
 // playing form and the performance window says it is held; STOP ends it as before.
 TEST_F(Playerctl, PauseAndPlayGoOnAtTheSameNote) {
   UseFile("tune.bin", 3000);
+  Fm_Perform->ShowWindow();
   EXPECT_EQ(Ctl("play"), "");
   ASSERT_EQ(Mode(), media::Mode::Playing);
   const std::string playing = Title();
@@ -239,6 +240,34 @@ TEST_F(Playerctl, AClickInTheRollIsSeekedOnTheBus) {
   const std::string signals = Signals();
   const long long micros = std::stoll(signals.substr(signals.find(".Seeked (int64 ") + 15));
   EXPECT_NEAR(micros / 1e6, position, 0.05);
+}
+
+// The desktop hears of the start and of the end of a melody when they happen, from the
+// player's clock: nothing polls. STOP is told the same way.
+TEST_F(Playerctl, TheStartAndTheEndAreToldWhenTheyHappen) {
+  StartMonitor();
+  Seam(*fmBytetune_01).mnMethod_First->Click();
+  std::ofstream(File("short.bin"), std::ios::binary) << "\x30\x31\x32\x33";  // two short notes
+  GV.SetCurrentFile(text::FromUtf8(File("short.bin")));
+  Seam(*fmBytetune_01).btnPlay->Click();
+  ASSERT_TRUE(testsupport::ProcessUntil([&] { return Signals().find("'Playing'") != std::string::npos; }, 60s))
+      << Signals();
+  ASSERT_TRUE(testsupport::ProcessUntil([&] { return Mode() == media::Mode::NotReady; }, 60s));
+  ASSERT_TRUE(testsupport::ProcessUntil([&] { return Signals().find("'Stopped'") != std::string::npos; }, 60s))
+      << Signals();
+  EXPECT_EQ(Ctl("status"), "Stopped\n");
+
+  Seam(*fmBytetune_01).btnPlay->Click();
+  ASSERT_EQ(Mode(), media::Mode::Playing);
+  const std::size_t told = Signals().rfind("'Stopped'");
+  Seam(*fmBytetune_01).btnStop->Click();
+  ASSERT_TRUE(testsupport::ProcessUntil(
+      [&] {
+        const std::size_t last = Signals().rfind("'Stopped'");
+        return last != std::string::npos && last > told;
+      },
+      60s))
+      << Signals();
 }
 
 // The volume set from the bus moves the performance window's slider and the player's volume
