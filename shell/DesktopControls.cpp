@@ -23,6 +23,12 @@ void TfmBytetune_01::StartMediaControls() {
     MediaPlayer1->Changed();
   };
   h.setVolume = [this](double volume) { SetVolume(static_cast<int>(std::lround(volume * 100))); };
+  h.raise = [this] {
+    Show();
+    BringToFront();
+  };
+  h.quit = [this] { mnExit1->Click(); };
+  h.open = [](const std::string& path) { ui::PostFileDrop({path}); };
   h.state = [this] {
     mpris::PlayerState s;
     s.playing = MediaPlayer1->Player().GetMode() == media::Mode::Playing;

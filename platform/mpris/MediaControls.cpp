@@ -7,6 +7,8 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QStringList>
+#include <QUrl>
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 
@@ -26,6 +28,7 @@ const char* const kIntrospection = R"(<interface name="org.mpris.MediaPlayer2">
   <method name="Raise"/><method name="Quit"/>
   <property name="CanQuit" type="b" access="read"/><property name="CanRaise" type="b" access="read"/>
   <property name="HasTrackList" type="b" access="read"/><property name="Identity" type="s" access="read"/>
+  <property name="DesktopEntry" type="s" access="read"/>
   <property name="SupportedUriSchemes" type="as" access="read"/>
   <property name="SupportedMimeTypes" type="as" access="read"/>
 </interface>
@@ -45,6 +48,13 @@ const char* const kIntrospection = R"(<interface name="org.mpris.MediaPlayer2">
   <property name="CanControl" type="b" access="read"/>
 </interface>
 )";
+
+// The types the desktop entry offers the program for, which it shows as melodies.
+QStringList MimeTypes() {
+  return {"image/jpeg", "image/bmp", "image/vnd.microsoft.icon", "image/x-icon", "image/emf", "image/x-emf",
+          "image/wmf", "image/x-wmf", "text/plain", "text/x-csrc", "text/x-chdr", "text/x-c++src",
+          "text/x-c++hdr", "text/x-pascal", "text/x-java", "text/html", "text/x-log", "application/octet-stream"};
+}
 
 qlonglong Micros(double seconds) { return static_cast<qlonglong>(std::llround(seconds * 1e6)); }
 
@@ -102,15 +112,24 @@ class Object : public QDBusVirtualObject {
           if (handlers_.stop) handlers_.stop();
         } else if (member == QLatin1String("Seek")) {
           MoveTo(s.position + args.value(0).toLongLong() / 1e6, connection);
+        } else if (member == QLatin1String("OpenUri")) {
+          // A local file, as a drop of that file; any other place is not ours to fetch.
+          const QUrl uri(args.value(0).toString());
+          if (uri.isLocalFile() && handlers_.open) handlers_.open(uri.toLocalFile().toStdString());
         } else if (member == QLatin1String("SetPosition")) {
           // Only for the melody that plays now, as the interface asks.
           if (args.value(0).value<QDBusObjectPath>().path() == kTrack) MoveTo(args.value(1).toLongLong() / 1e6, connection);
         }
       });
       Watch();
-    } else if (message.interface() != kRoot) {
+    } else if (message.interface() == kRoot || (message.interface().isEmpty() && IsRootMethod(member))) {
+      ui::Application::Guard([&] {
+        if (member == QLatin1String("Raise") && handlers_.raise) handlers_.raise();
+        if (member == QLatin1String("Quit") && handlers_.quit) handlers_.quit();
+      });
+    } else {
       return false;  // introspection is answered by introspect()
-    }  // the root's Raise and Quit do nothing: CanRaise and CanQuit are false
+    }
     connection.send(reply);
     return true;
   }
@@ -120,6 +139,10 @@ class Object : public QDBusVirtualObject {
     static const QStringList methods = {"Play", "Pause", "PlayPause", "Stop", "Seek", "SetPosition",
                                         "Next", "Previous", "OpenUri"};
     return methods.contains(member);
+  }
+
+  static bool IsRootMethod(const QString& member) {
+    return member == QLatin1String("Raise") || member == QLatin1String("Quit");
   }
 
   PlayerState State() const { return handlers_.state ? handlers_.state() : PlayerState{}; }
@@ -160,12 +183,13 @@ class Object : public QDBusVirtualObject {
   QVariantMap Properties(const QString& interface) const {
     QVariantMap p;
     if (interface == kRoot) {
-      p.insert(QStringLiteral("CanQuit"), false);
-      p.insert(QStringLiteral("CanRaise"), false);
+      p.insert(QStringLiteral("CanQuit"), true);
+      p.insert(QStringLiteral("CanRaise"), true);
       p.insert(QStringLiteral("HasTrackList"), false);
       p.insert(QStringLiteral("Identity"), QStringLiteral("Bytetune"));
-      p.insert(QStringLiteral("SupportedUriSchemes"), QStringList());
-      p.insert(QStringLiteral("SupportedMimeTypes"), QStringList());
+      p.insert(QStringLiteral("DesktopEntry"), QStringLiteral("org.bytetune.Bytetune"));
+      p.insert(QStringLiteral("SupportedUriSchemes"), QStringList{QStringLiteral("file")});
+      p.insert(QStringLiteral("SupportedMimeTypes"), MimeTypes());
     } else if (interface == kPlayer) {
       const PlayerState s = State();
       p.insert(QStringLiteral("PlaybackStatus"), StatusOf(s));
@@ -217,13 +241,17 @@ class Object : public QDBusVirtualObject {
 
 struct MediaControls::Impl {
   std::unique_ptr<Object> object;
+  QString service;
+  std::string serviceName;
 };
+
+const std::string& MediaControls::Service() const { return impl_->serviceName; }
 
 MediaControls::~MediaControls() {
   if (!impl_) return;
   QDBusConnection bus = QDBusConnection::sessionBus();
   bus.unregisterObject(kPath);
-  bus.unregisterService(kService);
+  bus.unregisterService(impl_->service);
 }
 
 void MediaControls::Seeked(double seconds) {
@@ -238,13 +266,20 @@ std::unique_ptr<MediaControls> MediaControls::Start(Handlers handlers) {
   if (!bus.isConnected()) return nullptr;
   auto object = std::make_unique<Object>(std::move(handlers));
   if (!bus.registerVirtualObject(kPath, object.get(), QDBusConnection::SingleNode)) return nullptr;
-  if (!bus.registerService(kService)) {
-    bus.unregisterObject(kPath);
-    return nullptr;
+  // The first program takes the plain name; each further one a name of its own.
+  QString service = kService;
+  if (!bus.registerService(service)) {
+    service = kService + QStringLiteral(".instance") + QString::number(getpid());
+    if (!bus.registerService(service)) {
+      bus.unregisterObject(kPath);
+      return nullptr;
+    }
   }
   std::unique_ptr<MediaControls> controls(new MediaControls);
   controls->impl_ = std::make_unique<Impl>();
   controls->impl_->object = std::move(object);
+  controls->impl_->service = service;
+  controls->impl_->serviceName = service.toStdString();
   return controls;
 }
 

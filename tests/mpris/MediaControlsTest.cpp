@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <future>
@@ -14,6 +15,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include "perform/Perform.h"
@@ -303,6 +305,70 @@ TEST_F(Playerctl, VolumeFromTheBusMovesTheSliderAndIsKept) {
     EXPECT_EQ(w.Volume(), c.percent);
     EXPECT_NEAR(Player().Volume(), c.percent / 100.0, 1e-6);
   }
+}
+
+// The root interface as a desktop's panel reads it: the program's name and desktop entry, the
+// types of its desktop entry and local files; Raise brings the window back, OpenUri of a file
+// is a drop of it (shown and played), and Quit ends the program as 終了 does.
+TEST_F(Playerctl, TheRootInterfaceNamesTheProgramRaisesOpensAndQuits) {
+  const std::string root = "org.mpris.MediaPlayer2";
+  EXPECT_EQ(Property("Identity", root), "(<'Bytetune'>,)\n");
+  EXPECT_EQ(Property("DesktopEntry", root), "(<'org.bytetune.Bytetune'>,)\n");
+  EXPECT_EQ(Property("CanRaise", root), "(<true>,)\n");
+  EXPECT_EQ(Property("CanQuit", root), "(<true>,)\n");
+  EXPECT_EQ(Property("SupportedUriSchemes", root), "(<['file']>,)\n");
+  std::ifstream entry(BYTETUNE_SOURCE_DIR "/desktop/org.bytetune.Bytetune.desktop");
+  std::string line, types;
+  while (std::getline(entry, line))
+    if (line.rfind("MimeType=", 0) == 0) types = line.substr(9);
+  ASSERT_FALSE(types.empty());
+  std::string listed;
+  for (std::size_t at = 0, end; (end = types.find(';', at)) != std::string::npos; at = end + 1)
+    listed += (listed.empty() ? "'" : ", '") + types.substr(at, end - at) + "'";
+  EXPECT_EQ(Property("SupportedMimeTypes", root), "(<[" + listed + "]>,)\n");
+
+  fmBytetune_01->Hide();
+  EXPECT_EQ(RunCommand(kCall + "--method org.mpris.MediaPlayer2.Raise"), "()\n");
+  EXPECT_TRUE(fmBytetune_01->Showing());
+
+  const std::string path = File("given file.bin");
+  std::ofstream(path, std::ios::binary) << std::string(3000, 'x');
+  EXPECT_EQ(Call("OpenUri", "'file://" + folder.Path() + "given%20file.bin'"), "()\n");
+  ASSERT_TRUE(testsupport::ProcessUntil([&] { return Mode() == media::Mode::Playing; }, 60s));
+  EXPECT_EQ(GV.CurrentFilePath, path);
+  // Another scheme is not a file of this machine: nothing changes.
+  Call("OpenUri", "'https://example.org/tune.bin'");
+  ui::Application::ProcessMessages();
+  EXPECT_EQ(GV.CurrentFilePath, path);
+
+  EXPECT_EQ(RunCommand(kCall + "--method org.mpris.MediaPlayer2.Quit"), "()\n");
+  EXPECT_TRUE(testsupport::ProcessUntil([] { return fmBytetune_01 == nullptr; }, 60s));
+  EXPECT_TRUE(std::ifstream(File("Bytetune.dat")).good()) << "the settings are saved as at 終了";
+}
+
+// A second program on the same bus (the real program, in a program folder of its own) offers
+// its own controls under a name of its own, and playerctl lists both.
+TEST_F(Playerctl, ASecondProgramHasControlsOfItsOwn) {
+  testsupport::TempDir other;
+  std::filesystem::copy_file(BYTETUNE_PROGRAM, other.Path() + "bytetune");
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const std::string program = other.Path() + "bytetune";
+  const char* argv[] = {program.c_str(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+  const std::string instance = "bytetune.instance" + std::to_string(pid) + "\n";
+  std::string players;
+  const bool listed = testsupport::ProcessUntil(
+      [&] {
+        players = RunCommand("LC_ALL=C.UTF-8 playerctl -l");
+        return players.find(instance) != std::string::npos;
+      },
+      60s);
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  EXPECT_TRUE(listed) << players;
+  EXPECT_NE(players.find("bytetune\n"), std::string::npos) << players;
+  EXPECT_EQ(Seam(*fmBytetune_01).MediaControls1->Service(), "org.mpris.MediaPlayer2.bytetune");
 }
 
 TEST_F(MediaControls, NoBusRunsAsBefore) {
