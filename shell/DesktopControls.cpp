@@ -33,13 +33,15 @@ void TfmBytetune_01::StartMediaControls() {
     mpris::PlayerState s;
     s.playing = MediaPlayer1->Player().GetMode() == media::Mode::Playing;
     s.paused = MediaPlayer1->Player().GetMode() == media::Mode::Paused;
-    s.position = MediaPlayer1->Player().Position();
-    s.length = MediaPlayer1->Player().Length();
+    // A melody that no longer plays stays the current track, as the windows still show it.
+    const bool open = MediaPlayer1->Player().GetMode() != media::Mode::NotReady;
+    s.position = open ? MediaPlayer1->Player().Position() : TrackPlace;
+    s.length = open ? MediaPlayer1->Player().Length() : TrackLength;
     s.volume = Volume() / 100.0;
     const text::String path = GV.CurrentFile();
     const std::size_t sep = text::FindLastSeparator(path, "\\:/");
     s.title = text::ToUtf8(sep == text::String::npos ? path : path.substr(sep + 1));
-    s.album = text::ToUtf8(Lab_Atr->Caption());
+    s.album = text::ToUtf8(open ? Lab_Atr->Caption() : TrackChoices);
     return s;
   };
   MediaControls1 = mpris::MediaControls::Start(std::move(h));

@@ -11,6 +11,11 @@ void TfmBytetune_01::btnPlayClick(ui::Component* /*Sender*/) {
   if (MediaPlayer1->Player().GetMode() != media::Mode::Playing) {
     ConvertAndPlay();
     ShowTitle(GV.CurrentFile(), true);
+    if (MediaPlayer1->Player().GetMode() == media::Mode::Playing) {
+      TrackLength = MediaPlayer1->Player().Length();
+      TrackPlace = 0;
+      TrackChoices = Lab_Atr->Caption();
+    }
     PlaybackChanged();
   }
 }
@@ -18,6 +23,7 @@ void TfmBytetune_01::btnPlayClick(ui::Component* /*Sender*/) {
 void TfmBytetune_01::btnStopClick(ui::Component* /*Sender*/) {
   const media::Mode mode = MediaPlayer1->Player().GetMode();
   if (mode != media::Mode::Playing && mode != media::Mode::Paused) return;
+  TrackPlace = MediaPlayer1->Player().Position();
   MediaPlayer1->Player().Stop();
   MediaPlayer1->Player().Close();
   ShowTitle(GV.CurrentFile(), false);
@@ -57,6 +63,7 @@ void TfmBytetune_01::PlaybackChanged() {
 void TfmBytetune_01::MediaPlayer1Notify(ui::Component* /*Sender*/) {
   // The melody has ended by itself: closing releases it. The title keeps its playing form.
   if (MediaPlayer1->Player().GetMode() == media::Mode::Stopped) MediaPlayer1->Player().Close();
+  TrackPlace = 0;
   PlaybackChanged();
 }
 

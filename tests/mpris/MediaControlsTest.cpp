@@ -258,9 +258,14 @@ TEST_F(Playerctl, TheStartAndTheEndAreToldWhenTheyHappen) {
   ASSERT_TRUE(testsupport::ProcessUntil([&] { return Signals().find("'Stopped'") != std::string::npos; }, 60s))
       << Signals();
   EXPECT_EQ(Ctl("status"), "Stopped\n");
+  // The melody stays the current track, at its start after its end.
+  EXPECT_EQ(Ctl("metadata xesam:title"), "short.bin\n");
+  EXPECT_EQ(Property("Position"), "(<int64 0>,)\n");
 
+  UseFile("tune.bin", 3000);
   Seam(*fmBytetune_01).btnPlay->Click();
   ASSERT_EQ(Mode(), media::Mode::Playing);
+  ASSERT_TRUE(testsupport::ProcessUntil([&] { return Player().Position() > 0.5; }, 60s));
   const std::size_t told = Signals().rfind("'Stopped'");
   Seam(*fmBytetune_01).btnStop->Click();
   ASSERT_TRUE(testsupport::ProcessUntil(
@@ -270,6 +275,11 @@ TEST_F(Playerctl, TheStartAndTheEndAreToldWhenTheyHappen) {
       },
       60s))
       << Signals();
+  // After STOP, where STOP left it, as the performance window shows it.
+  EXPECT_EQ(Ctl("metadata xesam:title"), "tune.bin\n");
+  const std::string position = Property("Position");
+  EXPECT_GT(std::stoll(position.substr(position.find("int64 ") + 6)), 500'000) << position;
+  EXPECT_NE(Ctl("metadata mpris:length"), "\n");
 }
 
 // The volume set from the bus moves the performance window's slider and the player's volume
