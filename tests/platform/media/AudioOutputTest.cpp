@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/error/Error.h"
 #include "platform/media/Player.h"
 #include "tests/platform/media/MediaFixtures.h"
 #include "tests/platform/media/SoundServer.h"
@@ -140,6 +141,34 @@ TEST(AudioOutput, ServerThatGoesAwayStopsTheMelodyOnceAndTheNextOpenFindsItsSucc
   EXPECT_EQ(player.GetMode(), media::Mode::Playing);
   player.Close();
   EXPECT_EQ(lost.Count(), 1);
+}
+
+// The server ends while the melody is held: Play then finds no sound output and says so,
+// rather than play on in silence. (Until the loss is noticed, a Play may still succeed.)
+TEST(AudioOutput, ServerThatGoesAwayWhilePausedFailsThePlayThatResumes) {
+  testsupport::TempDir dir;
+  const std::string midi = dir.Write("tune.mid", LongMelody());
+  auto server = std::make_unique<mediatest::SoundServer>(Folder(dir, "server"), 44100);
+  media::Player player({media::Output::Audio, {}, {}});
+  player.SetFileName(midi);
+  player.Open();
+  player.Play();
+  ASSERT_TRUE(NoteAfter(player, 0));
+  player.Pause();
+  server.reset();
+  bool failed = false;
+  ASSERT_TRUE(WaitUntil([&] {
+    try {
+      player.Play();
+      player.Pause();
+    } catch (const platform::PlayerError& e) {
+      failed = e.Code() == media::kNoAudioOutput;
+      return true;
+    }
+    return false;
+  }));
+  EXPECT_TRUE(failed);
+  EXPECT_NE(player.GetMode(), media::Mode::Playing);
 }
 
 }  // namespace
