@@ -3,7 +3,9 @@
 // NoBus runs without a session bus, where the program runs as before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
@@ -19,6 +21,7 @@
 #include <sys/wait.h>
 
 #include "perform/Perform.h"
+#include "tests/platform/media/SoundServer.h"
 #include "platform/ui/Testing.h"
 #include "tests/support/MainWindowFixture.h"
 #include "tests/support/ProcessUntil.h"
@@ -379,6 +382,74 @@ TEST_F(Playerctl, ASecondProgramHasControlsOfItsOwn) {
   EXPECT_TRUE(listed) << players;
   EXPECT_NE(players.find("bytetune\n"), std::string::npos) << players;
   EXPECT_EQ(Seam(*fmBytetune_01).MediaControls1->Service(), "org.mpris.MediaPlayer2.bytetune");
+}
+
+// The window's sound through a sound server of the test's own, with the performance window.
+class VolumeAtTheSink : public testsupport::MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    media::PlayerOptions audio;
+    audio.output = media::Output::Audio;
+    ui::MediaPlayer::SetDefaultOptions(audio);
+    server_ = std::make_unique<mediatest::SoundServer>(folder.Path(), 44100);
+    Start().StartMediaControls();
+    ui::Application::CreateForm(Fm_Perform);
+    fmBytetune_01->ConnectPerformance();
+  }
+  void TearDown() override {
+    MainWindowFixture::TearDown();
+    if (Fm_Perform) ui::Application::FreeForm(Fm_Perform);
+    server_.reset();
+  }
+  media::Player& Player() const { return Seam(*fmBytetune_01).MediaPlayer1->Player(); }
+  // The loudest sample the sink hears of PLAY's melody until its seventh note starts.
+  float PeakOfTheFirstNotes() {
+    const std::string recorded = File("heard.raw");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, recorded.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const char* argv[] = {"parec", "-d", "bench.monitor", "--raw", "--format=float32le", "--rate=44100",
+                          "--channels=2", nullptr};
+    pid_t recorder = 0;
+    EXPECT_EQ(posix_spawnp(&recorder, "parec", &actions, nullptr, const_cast<char**>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // Recording once the server lists the recorder's stream.
+    EXPECT_TRUE(testsupport::ProcessUntil(
+        [] { return RunCommand("pactl list short source-outputs").find("float32le") != std::string::npos; }, 60s));
+    const std::uint64_t before = Player().LastNoteOn().count;
+    Seam(*fmBytetune_01).btnPlay->Click();
+    EXPECT_TRUE(testsupport::ProcessUntil([&] { return Player().LastNoteOn().count >= before + 7; }, 60s));
+    Seam(*fmBytetune_01).btnStop->Click();
+    ui::testing::Wait(300);  // what the sink still holds reaches the recorder
+    kill(recorder, SIGINT);
+    waitpid(recorder, nullptr, 0);
+    const std::string bytes = testsupport::ReadAll(recorded);
+    float peak = 0;
+    for (std::size_t at = 0; at + sizeof(float) <= bytes.size(); at += sizeof(float)) {
+      float v = 0;
+      std::memcpy(&v, bytes.data() + at, sizeof v);
+      peak = std::max(peak, std::fabs(v));
+    }
+    return peak;
+  }
+
+ private:
+  std::unique_ptr<mediatest::SoundServer> server_;
+};
+
+// A quarter of the volume, set from the bus, moves the slider and makes the same notes a
+// quarter as loud at the sink (-12 dB).
+TEST_F(VolumeAtTheSink, VolumeFromTheBusChangesTheLevelAtTheSink) {
+  std::ofstream(File("tune.bin"), std::ios::binary) << std::string(3000, 'q');
+  GV.SetCurrentFile(text::FromUtf8(File("tune.bin")));
+  const float full = PeakOfTheFirstNotes();
+  ASSERT_GT(full, 0.01f);
+  EXPECT_EQ(RunCommand("LC_ALL=C.UTF-8 playerctl -p bytetune volume 0.25"), "");
+  EXPECT_EQ(Fm_Perform->trkVolume->Position(), 25);
+  const float quarter = PeakOfTheFirstNotes();
+  EXPECT_NEAR(20 * std::log10(quarter / full), -12.04, 1.5) << full << " " << quarter;
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(MediaControls, NoBusRunsAsBefore) {
