@@ -27,6 +27,7 @@ TFm_Perform::TFm_Perform() : ui::Form("Fm_Perform") {
 }
 
 TFm_Perform::~TFm_Perform() {
+  if (player_) player_->StopListening(listening_);
   if (Fm_Perform == this) Fm_Perform = nullptr;
 }
 

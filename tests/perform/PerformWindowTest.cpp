@@ -184,6 +184,18 @@ TEST_F(PerformWindow, HiddenTheWindowDoesNothingAndShownItCatchesUp) {
   EXPECT_NE(TimeLine(), time);
 }
 
+// The window freed while the melody plays no longer follows the clock, which goes on for the
+// main window.
+TEST_F(PerformWindow, FreedWhilePlayingTheWindowLeavesTheClock) {
+  Play("tune.bin", Bytes(5000));
+  ui::Application::FreeForm(Fm_Perform);
+  ui::Application::ProcessMessages();
+  ASSERT_EQ(Fm_Perform, nullptr);
+  const double at = Player().Position();
+  EXPECT_TRUE(ProcessUntil([&] { return Player().Position() > at + 0.3; }));
+  EXPECT_GE(Seam(*fmBytetune_01).SoundingNote, 0);
+}
+
 // A click in the roll plays on from the note at that place; Home goes back to the start.
 TEST_F(PerformWindow, ClickSeeksAndThePlayerPlaysTheNotesFromThere) {
   Play("tune.bin", Bytes(5000));
