@@ -35,11 +35,11 @@ class AudioOutput : public Output {
  public:
   AudioOutput(Synth& synth, Sequencer& sequencer, const std::atomic<float>& volume, std::function<void()> onLost)
       : synth_(synth), sequencer_(sequencer), volume_(volume), onLost_(std::move(onLost)) {
-    static const bool watching = [] {
+    // Once, before the first driver: the library's errors tell of a lost stream.
+    [[maybe_unused]] static const bool watching = [] {
       Fluid().fluid_set_log_function(kFluidLogError, &OnLibraryError, nullptr);
       return true;
     }();
-    (void)watching;
     fluid_settings_t* settings = synth.Settings();
     // Small periods keep the time from Play to the first note short (about 15 ms); by default
     // the sound server would choose a buffer of about 100 ms.
