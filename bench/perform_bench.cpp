@@ -1,7 +1,7 @@
 // The performance window while a melody plays, on Qt's offscreen platform with the player
 // rendering at the pace of real time into nothing: the playhead against the sound at every
 // frame, the drawing of one frame of a 2,501-note roll against an empty roll, the processor
-// time of playing with the window shown against playing with it hidden, and a click in the
+// time of playing with the window shown and hidden against the synthesizer alone, and a click in the
 // roll to the first note at the new place; and the processor time of marking the sounding
 // byte in the main window's dump or text against playing with no file shown.
 
@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -146,11 +147,25 @@ void BM_DrawRollFrame(benchmark::State& state) {
   FreeWindows();
 }
 
-// The processor time of the whole program over 5 s of playing, with the performance window
-// shown (1) or hidden (0), as a share of one core.
+// The processor time of the whole program over 5 s of playing the 2,501-note melody: the floor
+// (2), the synthesizer alone playing the melody the window wrote, with no window; then the
+// windows with the performance window hidden (0) or shown (1). "vs_synth_alone" is the share
+// of a core against the floor's.
 void BM_CpuWhilePlaying(benchmark::State& state) {
-  StartPlaying(Folder().Long(), true);
-  if (state.range(0) == 0) Fm_Perform->Hide();
+  static double floor = 0;
+  std::unique_ptr<media::Player> alone;
+  if (state.range(0) == 2) {
+    StartPlaying(Folder().Long(), true);
+    const std::string midi = Seam(*fmBytetune_01).MidiPath;
+    FreeWindows();
+    alone = std::make_unique<media::Player>(media::PlayerOptions{media::Output::Nothing, {}, {}});
+    alone->SetFileName(midi);
+    alone->Open();
+    alone->Play();
+  } else {
+    StartPlaying(Folder().Long(), true);
+    if (state.range(0) == 0) Fm_Perform->Hide();
+  }
   double share = 0;
   for (auto _ : state) {
     const double cpu = ProcessCpuSeconds();
@@ -158,8 +173,15 @@ void BM_CpuWhilePlaying(benchmark::State& state) {
     ui::testing::Wait(5000);
     share = (ProcessCpuSeconds() - cpu) / SecondsSince(start);
   }
+  if (state.range(0) == 2) floor = share;
   state.counters["core_share_pct"] = 100 * share;
-  FreeWindows();
+  state.counters["vs_synth_alone"] = floor > 0 ? share / floor : 0;
+  if (alone) {
+    alone->Stop();
+    alone->Close();
+  } else {
+    FreeWindows();
+  }
 }
 
 // The processor time of the whole program over 5 s of playing from the head of a file (each
@@ -174,7 +196,7 @@ void BM_CpuOfTheMark(benchmark::State& state) {
   const bool text = state.range(0) == 2;
   StartPlaying(text ? Folder().Text() : Folder().Long(), false, state.range(0) != 0);
   Fm_Perform->Hide();
-  if (state.range(0) == 3) Fm_Perform->OnSoundingByte = nullptr;
+  if (state.range(0) == 3) Seam(*fmBytetune_01).MediaPlayer1->StopListening(Seam(*fmBytetune_01).SoundListener);
   double share = 0, uiShare = 0;
   for (auto _ : state) {
     const double cpu = ProcessCpuSeconds(), uiCpu = ThreadCpuSeconds();
@@ -227,7 +249,7 @@ void BM_SeekClickToFirstNote(benchmark::State& state) {
 
 BENCHMARK(BM_PlayheadAgainstSound)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DrawRollFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
-BENCHMARK(BM_CpuWhilePlaying)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CpuWhilePlaying)->Arg(2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CpuOfTheMark)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SeekClickToFirstNote)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 

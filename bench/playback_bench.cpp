@@ -11,6 +11,7 @@
 #include <pulse/simple.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -249,6 +250,70 @@ void BM_FirstPlayToFirstSound(benchmark::State& state) {
   NoMessageBoxes(state, boxes);
 }
 
+// STOP and at once PLAY while the melody sounds, as a user who starts it again: the time of the
+// STOP click's handler and of the PLAY click's (the conversion of the 100 kB file included),
+// "of_frame" the longer of the two against a display frame (16 ms). (The sink still plays the
+// last melody's end meanwhile, so no first sound is timed here.)
+void BM_PlayRightAfterStop(benchmark::State& state) {
+  int boxes = 0;
+  CountMessageBoxes(boxes);
+  TfmBytetune_01& w = NewWindow();
+  double click = 0, stops = 0, clicks = 0, longest = 0;
+  PlayToFirstSound(w, click);
+  for (auto _ : state) {
+    Idle(0.2);
+    auto start = Clock::now();
+    Seam(w).btnStop->Click();
+    const double stop = SecondsSince(start);
+    start = Clock::now();
+    Seam(w).btnPlay->Click();
+    const double play = SecondsSince(start);
+    state.SetIterationTime(stop + play);
+    stops += stop;
+    clicks += play;
+    longest = std::max({longest, stop, play});
+  }
+  StopAndWaitForSilence(w);
+  const double n = double(state.iterations());
+  state.counters["stop_ms"] = 1000 * stops / n;
+  state.counters["play_ms"] = 1000 * clicks / n;
+  state.counters["of_frame"] = longest / 0.016;
+  FreeWindow();
+  NoMessageBoxes(state, boxes);
+}
+
+// Pause and resume as the Play/Pause key does them, while the melody sounds through the sink:
+// the time of each call against a display frame (16 ms), and from the pause to the sink's
+// silence against an audio period.
+void BM_PauseAndResume(benchmark::State& state) {
+  int boxes = 0;
+  CountMessageBoxes(boxes);
+  TfmBytetune_01& w = NewWindow();
+  double click = 0, pauses = 0, resumes = 0, longest = 0;
+  PlayToFirstSound(w, click);
+  for (auto _ : state) {
+    Idle(0.3);
+    auto start = Clock::now();
+    w.PlayOrPause();
+    const double pause = SecondsSince(start);
+    TheMonitor().WaitSilence(0.1);
+    start = Clock::now();
+    w.PlayOrPause();
+    const double resume = SecondsSince(start);
+    state.SetIterationTime(pause + resume);
+    pauses += pause;
+    resumes += resume;
+    longest = std::max({longest, pause, resume});
+  }
+  StopAndWaitForSilence(w);
+  const double n = double(state.iterations());
+  state.counters["pause_ms"] = 1000 * pauses / n;
+  state.counters["resume_ms"] = 1000 * resumes / n;
+  state.counters["of_frame"] = longest / 0.016;
+  FreeWindow();
+  NoMessageBoxes(state, boxes);
+}
+
 // bytetune-render --wav as a user runs it, for the 2,501-note melody of the input file:
 // "times_real_time" is the length of the sound against the time the whole command took.
 void BM_RenderWav2501Notes(benchmark::State& state) {
@@ -278,6 +343,8 @@ BENCHMARK(BM_FirstPlayToFirstSound)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(10);
+BENCHMARK(BM_PlayRightAfterStop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_PauseAndResume)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_RenderWav2501Notes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/media/Player.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
+#include "platform/mediaplayer/MediaPlayer.h"
 
 TFm_Perform* Fm_Perform = nullptr;
 
@@ -29,6 +30,7 @@ TFm_Perform::TFm_Perform() : ui::Form("Fm_Perform") {
 }
 
 TFm_Perform::~TFm_Perform() {
+  if (player_) player_->StopListening(listening_);
   if (Fm_Perform == this) Fm_Perform = nullptr;
 }
 
@@ -57,15 +59,40 @@ void TFm_Perform::CreateControls() {
   PianoRoll1->SetAlign(ui::Alignment::Client);
 
   keyClose = Make<ui::ShortcutKey>("keyClose", std::initializer_list<std::string_view>{"Escape", "Ctrl+W"});
+  // On the time's line, at its right end, where the choices leave room.
+  lblPaused = Make<ui::Label>("lblPaused", pnlInfo);
+  lblPaused->SetBounds(600, 8, 0, 0);
+  lblPaused->SetFont(ui::DesignFont(ui::GothicFace(), -16, ui::colors::Navy));
+  lblPaused->SetCaption("一時停止中"_sj);
+  lblPaused->SetVisible(false);
+
+  keySpace = Make<ui::ShortcutKey>("keySpace", std::initializer_list<std::string_view>{"Space"});
+
+  // On the byte's line, left of the follow control.
+  lblVolume = Make<ui::Label>("lblVolume", pnlInfo);
+  lblVolume->SetBounds(390, 32, 0, 0);
+  lblVolume->SetCaption("音量"_sj);
+  trkVolume = Make<ui::TrackBar>("trkVolume", pnlInfo);
+  trkVolume->SetBounds(430, 30, 160, 24);
+  trkVolume->SetMax(100);
+  trkVolume->SetPosition(100);
+  trkVolume->SetAccessibleName("音量"_sj);
 }
 
 void TFm_Perform::ConnectEvents() {
   OnCreate = [this](ui::Component* s) { FormCreate(s); };
   OnClose = [this](ui::Component* s, ui::CloseAction& a) { FormClose(s, a); };
+  // Hidden, the window let the clock go by: it catches up when shown.
+  OnShow = [this](ui::Component*) { Frame(); };
   btnFollow->OnClick = [this](ui::Component* s) { btnFollowClick(s); };
   keyClose->OnKey = [this](ui::Component*) { Close(); };
   OnResize = [this](ui::Component*) { PlaceFollowButton(); };
-  PianoRoll1->OnFrame = [this](ui::Component*) { Frame(); };
+  keySpace->OnKey = [this](ui::Component*) {
+    if (OnPauseKey) OnPauseKey();
+  };
+  trkVolume->OnChange = [this](ui::Component*) {
+    if (OnVolume) OnVolume(trkVolume->Position());
+  };
   PianoRoll1->OnSeek = [this](double seconds) { Seek(seconds); };
   // The control is on only while the view has left the playhead.
   PianoRoll1->OnFollowChanged = [this](ui::Component*) { btnFollow->SetEnabled(!PianoRoll1->Follow()); };
@@ -108,10 +135,14 @@ void TFm_Perform::ShowWindow() {
 }
 
 void TFm_Perform::ShowMelody(perform::Score score, const text::String& path, const text::String& choices,
-                             media::Player* player) {
+                             ui::MediaPlayer* player) {
   score_ = std::move(score);
   path_ = path;
-  player_ = player;
+  if (player != player_) {
+    if (player_) player_->StopListening(listening_);
+    player_ = player;
+    listening_ = player_ ? player_->Listen([this] { Frame(); }) : 0;
+  }
   totalText_ = perform::TimeText(score_.Length());
   std::vector<ui::RollBar> bars;
   bars.reserve(score_.Notes().size());
@@ -122,26 +153,33 @@ void TFm_Perform::ShowMelody(perform::Score score, const text::String& path, con
   PianoRoll1->SetBars(std::move(bars), score_.Length());
   lblChoices->SetCaption(choices);
   currentNote_ = -2;
+  lblPaused->SetVisible(false);
   ShowPosition(0);
-  PianoRoll1->SetAnimate(true);
+}
+
+void TFm_Perform::ForgetPlayer() {
+  if (player_) player_->StopListening(listening_);
+  player_ = nullptr;
+  listening_ = 0;
+  OnPauseKey = nullptr;
+  OnSeeked = nullptr;
+  OnVolume = nullptr;
 }
 
 void TFm_Perform::Frame() {
-  // STOP and the end of the melody leave the playhead where the sound stopped.
-  if (!player_ || player_->GetMode() != media::Mode::Playing) {
-    PianoRoll1->SetAnimate(false);
-    SoundingNote(-1);
-    return;
-  }
-  ShowPosition(player_->Position());
+  if (!Showing() || !player_) return;
+  const media::Mode mode = player_->Player().GetMode();
+  lblPaused->SetVisible(mode == media::Mode::Paused);
+  if (mode == media::Mode::Playing || mode == media::Mode::Paused) ShowPosition(player_->Player().Position());
 }
 
 void TFm_Perform::Seek(double seconds) {
   // From the start of the note under the pointer, so that the note clicked on sounds too.
   const int note = score_.NoteAt(seconds);
   if (note >= 0) seconds = score_.Notes()[static_cast<std::size_t>(note)].Start;
-  if (!player_ || !player_->Seek(seconds)) return;
+  if (!player_ || !player_->Player().Seek(seconds)) return;
   ShowPosition(seconds);
+  if (OnSeeked) OnSeeked(seconds);
 }
 
 void TFm_Perform::ShowPosition(double seconds) {
@@ -152,13 +190,6 @@ void TFm_Perform::ShowPosition(double seconds) {
   if (note == currentNote_) return;
   currentNote_ = note;
   lblByte->SetCaption(ByteLine(note));
-  SoundingNote(note);
-}
-
-void TFm_Perform::SoundingNote(int note) {
-  if (!OnSoundingByte) return;
-  if (note < 0) return OnSoundingByte(-1);
-  OnSoundingByte(score_.Notes()[static_cast<std::size_t>(note)].Offset);
 }
 
 // The byte behind `note`, read from the file now; the offset alone when the file can no longer

@@ -2,7 +2,8 @@
 // The performance window: the melody of the last conversion as a piano roll with a playhead
 // that runs with the sound, the elapsed and total time, the choices the melody was made with,
 // and the byte of the file behind the note under the playhead. Created hidden at start-up,
-// shown from the main window's File menu or F2, only hidden when the user closes it.
+// shown from the main window's File menu or F2, only hidden when the user closes it. It follows
+// the media player's clock while it is shown, and does nothing while hidden.
 #include <cstdint>
 #include <functional>
 
@@ -15,8 +16,9 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/PianoRoll.h"
 #include "platform/ui/ShortcutKey.h"
+#include "platform/ui/TrackBar.h"
 
-namespace media { class Player; }
+namespace ui { class MediaPlayer; }
 
 inline constexpr std::size_t kPerformFormLayoutCapacity = 16;
 using PerformFormLayout = FormLayoutOf<kPerformFormLayoutCapacity>;
@@ -35,6 +37,11 @@ class TFm_Perform : public ui::Form {
   ui::PianoRoll* PianoRoll1;
   // Escape and Ctrl+W close the window, as its close box does.
   ui::ShortcutKey* keyClose;
+  // Added after the designed controls.
+  ui::Label* lblPaused;      // 一時停止中 while the melody is held
+  ui::ShortcutKey* keySpace;  // Space: holds the melody or resumes it (OnPauseKey)
+  ui::Label* lblVolume;       // 音量
+  ui::TrackBar* trkVolume;    // the volume in percent (OnVolume)
 
   // The layout recorded at creation; the zoom scales the window from it.
   PerformFormLayout FormLayout{};
@@ -47,26 +54,28 @@ class TFm_Perform : public ui::Form {
 
   // Takes the melody that `player` is about to play: `path` is the file it was made from (its
   // bytes are shown), `choices` the words of the menus for what it was made with.
-  void ShowMelody(perform::Score score, const text::String& path, const text::String& choices, media::Player* player);
-  // Forgets the player and the listener of the sounding byte (they go away with the main window).
-  void ForgetPlayer() {
-    player_ = nullptr;
-    OnSoundingByte = nullptr;
-  }
+  void ShowMelody(perform::Score score, const text::String& path, const text::String& choices, ui::MediaPlayer* player);
+  // Forgets the player and the main window's handlers (they go away with the main window).
+  void ForgetPlayer();
+  // The user moved the volume slider to `percent`.
+  std::function<void(int percent)> OnVolume;
+  // Shows the volume without raising OnVolume.
+  void ShowVolume(int percent) { trkVolume->SetPosition(percent); }
+  // Space was pressed: the main window pauses or resumes the melody.
+  std::function<void()> OnPauseKey;
+  // The melody was moved to `seconds` from this window.
+  std::function<void(double seconds)> OnSeeked;
   // Shows the window and brings it up.
   void ShowWindow();
 
   const perform::Score& CurrentScore() const { return score_; }
   // The note under the playhead; -1 when there is none.
   int CurrentNote() const { return currentNote_; }
-  // Runs once a display frame while the melody plays: the playhead and the lines above the
-  // roll follow the player.
+  // The clock's tick while shown: the playhead, the time and the byte line follow the player,
+  // and the time line says when it is held; STOP and the end leave them where the sound stopped.
   void Frame();
   // Whether the roll follows the playhead; views that mark the sounding byte scroll with it then.
   bool Following() const { return PianoRoll1->Follow(); }
-  // Runs, also while the window is hidden, when the note under the playhead changes: the file
-  // offset of the byte behind it, or -1 when no note sounds (between notes, STOP, the end).
-  std::function<void(std::int64_t offset)> OnSoundingByte;
   // Seeks the playing melody to the start of the note at `seconds`; the roll shows the new
   // place at once.
   void Seek(double seconds);
@@ -76,13 +85,13 @@ class TFm_Perform : public ui::Form {
   void ConnectEvents();
   void ShowPosition(double seconds);
   text::String ByteLine(int note);
-  void SoundingNote(int note);
   void PlaceFollowButton();
 
   perform::Score score_;
   text::String path_;
   text::String totalText_;
-  media::Player* player_ = nullptr;
+  ui::MediaPlayer* player_ = nullptr;
+  int listening_ = 0;  // the clock listener's id, 0 for none
   int currentNote_ = -2;  // -2: nothing shown yet
   int followLeft_ = 0;    // where 追従 goes at this zoom when the window is wide enough
 };

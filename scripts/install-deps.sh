@@ -29,6 +29,8 @@ test=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3-mido
   dbus libglib2.0-bin at-spi2-core python3-pyatspi
+  # the desktop's media-player client, for the media controls' tests
+  playerctl
   imagemagick
   desktop-file-utils appstream
   # the desktop's own clients of the desktop entry and the manual page

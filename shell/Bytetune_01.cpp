@@ -39,6 +39,7 @@ void TfmBytetune_01::ConnectEvents() {
   btnPlay->OnClick = [this](ui::Component* s) { btnPlayClick(s); };
   btnStop->OnClick = [this](ui::Component* s) { btnStopClick(s); };
   MediaPlayer1->OnNotify = [this](ui::Component* s) { MediaPlayer1Notify(s); };
+  MediaPlayer1->OnSoundLost = [this](ui::Component* s) { MediaPlayer1SoundLost(s); };
   ScrollBox1->OnResize = [this](ui::Component* s) { ScrollBox1Resize(s); };
   Btn_Resize->OnClick = [this](ui::Component* s) { Btn_ResizeClick(s); };
   cmbScale->OnClick = [this](ui::Component* s) { cmbScaleClick(s); };

@@ -37,6 +37,8 @@
 #include "platform/ui/TextView.h"
 #include "shell/GV.h"
 
+namespace perform { class Score; }
+
 // The main window's controls, menu entries and flags under their designed names. They are the
 // window's own: TfmBytetune_01 inherits them privately, so that only its methods touch them and
 // every other part of the program goes through the methods below. Tests, benchmarks and fuzz
@@ -113,10 +115,12 @@ struct MainWindowState {
 
   // Keys for the actions, after the designed components.
   ui::ShortcutKey* keyOpen;   // Ctrl+O: OPEN
-  ui::ShortcutKey* keyPlay;   // Ctrl+P, Play: PLAY
+  ui::ShortcutKey* keyPlay;   // Ctrl+P: PLAY
   ui::ShortcutKey* keyStop;   // Escape, Stop: STOP
   ui::ShortcutKey* keyExit;   // Ctrl+Q: exit
   ui::ShortcutKey* keyUsage;  // F1: the usage help
+  ui::ShortcutKey* keyPlayPause;  // Play/Pause: PlayOrPause
+  ui::ShortcutKey* keyPause;      // Pause, Media Pause: holds the melody
 
   // Created after every designed component: saving the melody.
   ui::MenuItem* mnSaveMelody;  // File menu, above mnExit1
@@ -137,6 +141,8 @@ struct MainWindowState {
   std::string MidiPath;      // "Bytetune.mid"
   std::string SettingsPath;  // "Bytetune.dat"
   std::string CapturePath;   // "Bytetune.bmp"
+  std::string VolumePath;    // "Bytetune.vol": the volume, which the settings block has no room for
+  int VolumePercent = 100;
 
   bool FirstShow = false;   // true from FormCreate until the first FormShow has done its work
   bool FitImage = false;    // the image layout may scale the picture to the window
@@ -147,6 +153,15 @@ struct MainWindowState {
   std::int32_t DefaultZoomIndex = 0;
   MainFormLayout FormLayout{};
   text::String SoundingFile;  // the file the playing melody was made from
+  std::shared_ptr<const perform::Score> SoundingScore;  // the notes of that melody, for the mark
+  int SoundingNote = -1;  // the note whose byte is marked; -1 none
+  double SeekPlace = -1;  // the place of the last seek until the player's position reaches it
+  // The last melody as the desktop's media controls show it once it no longer plays: it stays
+  // the current track, at the place STOP left it (0 after its end).
+  double TrackLength = 0;
+  double TrackPlace = 0;
+  text::String TrackChoices;
+  int SoundListener = 0;  // the media player's clock listener of the mark; 0 until the first melody
 };
 
 // Each folder's part of the window is public where the program's start, the other windows or
@@ -222,6 +237,8 @@ class TfmBytetune_01 : public ui::Form, private MainWindowState {
                   std::uint8_t* buffer, std::int32_t& count);
   // The player's notice that the melody has ended by itself.
   void MediaPlayer1Notify(ui::Component* Sender);
+  // The player's notice that the sound output went away during the melody.
+  void MediaPlayer1SoundLost(ui::Component* Sender);
   // The title line for the CP932 text of a path.
   void ShowTitle(const text::String& path, bool playing);
   // The words of an option menu entry's caption, as the title line and the performance window
@@ -242,12 +259,30 @@ class TfmBytetune_01 : public ui::Form, private MainWindowState {
   void ConvertAndPlay();
   void btnPlayClick(ui::Component* Sender);
   void btnStopClick(ui::Component* Sender);
+  // The sound output has gone away: the melody is closed and the user told once.
+  void SoundLost();
+  // The windows that show the player's state take its change.
+  void PlaybackChanged();
   void mnSaveMelodyClick(ui::Component* Sender);
 
   // --- The performance window (perform/) ---
  public:
   // Offers PLAY, STOP, the position and what plays to the desktop's media controls.
   void StartMediaControls();
+  // Holds the playing melody where it is; resumes a held one there (the media keys, the desktop's
+  // media controls and Space in the performance window). PLAY still makes the melody anew.
+  void PauseMelody();
+  void ResumeMelody();
+  // The Play/Pause key: makes and plays the melody when none plays, else pauses or resumes.
+  void PlayOrPause();
+  // The volume of playback in percent (clamped to 0-100): the player, the performance window's
+  // slider and the desktop's media controls take it, and "Bytetune.vol" keeps it.
+  void SetVolume(int percent);
+  int Volume() const { return VolumePercent; }
+  // Reads "Bytetune.vol"; 100 % without a readable one.
+  void LoadVolume();
+  // Binds the performance window's keys, slider and seeks to this window.
+  void ConnectPerformance();
 
  private:
   void CreatePerformanceEntry();
@@ -257,6 +292,9 @@ class TfmBytetune_01 : public ui::Form, private MainWindowState {
   // Marks, in the dump or text shown, the byte at file offset `offset` of the melody's file,
   // scrolling it into sight with `reveal`; -1, or another file shown, takes the mark away.
   void MarkSoundingByte(std::int64_t offset, bool reveal);
+  // The media player's clock: the mark follows the note that sounds, also while the
+  // performance window is hidden; STOP and the end take it away, a pause keeps it.
+  void FollowSound();
 
   // --- Showing a file (display/) ---
  public:

@@ -9,11 +9,14 @@ void TfmBytetune_01::CreateKeys() {
     return key;
   };
   keyOpen = bind("keyOpen", {"Ctrl+O"}, [this](ui::Component*) { Btn_FileOpen->Click(); });
-  keyPlay = bind("keyPlay", {"Ctrl+P", "Media Play"}, [this](ui::Component*) { btnPlay->Click(); });
+  keyPlay = bind("keyPlay", {"Ctrl+P"}, [this](ui::Component*) { btnPlay->Click(); });
   keyStop = bind("keyStop", {"Escape", "Media Stop"}, [this](ui::Component*) { btnStop->Click(); });
   keyExit = bind("keyExit", {"Ctrl+Q"}, [this](ui::Component*) { mnExit1->Click(); });
   keyUsage = bind("keyUsage", {"F1"}, [this](ui::Component*) { mnHelp_Usage->Click(); });
   // The entries show the keys that choose them, as Ctrl+S and F2 do beside theirs.
   mnExit1->SetShownKey("Ctrl+Q");
   mnHelp_Usage->SetShownKey("F1");
+  // The keyboard's Play/Pause key is "Media Play" on X11; some keyboards send the toggle itself.
+  keyPlayPause = bind("keyPlayPause", {"Media Play", "Toggle Media Play/Pause"}, [this](ui::Component*) { PlayOrPause(); });
+  keyPause = bind("keyPause", {"Pause", "Media Pause"}, [this](ui::Component*) { PauseMelody(); });
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "perform/Perform.h"
+#include "platform/mpris/MediaControls.h"
 #include "shell/Bytetune_01.h"
 
 void TfmBytetune_01::CreatePerformanceEntry() {
@@ -18,7 +19,26 @@ void TfmBytetune_01::CreatePerformanceEntry() {
 }
 
 void TfmBytetune_01::mnView1Click(ui::Component* /*Sender*/) {
-  if (Fm_Perform) Fm_Perform->ShowWindow();
+  if (!Fm_Perform) return;
+  ConnectPerformance();
+  Fm_Perform->ShowWindow();
+}
+
+void TfmBytetune_01::ConnectPerformance() {
+  if (!Fm_Perform) return;
+  Fm_Perform->OnPauseKey = [this] {
+    if (MediaPlayer1->Player().GetMode() == media::Mode::Paused)
+      ResumeMelody();
+    else
+      PauseMelody();
+  };
+  Fm_Perform->OnSeeked = [this](double seconds) {
+    SeekPlace = seconds;
+    MediaPlayer1->Changed();
+    if (MediaControls1) MediaControls1->Seeked(seconds);
+  };
+  Fm_Perform->OnVolume = [this](int percent) { SetVolume(percent); };
+  Fm_Perform->ShowVolume(VolumePercent);
 }
 
 void TfmBytetune_01::ShowPerformance(const engine::Melody& melody) {
@@ -29,7 +49,10 @@ void TfmBytetune_01::ShowPerformance(const engine::Melody& melody) {
                                std::to_string(melody.Key) + "  テンポ "_sj + std::to_string(melody.Tempo());
   perform::Score score(GV.Notes, melody);
   SoundingFile = GV.CurrentFile();
-  // The main window's view scrolls with the mark only while the roll follows the playhead.
-  Fm_Perform->OnSoundingByte = [this](std::int64_t offset) { MarkSoundingByte(offset, Fm_Perform->Following()); };
-  Fm_Perform->ShowMelody(std::move(score), GV.CurrentFile(), choices, &MediaPlayer1->Player());
+  SoundingScore = std::make_shared<const perform::Score>(score);
+  SoundingNote = -1;
+  SeekPlace = -1;
+  if (!SoundListener) SoundListener = MediaPlayer1->Listen([this] { FollowSound(); });
+  ConnectPerformance();
+  Fm_Perform->ShowMelody(std::move(score), GV.CurrentFile(), choices, MediaPlayer1);
 }

@@ -44,6 +44,7 @@ void TfmBytetune_01::FormCreate(ui::Component* /*Sender*/) {
   MidiPath = folder + "Bytetune.mid";
   SettingsPath = folder + "Bytetune.dat";
   CapturePath = folder + "Bytetune.bmp";
+  VolumePath = folder + "Bytetune.vol";
 
   FillMenuArrays();
 
@@ -61,6 +62,7 @@ void TfmBytetune_01::FormCreate(ui::Component* /*Sender*/) {
   }
 
   LoadSettings();
+  LoadVolume();
 
   const TYPE_SETTINGS& s = GV.SettingsBlock;
   mnMethod_ClickCmn(GV.MethodItems[s.MethodIndex]);

@@ -21,13 +21,16 @@ class PacedOutput : public Output {
     thread_ = std::thread([this] { Run(); });
   }
 
-  ~PacedOutput() override {
+  ~PacedOutput() override { Retire(); }
+
+  // Ends the rendering thread, which never waits for long.
+  void Retire() override {
     {
       std::lock_guard lock(mutex_);
       quit_ = true;
     }
     wake_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
   }
 
  private:

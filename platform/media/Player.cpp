@@ -10,6 +10,7 @@
 #include "platform/media/Failure.h"
 #include "platform/media/MidiFile.h"
 #include "platform/media/Output.h"
+#include "platform/media/RetiredOutputs.h"
 #include "platform/media/Sequencer.h"
 #include "platform/media/Synth.h"
 
@@ -37,6 +38,7 @@ struct Player::Impl {
 
   // Lets go of the melody; the output stays, for the notes that still fade out.
   void Release() {
+    paused = false;
     if (!open) return;
     if (sequencer->Playing()) sequencer->Stop();
     sequencer->Unload();
@@ -62,14 +64,14 @@ struct Player::Impl {
 
   std::unique_ptr<detail::Output> NewOutput() {
     switch (options.output) {
-      case Output::Audio: return detail::OpenAudioOutput(*synth, *sequencer);
+      case Output::Audio: return detail::OpenAudioOutput(*synth, *sequencer, volume, lostCallback);
       case Output::WavFile: return detail::OpenPacedOutput(*synth, *sequencer, options.wavPath);
       case Output::Nothing: break;
     }
     return detail::OpenPacedOutput(*synth, *sequencer, {});
   }
 
-  // Members are destroyed in reverse order: the output stops rendering before the melody and
+  // Members are destroyed in reverse order: the outputs stop rendering before the melody and
   // the synthesizer go.
   PlayerOptions options;
   text::String fileName;
@@ -77,11 +79,15 @@ struct Player::Impl {
   std::optional<bool> wait;
   int error = kNoError;
   std::atomic<bool> open{false};  // read by GetMode, which an end callback may call
+  std::atomic<bool> paused{false};
+  std::atomic<float> volume{1.0f};  // read by the audio output's thread
   std::function<void()> endCallback;
+  std::function<void()> lostCallback;
   std::future<std::unique_ptr<detail::Synth>> preparing;  // waited for when destroyed
   std::unique_ptr<detail::Synth> synth;
   std::unique_ptr<detail::Sequencer> sequencer;
   std::unique_ptr<detail::Output> output;
+  detail::RetiredOutputs retired;
 };
 
 Player::Player(PlayerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
@@ -110,8 +116,9 @@ void Player::Open() {
     p.LoadSynth();
     std::string midi = detail::ReadMidiFile(p.fileName);
     // A fresh output for each melody, so that a sound server that has gone away since the last
-    // one is noticed here; the old one is stopped before the melody is replaced.
-    p.output.reset();
+    // one is noticed here; the old one renders no more before the melody is replaced, and lets
+    // go of its stream on a thread of its own.
+    p.retired.Add(std::move(p.output));
     p.sequencer->Load(std::move(midi));
     try {
       p.output = p.NewOutput();
@@ -127,8 +134,20 @@ void Player::Play() {
   Impl& p = *impl_;
   p.Run([&](bool notify, bool wait) {
     if (!p.open) detail::Fail(kNotOpen);
+    if (p.output && p.output->Lost()) detail::Fail(kNoAudioOutput);
+    p.paused = false;
     p.sequencer->Start(notify);
     if (wait) p.sequencer->WaitWhilePlaying();
+  });
+}
+
+void Player::Pause() {
+  Impl& p = *impl_;
+  p.Run([&](bool, bool) {
+    if (!p.open) detail::Fail(kNotOpen);
+    if (!p.sequencer->Playing()) return;
+    p.sequencer->Stop();
+    p.paused = true;
   });
 }
 
@@ -136,6 +155,7 @@ void Player::Stop() {
   Impl& p = *impl_;
   p.Run([&](bool, bool) {
     if (!p.open) detail::Fail(kNotOpen);
+    p.paused = false;
     p.sequencer->Stop();
   });
 }
@@ -163,7 +183,8 @@ Player::NoteOn Player::LastNoteOn() const {
 
 Mode Player::GetMode() const {
   if (!impl_->open) return Mode::NotReady;
-  return impl_->sequencer->Playing() ? Mode::Playing : Mode::Stopped;
+  if (impl_->sequencer->Playing()) return Mode::Playing;
+  return impl_->paused ? Mode::Paused : Mode::Stopped;
 }
 
 int Player::Error() const { return impl_->error; }
@@ -173,6 +194,11 @@ void Player::SetEndCallback(std::function<void()> callback) {
   impl_->endCallback = callback;
   if (impl_->sequencer) impl_->sequencer->SetEndCallback(std::move(callback));
 }
+
+void Player::SetVolume(double volume) { impl_->volume = static_cast<float>(std::clamp(volume, 0.0, 1.0)); }
+double Player::Volume() const { return impl_->volume; }
+
+void Player::SetLostCallback(std::function<void()> callback) { impl_->lostCallback = std::move(callback); }
 
 int Player::ActiveVoiceCount() const {
   return impl_->synth ? detail::Fluid().fluid_synth_get_active_voice_count(impl_->synth->Get()) : 0;

@@ -13,7 +13,8 @@
 
 namespace media {
 
-enum class Mode { NotReady, Stopped, Playing };
+// Paused: an open melody held by Pause, which Play resumes where it was.
+enum class Mode { NotReady, Stopped, Playing, Paused };
 
 // Where the sound goes. The program always uses Audio; tests and tools use the others, which
 // render at the pace of real time as a sound card would. WavFile writes a new file at each Open.
@@ -65,6 +66,10 @@ class Player {
   // Starts playing and returns at once; resumes after Stop, starts again after the end.
   // Raises platform::PlayerError(kNotOpen) when not open.
   void Play();
+  // Holds the playing melody at the block that sounds now; Play goes on from the same sample.
+  // Does nothing unless it plays. Raises platform::PlayerError(kNotOpen) when not open, and
+  // Play after it raises kNoAudioOutput when the sound output went away meanwhile.
+  void Pause();
   // Silences at once; no note keeps sounding. Raises platform::PlayerError(kNotOpen) when not
   // open.
   void Stop();
@@ -82,6 +87,12 @@ class Player {
   // within one audio period. False, and nothing changes, when no melody plays.
   bool Seek(double seconds);
 
+  // The loudness of the sound at the speakers, from 0 (silent) to 1 (as rendered), applied to
+  // the rendered samples of the audio output from its next block; a WAV output and
+  // RenderToWav keep the rendered level. 1 unless set.
+  void SetVolume(double volume);
+  double Volume() const;
+
   Mode GetMode() const;
   int Error() const;                // error number of the last command, 0 when it succeeded
   text::String ErrorMessage() const;  // ErrorText(Error())
@@ -90,6 +101,10 @@ class Player {
   // caller posts it to its own thread. The mode is Stopped from then on. The callback must not
   // throw, nor call Open, Play, Stop or Close itself.
   void SetEndCallback(std::function<void()> callback);
+  // Called once on the audio thread when the sound output goes away while it plays (the sound
+  // server ended): the melody is stopped (Mode Stopped) and stays open; the next Open looks for
+  // the sound server again. Taken by each Open; the same rules as for the end callback apply.
+  void SetLostCallback(std::function<void()> callback);
 
   // The synthesizer's voices that sound now, 0 before the first Open: a view of what reaches
   // the speakers, for tests and measurements.

@@ -1,6 +1,9 @@
 #pragma once
 // The media player component of a form: owns a media::Player and delivers the end of a melody
-// as OnNotify on the UI thread, under the application's guard.
+// as OnNotify, and the loss of the sound output as OnSoundLost, on the UI thread, under the
+// application's guard.
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "platform/media/Player.h"
@@ -33,13 +36,32 @@ class MediaPlayer : public Component {
 
   // Runs on the UI thread when a melody played with Notify has ended.
   NotifyEvent OnNotify;
+  // Runs on the UI thread when the sound output went away while a melody played; the player has
+  // stopped it.
+  NotifyEvent OnSoundLost;
+
+  // The playback clock that every view follows: each listener runs on the UI thread, under the
+  // application's guard, when the player's state or place changes (Changed, the end of a melody,
+  // the loss of the sound) and once a display frame while it plays; it reads the mode and the
+  // position from Player(). Nothing runs while nothing plays.
+  int Listen(std::function<void()> listener);
+  void StopListening(int id);
+  // The owner has commanded the player (played, paused, stopped, sought): the listeners hear of
+  // it now, and the frame pace starts or stops with the playing.
+  void Changed();
 
  private:
   struct Relay;
+  struct Clock;
+  void Tick();
+  std::function<void()> Relayed(NotifyEvent MediaPlayer::*event);
   ui::DeviceType deviceType_ = ui::DeviceType::AutoSelect;
   std::unique_ptr<media::Player> player_;
   std::shared_ptr<Relay> relay_;
   FirstPaintWatch firstPaint_;
+  std::unique_ptr<Clock> clock_;
+  std::map<int, std::function<void()>> listeners_;
+  int nextListener_ = 1;
 };
 
 }  // namespace ui

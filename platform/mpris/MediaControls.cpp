@@ -7,7 +7,9 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QStringList>
-#include <QTimer>
+#include <QUrl>
+#include <unistd.h>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/Application.h"
@@ -21,12 +23,12 @@ const QString kRoot = QStringLiteral("org.mpris.MediaPlayer2");
 const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kTrack = QStringLiteral("/org/mpris/MediaPlayer2/bytetune/melody");
-constexpr int kWatchMilliseconds = 250;  // how often a change of state is looked for
 
 const char* const kIntrospection = R"(<interface name="org.mpris.MediaPlayer2">
   <method name="Raise"/><method name="Quit"/>
   <property name="CanQuit" type="b" access="read"/><property name="CanRaise" type="b" access="read"/>
   <property name="HasTrackList" type="b" access="read"/><property name="Identity" type="s" access="read"/>
+  <property name="DesktopEntry" type="s" access="read"/>
   <property name="SupportedUriSchemes" type="as" access="read"/>
   <property name="SupportedMimeTypes" type="as" access="read"/>
 </interface>
@@ -38,7 +40,7 @@ const char* const kIntrospection = R"(<interface name="org.mpris.MediaPlayer2">
   <method name="OpenUri"><arg name="Uri" type="s" direction="in"/></method>
   <signal name="Seeked"><arg name="Position" type="x"/></signal>
   <property name="PlaybackStatus" type="s" access="read"/><property name="Rate" type="d" access="read"/>
-  <property name="Metadata" type="a{sv}" access="read"/><property name="Volume" type="d" access="read"/>
+  <property name="Metadata" type="a{sv}" access="read"/><property name="Volume" type="d" access="readwrite"/>
   <property name="Position" type="x" access="read"/><property name="MinimumRate" type="d" access="read"/>
   <property name="MaximumRate" type="d" access="read"/><property name="CanGoNext" type="b" access="read"/>
   <property name="CanGoPrevious" type="b" access="read"/><property name="CanPlay" type="b" access="read"/>
@@ -46,6 +48,14 @@ const char* const kIntrospection = R"(<interface name="org.mpris.MediaPlayer2">
   <property name="CanControl" type="b" access="read"/>
 </interface>
 )";
+
+// The types the program shows as pictures or texts, and any other file as a melody. The desktop
+// entry names only the last, so that installing the program takes no type from another one.
+QStringList MimeTypes() {
+  return {"image/jpeg", "image/bmp", "image/vnd.microsoft.icon", "image/x-icon", "image/emf", "image/x-emf",
+          "image/wmf", "image/x-wmf", "text/plain", "text/x-csrc", "text/x-chdr", "text/x-c++src",
+          "text/x-c++hdr", "text/x-pascal", "text/x-java", "text/html", "text/x-log", "application/octet-stream"};
+}
 
 qlonglong Micros(double seconds) { return static_cast<qlonglong>(std::llround(seconds * 1e6)); }
 
@@ -55,10 +65,7 @@ qlonglong Micros(double seconds) { return static_cast<qlonglong>(std::llround(se
 // introspection data.
 class Object : public QDBusVirtualObject {
  public:
-  explicit Object(Handlers handlers) : handlers_(std::move(handlers)) {
-    QObject::connect(&watch_, &QTimer::timeout, &watch_, [this] { Watch(); });
-    watch_.start(kWatchMilliseconds);
-  }
+  explicit Object(Handlers handlers) : handlers_(std::move(handlers)) {}
 
   QString introspect(const QString& path) const override {
     return path == kPath ? QString::fromUtf8(kIntrospection) : QString();
@@ -81,6 +88,17 @@ class Object : public QDBusVirtualObject {
         }
       } else if (member == QLatin1String("GetAll")) {
         reply << Properties(interface);
+      } else if (member == QLatin1String("Set") && interface == kPlayer && args.value(1).toString() == QLatin1String("Volume")) {
+        bool isNumber = false;
+        const double volume = args.value(2).value<QDBusVariant>().variant().toDouble(&isNumber);
+        if (!isNumber || !std::isfinite(volume)) {
+          reply = message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("Volume is a number"));
+        } else {
+          ui::Application::Guard([&] {
+            if (handlers_.setVolume) handlers_.setVolume(std::clamp(volume, 0.0, 1.0));
+          });
+          Watch();
+        }
       } else {
         reply = message.createErrorReply(QDBusError::PropertyReadOnly, QStringLiteral("Read-only property"));
       }
@@ -89,20 +107,30 @@ class Object : public QDBusVirtualObject {
       ui::Application::Guard([&] {
         if (member == QLatin1String("Play") || (member == QLatin1String("PlayPause") && !s.playing)) {
           if (handlers_.play) handlers_.play();
-        } else if (member == QLatin1String("Stop") || member == QLatin1String("Pause") ||
-                   member == QLatin1String("PlayPause")) {
+        } else if (member == QLatin1String("Pause") || member == QLatin1String("PlayPause")) {
+          if (handlers_.pause) handlers_.pause();
+        } else if (member == QLatin1String("Stop")) {
           if (handlers_.stop) handlers_.stop();
         } else if (member == QLatin1String("Seek")) {
           MoveTo(s.position + args.value(0).toLongLong() / 1e6, connection);
+        } else if (member == QLatin1String("OpenUri")) {
+          // A local file, as a drop of that file; any other place is not ours to fetch.
+          const QUrl uri(args.value(0).toString());
+          if (uri.isLocalFile() && handlers_.open) handlers_.open(uri.toLocalFile().toStdString());
         } else if (member == QLatin1String("SetPosition")) {
           // Only for the melody that plays now, as the interface asks.
           if (args.value(0).value<QDBusObjectPath>().path() == kTrack) MoveTo(args.value(1).toLongLong() / 1e6, connection);
         }
       });
       Watch();
-    } else if (message.interface() != kRoot) {
+    } else if (message.interface() == kRoot || (message.interface().isEmpty() && IsRootMethod(member))) {
+      ui::Application::Guard([&] {
+        if (member == QLatin1String("Raise") && handlers_.raise) handlers_.raise();
+        if (member == QLatin1String("Quit") && handlers_.quit) handlers_.quit();
+      });
+    } else {
       return false;  // introspection is answered by introspect()
-    }  // the root's Raise and Quit do nothing: CanRaise and CanQuit are false
+    }
     connection.send(reply);
     return true;
   }
@@ -112,6 +140,10 @@ class Object : public QDBusVirtualObject {
     static const QStringList methods = {"Play", "Pause", "PlayPause", "Stop", "Seek", "SetPosition",
                                         "Next", "Previous", "OpenUri"};
     return methods.contains(member);
+  }
+
+  static bool IsRootMethod(const QString& member) {
+    return member == QLatin1String("Raise") || member == QLatin1String("Quit");
   }
 
   PlayerState State() const { return handlers_.state ? handlers_.state() : PlayerState{}; }
@@ -125,10 +157,19 @@ class Object : public QDBusVirtualObject {
       return;
     }
     if (handlers_.setPosition) handlers_.setPosition(seconds);
+    SendSeeked(State().position, connection);
+  }
+
+ public:
+  static void SendSeeked(double seconds, const QDBusConnection& connection) {
     QDBusMessage seeked = QDBusMessage::createSignal(kPath, kPlayer, QStringLiteral("Seeked"));
-    seeked << Micros(State().position);
+    seeked << Micros(seconds);
     connection.send(seeked);
   }
+  // Tells the bus at once when what the panel shows has changed.
+  void Changed() { Watch(); }
+
+ private:
 
   QVariantMap Metadata(const PlayerState& s) const {
     QVariantMap m;
@@ -143,18 +184,19 @@ class Object : public QDBusVirtualObject {
   QVariantMap Properties(const QString& interface) const {
     QVariantMap p;
     if (interface == kRoot) {
-      p.insert(QStringLiteral("CanQuit"), false);
-      p.insert(QStringLiteral("CanRaise"), false);
+      p.insert(QStringLiteral("CanQuit"), true);
+      p.insert(QStringLiteral("CanRaise"), true);
       p.insert(QStringLiteral("HasTrackList"), false);
       p.insert(QStringLiteral("Identity"), QStringLiteral("Bytetune"));
-      p.insert(QStringLiteral("SupportedUriSchemes"), QStringList());
-      p.insert(QStringLiteral("SupportedMimeTypes"), QStringList());
+      p.insert(QStringLiteral("DesktopEntry"), QStringLiteral("org.bytetune.Bytetune"));
+      p.insert(QStringLiteral("SupportedUriSchemes"), QStringList{QStringLiteral("file")});
+      p.insert(QStringLiteral("SupportedMimeTypes"), MimeTypes());
     } else if (interface == kPlayer) {
       const PlayerState s = State();
       p.insert(QStringLiteral("PlaybackStatus"), StatusOf(s));
       p.insert(QStringLiteral("Rate"), 1.0);
       p.insert(QStringLiteral("Metadata"), Metadata(s));
-      p.insert(QStringLiteral("Volume"), 1.0);
+      p.insert(QStringLiteral("Volume"), s.volume);
       p.insert(QStringLiteral("Position"), Micros(s.position));
       p.insert(QStringLiteral("MinimumRate"), 1.0);
       p.insert(QStringLiteral("MaximumRate"), 1.0);
@@ -169,7 +211,8 @@ class Object : public QDBusVirtualObject {
   }
 
   static QString StatusOf(const PlayerState& s) {
-    return s.playing ? QStringLiteral("Playing") : QStringLiteral("Stopped");
+    if (s.playing) return QStringLiteral("Playing");
+    return s.paused ? QStringLiteral("Paused") : QStringLiteral("Stopped");
   }
 
   // Tells the bus when what the panel shows has changed.
@@ -177,8 +220,10 @@ class Object : public QDBusVirtualObject {
     const PlayerState s = State();
     const QString status = StatusOf(s);
     const QVariantMap metadata = Metadata(s);
-    if (status == lastStatus_ && metadata == lastMetadata_) return;
+    if (status == lastStatus_ && metadata == lastMetadata_ && s.volume == lastVolume_) return;
     QVariantMap changed;
+    changed.insert(QStringLiteral("Volume"), s.volume);
+    lastVolume_ = s.volume;
     changed.insert(QStringLiteral("PlaybackStatus"), status);
     changed.insert(QStringLiteral("Metadata"), metadata);
     changed.insert(QStringLiteral("CanSeek"), s.playing);
@@ -190,34 +235,52 @@ class Object : public QDBusVirtualObject {
   }
 
   Handlers handlers_;
-  QTimer watch_;
   QString lastStatus_;
   QVariantMap lastMetadata_;
+  double lastVolume_ = -1;
 };
 
 struct MediaControls::Impl {
   std::unique_ptr<Object> object;
+  QString service;
+  std::string serviceName;
 };
+
+const std::string& MediaControls::Service() const { return impl_->serviceName; }
 
 MediaControls::~MediaControls() {
   if (!impl_) return;
   QDBusConnection bus = QDBusConnection::sessionBus();
   bus.unregisterObject(kPath);
-  bus.unregisterService(kService);
+  bus.unregisterService(impl_->service);
 }
+
+void MediaControls::Seeked(double seconds) {
+  Object::SendSeeked(seconds, QDBusConnection::sessionBus());
+  impl_->object->Changed();
+}
+
+void MediaControls::StateChanged() { impl_->object->Changed(); }
 
 std::unique_ptr<MediaControls> MediaControls::Start(Handlers handlers) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return nullptr;
   auto object = std::make_unique<Object>(std::move(handlers));
   if (!bus.registerVirtualObject(kPath, object.get(), QDBusConnection::SingleNode)) return nullptr;
-  if (!bus.registerService(kService)) {
-    bus.unregisterObject(kPath);
-    return nullptr;
+  // The first program takes the plain name; each further one a name of its own.
+  QString service = kService;
+  if (!bus.registerService(service)) {
+    service = kService + QStringLiteral(".instance") + QString::number(getpid());
+    if (!bus.registerService(service)) {
+      bus.unregisterObject(kPath);
+      return nullptr;
+    }
   }
   std::unique_ptr<MediaControls> controls(new MediaControls);
   controls->impl_ = std::make_unique<Impl>();
   controls->impl_->object = std::move(object);
+  controls->impl_->service = service;
+  controls->impl_->serviceName = service.toStdString();
   return controls;
 }
 

@@ -5,7 +5,6 @@
 #include <QPaintEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
@@ -19,7 +18,6 @@
 namespace ui {
 namespace {
 
-constexpr int kFrameMilliseconds = 16;
 constexpr int kPlayheadGrip = 4;          // pixels either side of the playhead a click takes it
 constexpr double kFollowAt = 0.1;         // a following view puts the playhead here
 constexpr int kKeyMargin = 2;             // empty rows above and below the melody's keys
@@ -44,13 +42,7 @@ class PianoRoll::Widget : public QWidget {
   explicit Widget(PianoRoll& roll) : roll_(roll) {
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    timer_.setInterval(kFrameMilliseconds);
-    // Also while hidden: what follows the sound outside the control keeps its pace.
-    QObject::connect(&timer_, &QTimer::timeout, this, [this] {
-      if (roll_.OnFrame) Application::Guard([this] { roll_.OnFrame(&roll_); });
-    });
   }
-  QTimer timer_;
 
  protected:
   // Draws the part of the view that `e` asks for: a moving playhead asks only for the strips
@@ -222,16 +214,6 @@ int PianoRoll::YOf(int key) const {
   const int row = widget_->RowHeight();
   return TimeLineHeight() + (highKey_ - key) * row + row / 2;
 }
-
-void PianoRoll::SetAnimate(bool animate) {
-  if (animate == widget_->timer_.isActive()) return;
-  if (animate)
-    widget_->timer_.start();
-  else
-    widget_->timer_.stop();
-}
-
-bool PianoRoll::Animate() const { return widget_->timer_.isActive(); }
 
 // A press on the playhead brings the view back to it; anywhere else, and while dragging, it
 // asks for a seek to the time under the pointer.

@@ -46,13 +46,8 @@ class PianoRoll : public Control {
   // Window y of the middle of a key's row.
   int YOf(int key) const;
 
-  // Runs once a display frame (about 60 a second) while Animate is on, shown or hidden.
-  void SetAnimate(bool animate);
-  bool Animate() const;
-
   std::function<void(double seconds)> OnSeek;  // a click, a drag or Home
   NotifyEvent OnFollowChanged;
-  NotifyEvent OnFrame;
 
   // Pixels a second across and the height of the time line, in the design's pixels; the time
   // line is made for labels of kTimeLineFontPixels and grows with a larger font (the zoom's).

@@ -43,6 +43,13 @@ TEST_F(PerformScreenshot, WhilePlaying) {
   ui::testing::Wait(300);
   EXPECT_TRUE(Fm_Perform->btnFollow->Enabled());
   Save("perform-scrolled");
+
+  // Held: 一時停止中 on the time's line, clear of the choices.
+  ui::testing::PressKey(*Fm_Perform, "Space");
+  ui::testing::Wait(300);
+  ASSERT_TRUE(Fm_Perform->lblPaused->Visible());
+  EXPECT_LE(Fm_Perform->lblChoices->Left() + Fm_Perform->lblChoices->Width(), Fm_Perform->lblPaused->Left());
+  Save("perform-paused");
 }
 
 // The main window's dump while the melody plays: the byte behind the sounding note marked in

@@ -162,7 +162,38 @@ TEST_F(PerformWindow, PlayheadAdvancesWithThePlayerAndStopsAtStop) {
   const double stoppedAt = Roll().Playhead();
   ui::testing::Wait(200);
   EXPECT_EQ(Roll().Playhead(), stoppedAt);
-  EXPECT_FALSE(Roll().Animate());
+}
+
+// Hidden, the window does nothing while the melody plays on (the main window's mark follows the
+// clock by itself); shown again, it catches up with the sound at once.
+TEST_F(PerformWindow, HiddenTheWindowDoesNothingAndShownItCatchesUp) {
+  Seam(*fmBytetune_01).mnView1->Click();
+  Play("tune.bin", Bytes(5000));
+  Fm_Perform->Close();
+  ui::Application::ProcessMessages();
+  ASSERT_FALSE(Fm_Perform->Showing());
+  const double hiddenAt = Roll().Playhead();
+  const std::string time = TimeLine();
+  ASSERT_TRUE(ProcessUntil([&] { return Player().Position() > hiddenAt + 1.1; }));
+  EXPECT_EQ(Roll().Playhead(), hiddenAt);
+  EXPECT_EQ(TimeLine(), time);
+  EXPECT_GE(Seam(*fmBytetune_01).SoundingNote, 0) << "the main window follows the sound all the same";
+
+  Seam(*fmBytetune_01).mnView1->Click();
+  EXPECT_NEAR(Roll().Playhead(), Player().Position(), 0.05);
+  EXPECT_NE(TimeLine(), time);
+}
+
+// The window freed while the melody plays no longer follows the clock, which goes on for the
+// main window.
+TEST_F(PerformWindow, FreedWhilePlayingTheWindowLeavesTheClock) {
+  Play("tune.bin", Bytes(5000));
+  ui::Application::FreeForm(Fm_Perform);
+  ui::Application::ProcessMessages();
+  ASSERT_EQ(Fm_Perform, nullptr);
+  const double at = Player().Position();
+  EXPECT_TRUE(ProcessUntil([&] { return Player().Position() > at + 0.3; }));
+  EXPECT_GE(Seam(*fmBytetune_01).SoundingNote, 0);
 }
 
 // A click in the roll plays on from the note at that place; Home goes back to the start.

@@ -60,6 +60,8 @@ class SoundingByte : public performtest::PerformFixture {
   }
   ui::TextView& View() { return *Seam(*fmBytetune_01).RichEdit1; }
   ui::PianoRoll& Roll() { return *Fm_Perform->PianoRoll1; }
+  // The note whose byte the main window marks.
+  int Sounding() const { return Seam(*fmBytetune_01).SoundingNote; }
 };
 
 // The mark shows the byte at the engine's offset for the note under the playhead, by either
@@ -83,9 +85,9 @@ TEST_F(SoundingByte, MarkIsTheEnginesByteForEitherMethodInDumpAndText) {
 
       // In step with the music: each note change moves the mark.
       for (int changes = 0; changes < 3; ++changes) {
-        const int before = Fm_Perform->CurrentNote();
-        ASSERT_TRUE(ProcessUntil([&] { return Fm_Perform->CurrentNote() != before; }));
-        const int note = Fm_Perform->CurrentNote();
+        const int before = Sounding();
+        ASSERT_TRUE(ProcessUntil([&] { return Sounding() != before; }));
+        const int note = Sounding();
         ASSERT_GE(note, 0);
         const std::int64_t offset = GV.Notes.NoteOffsets[note];
         ASSERT_EQ(View().MarkedTextUtf8(), Expected(bytes, offset, dump)) << "note " << note;
@@ -95,7 +97,7 @@ TEST_F(SoundingByte, MarkIsTheEnginesByteForEitherMethodInDumpAndText) {
       bool past = false;
       for (std::size_t note = 1; note < notes.size(); note += notes.size() / 7) {
         SeekTo(note);
-        ASSERT_EQ(Fm_Perform->CurrentNote(), static_cast<int>(note));
+        ASSERT_EQ(Sounding(), static_cast<int>(note));
         const std::int64_t offset = GV.Notes.NoteOffsets[note];
         ASSERT_EQ(notes[note].Offset, offset);
         past |= offset >= 40'020;
@@ -196,8 +198,8 @@ TEST_F(SoundingByte, AnotherFileShownHasNoMark) {
   GV.SetCurrentFile(text::FromUtf8(other));
   fmBytetune_01->LoadFile(other);
   EXPECT_EQ(View().MarkedTextUtf8(), "");
-  const int before = Fm_Perform->CurrentNote();
-  ASSERT_TRUE(ProcessUntil([&] { return Fm_Perform->CurrentNote() != before; }));
+  const int before = Sounding();
+  ASSERT_TRUE(ProcessUntil([&] { return Sounding() != before; }));
   EXPECT_EQ(View().MarkedTextUtf8(), "");
 }
 

@@ -28,7 +28,7 @@ class KeysTest : public testsupport::MainWindowFixture {
   }
 };
 
-TEST_F(KeysTest, PlayAndStopKeysDriveThePlayer) {
+TEST_F(KeysTest, PlayPauseAndStopKeysDriveThePlayer) {
   TfmBytetune_01& w = StartWithFile();
   struct Step {
     const char* keys;
@@ -37,12 +37,27 @@ TEST_F(KeysTest, PlayAndStopKeysDriveThePlayer) {
   const Step steps[] = {
       {"Ctrl+P", media::Mode::Playing}, {"Escape", media::Mode::NotReady},
       {"Media Play", media::Mode::Playing}, {"Media Stop", media::Mode::NotReady},
+      // The Play/Pause key: makes the melody when none plays, then holds and resumes it; PLAY's
+      // key makes the melody anew.
+      {"Media Play", media::Mode::Playing}, {"Media Play", media::Mode::Paused},
+      {"Media Play", media::Mode::Playing}, {"Media Play", media::Mode::Paused},
+      {"Ctrl+P", media::Mode::Playing}, {"Escape", media::Mode::NotReady},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.keys);
     ui::testing::PressKey(w, s.keys);
     EXPECT_EQ(Seam(w).MediaPlayer1->Player().GetMode(), s.mode);
   }
+  // The Pause key (and the keyboard's Pause media key) holds the melody; it does nothing more.
+  // The test library cannot type these keys, so their shortcut is run as a press would run it.
+  ui::testing::PressKey(w, "Ctrl+P");
+  Seam(w).keyPause->OnKey(Seam(w).keyPause);
+  EXPECT_EQ(Seam(w).MediaPlayer1->Player().GetMode(), media::Mode::Paused);
+  Seam(w).keyPause->OnKey(Seam(w).keyPause);
+  EXPECT_EQ(Seam(w).MediaPlayer1->Player().GetMode(), media::Mode::Paused);
+  ui::testing::PressKey(w, "Escape");
+  Seam(w).keyPause->OnKey(Seam(w).keyPause);
+  EXPECT_EQ(Seam(w).MediaPlayer1->Player().GetMode(), media::Mode::NotReady);
   EXPECT_TRUE(boxes.empty());
 }
 

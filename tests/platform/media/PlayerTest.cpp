@@ -290,7 +290,14 @@ TEST_F(PlayerTest, SoundFontThatIsMissingOrUnreadableFailsOpen) {
     SCOPED_TRACE(c.soundFont);
     media::Player player({media::Output::Nothing, {}, c.soundFont});
     player.SetFileName(midi);
-    EXPECT_EQ(PlayerErrorOf([&] { player.Open(); }), c.code);
+    try {
+      player.Open();
+      ADD_FAILURE() << "Open succeeded";
+    } catch (const platform::PlayerError& e) {
+      EXPECT_EQ(e.Code(), c.code);
+      // The file that failed is named, not the one the desktop's settings name.
+      EXPECT_EQ(e.Message(), media::ErrorText(c.code) + "\r\n" + c.soundFont);
+    }
     EXPECT_EQ(player.ErrorMessage(), media::ErrorText(c.code));
     EXPECT_EQ(player.GetMode(), media::Mode::NotReady);
     EXPECT_EQ(PlayerErrorOf([&] { player.Play(); }), media::kNotOpen);
@@ -344,6 +351,48 @@ TEST_F(PlayerTest, PositionLengthAndSeekWhilePlaying) {
   player->Close();
   EXPECT_EQ(player->Position(), 0.0);
   EXPECT_EQ(player->Length(), 0.0);
+}
+
+// Eight half-second notes: Pause holds the melody inside the third note, the position stands
+// still while it is held, and Play goes on from the same place: the next note is the fourth.
+// Stop and Close after a pause leave no pause behind.
+TEST_F(PlayerTest, PauseHoldsThePlaceAndPlayGoesOnFromIt) {
+  std::vector<Note> notes;
+  for (int key = 60; key < 68; ++key) notes.push_back({key, 480});
+  auto player = MakePlayer();
+  player->SetFileName(WriteMelody(notes));
+  player->Open();
+  player->Pause();  // nothing plays: nothing to hold
+  EXPECT_EQ(player->GetMode(), media::Mode::Stopped);
+  player->Play();
+  ASSERT_EQ(NextNoteOnKey(*player, 2), 62);  // the third note-on
+  player->Pause();
+  EXPECT_EQ(player->GetMode(), media::Mode::Paused);
+  const double held = player->Position();
+  const std::uint64_t count = player->LastNoteOn().count;
+  std::this_thread::sleep_for(300ms);  // what would be more than half a note
+  EXPECT_EQ(player->Position(), held);
+  EXPECT_EQ(player->LastNoteOn().count, count);
+  EXPECT_EQ(player->ActiveVoiceCount(), 0) << "nothing sounds while held";
+  EXPECT_GE(held, 1.0);
+  EXPECT_LT(held, 1.5);
+
+  player->Play();
+  EXPECT_EQ(player->GetMode(), media::Mode::Playing);
+  EXPECT_GE(player->Position(), held) << "on from the held place, not from the start";
+  EXPECT_LT(player->Position(), held + 0.25);
+  EXPECT_EQ(NextNoteOnKey(*player, count), 63);
+  EXPECT_EQ(end.Count(), 0);
+
+  player->Pause();
+  player->Stop();
+  EXPECT_EQ(player->GetMode(), media::Mode::Stopped);
+  player->Pause();
+  player->Play();
+  player->Pause();
+  player->Close();
+  EXPECT_EQ(player->GetMode(), media::Mode::NotReady);
+  EXPECT_EQ(PlayerErrorOf([&] { player->Pause(); }), media::kNotOpen);
 }
 
 // Notes that follow each other without a break: across a seek the sound breaks for no longer

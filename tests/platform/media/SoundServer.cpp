@@ -53,7 +53,11 @@ SoundServer::SoundServer(const std::string& folder, int rate) {
   }
 }
 
+void SoundServer::Freeze() { kill(pid_, SIGSTOP); }
+void SoundServer::Thaw() { kill(pid_, SIGCONT); }
+
 SoundServer::~SoundServer() {
+  Thaw();
   kill(pid_, SIGTERM);
   waitpid(pid_, nullptr, 0);
   if (hadServer_)

@@ -17,6 +17,11 @@ class SoundServer {
   SoundServer(const SoundServer&) = delete;
   SoundServer& operator=(const SoundServer&) = delete;
 
+  // Holds the server still (SIGSTOP): its clients then wait for it, as for a busy server.
+  void Freeze();
+  // Lets it run on (SIGCONT).
+  void Thaw();
+
  private:
   pid_t pid_ = -1;
   std::string oldServer_;
