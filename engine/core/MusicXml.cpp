@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/core/Captions.h"
 #include "engine/core/MenuTable.h"
 #include "engine/core/MidiFile.h"
 #include "engine/core/MusicXmlNotation.h"
@@ -38,16 +39,6 @@ std::string Escaped(std::string_view s) {
     }
   }
   return out;
-}
-
-// A menu caption without its number and blanks: "3. 民謡 (陰)" gives "民謡(陰)".
-std::string Label(std::string_view caption) {
-  const std::size_t blank = caption.find(' ');
-  if (blank != std::string_view::npos) caption.remove_prefix(blank + 1);
-  std::string label;
-  for (const char c : caption)
-    if (c != ' ') label += c;
-  return label;
 }
 
 // Names of a written value in display units.
@@ -192,22 +183,12 @@ void WriteCredit(std::string& out, std::string_view type, const std::string& wor
 
 std::string ScoreTitle(const text::String& currentFile) {
   const std::size_t sep = text::FindLastSeparator(currentFile, "/");
-  const std::string name = text::ToUtf8(sep == text::String::npos ? currentFile : currentFile.substr(sep + 1));
-  std::string title;
-  for (const char c : name) {
-    switch (c) {
-      case '\n': title += "↓"; break;
-      case '\r': title += "←"; break;
-      case '\t': title += "→"; break;
-      default: title += c;
-    }
-  }
-  return title;
+  return text::ToUtf8(OnOneLine(sep == text::String::npos ? currentFile : currentFile.substr(sep + 1)));
 }
 
 std::string ChoiceLine(const Melody& melody, ReadMethod method) {
   auto entry = [](const auto& menu, std::int32_t index) {
-    return Label(menu.entries.at(static_cast<std::size_t>(index)).caption);
+    return MenuLabel(menu.entries.at(static_cast<std::size_t>(index)).caption);
   };
   return entry(MethodMenu, static_cast<std::int32_t>(method)) + " " + entry(ScaleMenu, melody.Scale) + " " +
          entry(RhythmMenu, melody.Rhythm) + " " + entry(ToneMenu, melody.Tone);
@@ -263,7 +244,7 @@ std::string BuildMusicXml(const NoteList& notes, const text::String& currentFile
   for (std::size_t p = 0; p < parts.size(); ++p) {
     const std::string id = "P" + std::to_string(p + 1);
     const Instrument instrument = InstrumentOf(parts[p]->program);
-    out += "<score-part id=\"" + id + "\"><part-name>" + Label(instrument.menuName) + "</part-name>";
+    out += "<score-part id=\"" + id + "\"><part-name>" + MenuLabel(instrument.menuName) + "</part-name>";
     out += "<score-instrument id=\"" + id + "-I1\"><instrument-name>" + std::string(instrument.midiName) +
            "</instrument-name><instrument-sound>" + std::string(instrument.sound) +
            "</instrument-sound></score-instrument>";

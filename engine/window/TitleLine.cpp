@@ -1,6 +1,6 @@
 // The title line, which names the current file and whether it plays, and the choice line,
 // which names what the playing melody was made with.
-#include "common/BytetuneCmnText.h"
+#include "engine/core/Captions.h"
 #include "shell/Bytetune_01.h"
 
 namespace {
@@ -12,21 +12,6 @@ void AppendDefaultLabel(const TfmBytetune_01& form, ui::MenuItem* const* items, 
     if (items[i]->Default()) line += " " + form.MenuLabel(items[i]->Caption());
 }
 
-// The title shows a name on one line: a line feed, carriage return or tab in it is shown as a
-// mark of its own.
-text::String OnOneLine(std::string_view s) {
-  text::String line;
-  for (const char c : s) {
-    switch (c) {
-      case '\n': line += "↓"_sj; break;
-      case '\r': line += "←"_sj; break;
-      case '\t': line += "→"_sj; break;
-      default: line += c;
-    }
-  }
-  return line;
-}
-
 }  // namespace
 
 void TfmBytetune_01::ShowTitle(const text::String& path, bool playing) {
@@ -35,7 +20,7 @@ void TfmBytetune_01::ShowTitle(const text::String& path, bool playing) {
     // Name and folder part at the last "/", which is never a byte of a double-byte character.
     const std::size_t sep = text::FindLastSeparator(path, "/");
     const std::size_t nameStart = sep == text::String::npos ? 0 : sep + 1;
-    title += OnOneLine(path.substr(nameStart)) + " --- " + OnOneLine(path.substr(0, nameStart));
+    title += engine::OnOneLine(path.substr(nameStart)) + " --- " + engine::OnOneLine(path.substr(0, nameStart));
   }
   edtTitle->SetText(title);
   edtTitle->SetFontColor(playing ? ui::colors::Lime : ui::colors::White);
@@ -52,10 +37,4 @@ void TfmBytetune_01::ShowTitle(const text::String& path, bool playing) {
   pnlBase->Repaint();
 }
 
-text::String TfmBytetune_01::MenuLabel(const text::String& caption) const {
-  // "3. 民謡 (陰)" gives "民謡(陰)": the number goes, then every blank.
-  const std::size_t blank = caption.find(' ');
-  const std::string_view rest =
-      blank == text::String::npos ? std::string_view(caption) : std::string_view(caption).substr(blank + 1);
-  return text::Trim(BytetuneCmn::StripChar(rest, " "));
-}
+text::String TfmBytetune_01::MenuLabel(const text::String& caption) const { return engine::MenuLabel(caption); }
