@@ -10,17 +10,7 @@
 set -euo pipefail
 source "$(dirname "$0")/../support/script-guard.sh"
 guard_deadline 240
-source_dir=$1 build=$2
-work=$(mktemp -d)
-manifest=$build/install_manifest.txt
-saved_manifest=""
-if [ -e "$manifest" ]; then saved_manifest=$work/saved_manifest.txt; cp "$manifest" "$saved_manifest"; fi
-cleanup() {
-  if [ -n "$saved_manifest" ]; then cp "$saved_manifest" "$manifest"; else rm -f "$manifest"; fi
-  rm -rf "$work"
-}
-guard_on_exit cleanup
-fail() { echo "FAILED: $*" >&2; exit 1; }
+source "$(dirname "$0")/install-scratch.sh"
 
 # A desktop of its own: no session, no desktop environment, no configured defaults, and only
 # the shared MIME database of the system (its type tree), not the system's programs.

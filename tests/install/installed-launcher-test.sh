@@ -8,18 +8,7 @@
 set -euo pipefail
 source "$(dirname "$0")/../support/script-guard.sh"
 guard_deadline 240
-source_dir=$1 build=$2
-work=$(mktemp -d)
-manifest=$build/install_manifest.txt
-saved_manifest=""
-if [ -e "$manifest" ]; then saved_manifest=$work/saved_manifest.txt; cp "$manifest" "$saved_manifest"; fi
-cleanup() {
-  # The build folder's own manifest (from the developer's own install) is put back.
-  if [ -n "$saved_manifest" ]; then cp "$saved_manifest" "$manifest"; else rm -f "$manifest"; fi
-  rm -rf "$work"
-}
-guard_on_exit cleanup
-fail() { echo "FAILED: $*" >&2; exit 1; }
+source "$(dirname "$0")/install-scratch.sh"
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
