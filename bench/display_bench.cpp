@@ -80,19 +80,10 @@ BenchFiles& Files() {
   return files;
 }
 
-TfmBytetune_01& Window() {
-  if (!fmBytetune_01) {
-    GV = TYPE_GV{};
-    ui::Application::CreateForm(fmBytetune_01);
-    fmBytetune_01->Show();
-    ui::Application::ProcessMessages();
-  }
-  return *fmBytetune_01;
-}
 
 // Shows the file and measures until LoadFile, which paints the window before it returns, is done.
 void ShowFile(benchmark::State& state, const std::string& name) {
-  TfmBytetune_01& w = Window();
+  TfmBytetune_01& w = benchsupport::MainWindow();
   const text::String path = text::FromUtf8(Files().Path(name));
   for (auto _ : state) {
     const auto start = Clock::now();
@@ -107,7 +98,7 @@ void BM_Text100MBShown(benchmark::State& state) { ShowFile(state, "large.txt"); 
 
 // Until every row is known (the scroll bar covers the whole file), with the memory it keeps.
 void BM_Text100MBFullyRead(benchmark::State& state) {
-  TfmBytetune_01& w = Window();
+  TfmBytetune_01& w = benchsupport::MainWindow();
   const text::String path = text::FromUtf8(Files().Path("large.txt"));
   double extra = 0;
   for (auto _ : state) {
@@ -127,7 +118,7 @@ void BM_Text100MBFullyRead(benchmark::State& state) {
 // at its own size (4 bytes a pixel), taken once the worker that decodes the picture at its own
 // size (for the natural-size mode) has finished too.
 void ShowPhoto(benchmark::State& state, const std::string& name) {
-  TfmBytetune_01& w = Window();
+  TfmBytetune_01& w = benchsupport::MainWindow();
   const text::String path = text::FromUtf8(Files().Path(name));
   double peak = 0, imageBytes = 1;
   for (auto _ : state) {
@@ -180,7 +171,7 @@ void BM_DumpOf4GBSparseFile(benchmark::State& state) { ShowFile(state, "huge.bin
 // text with Ctrl+End and to the end of its last line with End, painted again. Counters: the
 // time until shown, and the process's peak memory while it ran, in MB.
 void ShowAndScrollToTheEnd(benchmark::State& state, const std::string& name) {
-  TfmBytetune_01& w = Window();
+  TfmBytetune_01& w = benchsupport::MainWindow();
   const text::String path = text::FromUtf8(Files().Path(name));
   double shown = 0, peak = 0;
   for (auto _ : state) {

@@ -93,13 +93,7 @@ double ThreadSeconds() {
 // the window's thread in that span.
 void DropToMelody(benchmark::State& state, const Bytes& bytes, const std::string& name) {
   const std::string path = Folder().Write(name, std::string(bytes.begin(), bytes.end()));
-  if (!fmBytetune_01) {
-    GV = TYPE_GV{};
-    ui::Application::CreateForm(fmBytetune_01);
-    fmBytetune_01->Show();
-    ui::Application::ProcessMessages();
-  }
-  TfmBytetune_01& w = *fmBytetune_01;
+  TfmBytetune_01& w = benchsupport::MainWindow();
   double cpu = 0;
   for (auto _ : state) {
     const auto start = benchsupport::Clock::now();

@@ -50,18 +50,9 @@ LargeText& Text() {
   return text;
 }
 
-TfmBytetune_01& Window() {
-  if (!fmBytetune_01) {
-    GV = TYPE_GV{};
-    ui::Application::CreateForm(fmBytetune_01);
-    fmBytetune_01->Show();
-    ui::Application::ProcessMessages();
-  }
-  return *fmBytetune_01;
-}
 
 void BM_Text1GBCtrlEnd(benchmark::State& state) {
-  TfmBytetune_01& w = Window();
+  TfmBytetune_01& w = benchsupport::MainWindow();
   const text::String path = text::FromUtf8(Text().Path());
   ui::TextView& view = *Seam(w).RichEdit1;
   for (auto _ : state) {
