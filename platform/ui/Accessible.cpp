@@ -36,6 +36,7 @@ class ReadOnlyText : public QAccessibleWidget, public QAccessibleTextInterface {
   void setSelection(int, int, int) override {}
   int cursorPosition() const override { return 0; }
   void setCursorPosition(int) override {}
+  using QAccessibleWidget::text;  // the name and description, beside the text interface's text
   QString text(int start, int end) const override { return All().mid(start, end - start); }
   int characterCount() const override { return static_cast<int>(All().size()); }
   QRect characterRect(int) const override { return {}; }
