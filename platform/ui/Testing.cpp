@@ -99,7 +99,7 @@ void Wait(int ms) {
   }
 }
 
-bool WaitUntilShown(Form& form) {
+bool WaitUntilShown(const Form& form) {
   QWidget* window = form.Native();
   const QMargins frame = detail::RequestFrameExtents(window);
   const auto shown = [&] {

@@ -85,7 +85,7 @@ void Wait(int ms);
 // Handles the application's events until the screen shows `form` as it is now: its window
 // mapped and exposed, framed where a window manager frames windows, every control painted, and
 // the display server caught up with the painting. False when that has not come within a minute.
-bool WaitUntilShown(Form& form);
+bool WaitUntilShown(const Form& form);
 
 // Where a point of a control (client coordinates) lies on the screen.
 struct ScreenPoint {

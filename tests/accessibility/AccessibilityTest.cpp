@@ -106,7 +106,7 @@ class AccessibilityTest : public testsupport::MainWindowFixture {
 
 TEST_F(AccessibilityTest, TheControlsAreNamedAndTheCheckedEntriesAnnounced) {
   TfmBytetune_01& w = Start();
-  ui::testing::Wait(300);
+  ASSERT_TRUE(ui::testing::WaitUntilShown(w));
   const std::string picture = folder.Write("picture.bmp", displaytest::Bmp(40, 30, 0x3060C0));
   GV.SetCurrentFile(text::FromUtf8(picture));
   w.LoadFile(GV.CurrentFile());

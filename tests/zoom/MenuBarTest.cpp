@@ -8,6 +8,7 @@
 
 #include "platform/ui/Screen.h"
 #include "platform/ui/Testing.h"
+#include "tests/support/ProcessUntil.h"
 #include "tests/zoom/ZoomFixture.h"
 
 namespace {
@@ -108,7 +109,7 @@ TEST_F(MenuBarTest, KeysReachEveryMenuAcrossTheLines) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.keys);
     ui::testing::PressKey(w, s.keys);
-    ui::testing::Wait(30);
+    testsupport::ProcessUntil([&] { return ui::testing::OpenMenu(w) == s.open; });
     EXPECT_EQ(ui::testing::OpenMenu(w), s.open);
   }
   ui::testing::PressKey(w, "Escape");
@@ -123,7 +124,7 @@ TEST_F(MenuBarTest, WithAMenuOpenPointingAtAnEntryOfTheOtherLineOpensThatMenu) {
   for (ui::MenuItem* entry : {Seam(w).mnHelp, Seam(w).mnOnkai, Seam(w).mnHelp}) {
     SCOPED_TRACE(entry->Name());
     ui::testing::PointAt(w, *entry);
-    ui::testing::Wait(30);
+    testsupport::ProcessUntil([&] { return ui::testing::OpenMenu(w) == entry; });
     EXPECT_EQ(ui::testing::OpenMenu(w), entry);
   }
   ui::testing::PressKey(w, "Escape");

@@ -12,6 +12,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Testing.h"
 #include "tests/display/TestFiles.h"
+#include "tests/support/ProcessUntil.h"
 #include "tests/zoom/ZoomFixture.h"
 
 namespace {
@@ -22,11 +23,11 @@ TEST_F(ScaleX11Test, TheFirstStartFitsOnTheScreenWithThePictureFitted) {
   ASSERT_EQ(ui::Screen::Width(), 960);
   ASSERT_EQ(ui::Screen::Height(), 540);
   TfmBytetune_01& w = StartLikeProgram();  // no settings file: the first start's layout
-  ui::testing::Wait(300);
+  ASSERT_TRUE(ui::testing::WaitUntilShown(w));
   const std::string path = File("picture.bmp");
   std::ofstream(path, std::ios::binary) << displaytest::Bmp(300, 200, 0x3060C0);
   w.LoadFile(text::FromUtf8(path));
-  ui::testing::Wait(300);
+  ASSERT_TRUE(ui::testing::WaitUntilShown(w));
   ASSERT_TRUE(Seam(w).ImageShown);
 
   EXPECT_GE(w.Left(), 0);
@@ -36,7 +37,7 @@ TEST_F(ScaleX11Test, TheFirstStartFitsOnTheScreenWithThePictureFitted) {
   EXPECT_EQ(w.ClientWidth(), 356) << "size mode 1";
   EXPECT_EQ(w.Height(), 360);
   if (const char* dir = std::getenv("BYTETUNE_ZOOM_SHOTS")) {
-    ui::testing::Wait(200);
+    ASSERT_TRUE(ui::testing::WaitUntilShown(w));
     const picture::Picture screen = capture::GrabScreen({0, 0, 1920, 1080});
     picture::SaveBmp(screen, text::FromUtf8(std::string(dir) + "/scale2-first-start.bmp"));
   }
@@ -46,8 +47,9 @@ TEST_F(ScaleX11Test, TheFirstStartFitsOnTheScreenWithThePictureFitted) {
   const int width = w.Width(), height = w.Height();
   for (int i = 0; i < 4; ++i) {
     Seam(w).Btn_Resize->Click();
-    ui::testing::Wait(100);
+    ASSERT_TRUE(ui::testing::WaitUntilShown(w));
   }
+  testsupport::ProcessUntil([&] { return w.Width() == width && w.Height() == height; });
   EXPECT_EQ(w.Width(), width);
   EXPECT_EQ(w.Height(), height);
   EXPECT_EQ(Seam(w).Image1->Bounds(), picture);

@@ -33,7 +33,7 @@ void Shot(const Framed& framed, const ui::Form& form, const std::string& name) {
   const char* dir = std::getenv("BYTETUNE_ZOOM_SHOTS");
   if (!dir) return;
   testsupport::ProcessUntil([&] { return framed(form); }, std::chrono::minutes(1));
-  ui::testing::Wait(500);  // only for the picture: the window paints after it is framed
+  ui::testing::WaitUntilShown(form);
   const picture::Picture screen = capture::GrabScreen({0, 0, 1280, 1024});
   picture::SaveBmp(screen, text::FromUtf8(std::string(dir) + "/" + name + ".bmp"));
 }

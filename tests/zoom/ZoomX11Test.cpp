@@ -19,13 +19,9 @@
 
 namespace {
 
-// Handles events until `done` holds or two seconds have passed: the window manager answers
-// moves and resizes some time after they were asked for.
-bool WaitFor(const std::function<bool()>& done) {
-  return testsupport::ProcessUntil(done, std::chrono::seconds(2));
-}
-
-void Settle() { ui::testing::Wait(300); }
+// Handles events until `done` holds: the window manager answers moves and resizes some time
+// after they were asked for.
+bool WaitFor(const std::function<bool()>& done) { return testsupport::ProcessUntil(done); }
 
 class ZoomX11Test : public zoomtest::ZoomFixture {
  protected:
@@ -47,14 +43,14 @@ class ZoomX11Test : public zoomtest::ZoomFixture {
 
   void Click(TfmBytetune_01& w) {
     Seam(w).Btn_Resize->Click();
-    Settle();
+    ASSERT_TRUE(ui::testing::WaitUntilShown(w));
   }
 
   // Saves what the screen shows as <BYTETUNE_ZOOM_SHOTS>/<name>.bmp, when that folder is named.
   static void Shot(const std::string& name) {
     const char* dir = std::getenv("BYTETUNE_ZOOM_SHOTS");
     if (!dir) return;
-    Settle();
+    ASSERT_TRUE(ui::testing::WaitUntilShown(*fmBytetune_01));
     const picture::Picture screen = capture::GrabScreen({0, 0, ui::Screen::Width(), ui::Screen::Height()});
     picture::SaveBmp(screen, text::FromUtf8(std::string(dir) + "/" + name + ".bmp"));
   }
