@@ -8,6 +8,7 @@
 
 #include "platform/error/Error.h"
 #include "platform/media/Failure.h"
+#include "platform/media/Loudness.h"
 #include "platform/media/MidiFile.h"
 #include "platform/media/Output.h"
 #include "platform/media/Sequencer.h"
@@ -112,6 +113,7 @@ void Player::Open() {
     // A fresh output for each melody, so that a sound server that has gone away since the last
     // one is noticed here; the old one is stopped before the melody is replaced.
     p.output.reset();
+    p.synth->SetGain(detail::MelodyGain(midi));
     p.sequencer->Load(std::move(midi));
     try {
       p.output = p.NewOutput();
