@@ -56,15 +56,15 @@ void WriteDump(const Job& job, const std::string& dumpPath) {
 
 // Renders the melody at `midiPath` into `wavPath`, through a new file beside it that replaces
 // it only once the sound is complete; "-" writes to standard output.
-void WriteWav(const std::string& midiPath, const std::string& wavPath) {
+void WriteWav(const std::string& midiPath, const std::string& wavPath, const std::string& soundFont) {
   if (wavPath == StandardStream) {
-    Checked("cannot render ", wavPath, [&] { return media::RenderToWav(midiPath, wavPath); });
+    Checked("cannot render ", wavPath, [&] { return media::RenderToWav(midiPath, wavPath, soundFont); });
     return;
   }
   Checked("cannot write ", wavPath, [&] {
     files::PendingFile wav(wavPath);
     try {
-      media::RenderToWav(midiPath, wav.TempPath());
+      media::RenderToWav(midiPath, wav.TempPath(), soundFont);
     } catch (const platform::PlayerError& e) {
       // A renderer that finds no output in its file could not write it (a full disk).
       if (e.Code() != media::kNoAudioOutput) throw RenderFailure{"cannot render " + wavPath + ": " + Reason(e)};
@@ -147,7 +147,7 @@ Outcome RunJob(const RenderOptions& options, const Job& job, engine::NoteList& n
     } else {
       Checked("cannot write ", job.output, [&] { engine::WriteMidiFile(job.output, job.trackName, notes, m); });
     }
-    if (options.Wav) WriteWav(midiPath, *options.Wav);
+    if (options.Wav) WriteWav(midiPath, *options.Wav, options.SoundFont);
     if (options.Dump) WriteDump(job, *options.Dump);
     if (options.Info) outcome.out = Info(job.file, m, notes);
     outcome.ok = true;

@@ -22,6 +22,8 @@ const char* const UsageText =
     "  --wav PATH             also render the melody into a WAV file (44.1 kHz, 16-bit stereo), with\n"
     "                         the program's synthesizer and SoundFont, its fading end included;\n"
     "                         \"-\" is standard output\n"
+    "  --soundfont PATH       the SoundFont (.sf2 or .sf3) that --wav renders with, instead of the\n"
+    "                         program's own (TimGM6mb)\n"
     "  -f, --force            write a MIDI or WAV file to standard output even when it is a terminal\n"
     "  -j, --jobs N           convert up to N FILEs at once (default: one per processor core);\n"
     "                         the melodies and messages are those of one FILE after another\n"
@@ -115,6 +117,9 @@ RenderOptions ParseOptions(const std::vector<std::string>& args) {
       o.Dump = value();
     } else if (arg == "--wav") {
       o.Wav = value();
+    } else if (arg == "--soundfont") {
+      o.SoundFont = value();
+      if (o.SoundFont.empty()) throw UsageError(arg + " needs a file");
     } else {
       throw UsageError("unknown option " + arg);
     }
@@ -126,6 +131,7 @@ RenderOptions ParseOptions(const std::vector<std::string>& args) {
   if (o.Files.size() > 1 && o.Output) throw UsageError("-o is for one FILE only");
   if (o.Files.size() > 1 && o.Dump) throw UsageError("--dump is for one FILE only");
   if (o.Files.size() > 1 && o.Wav) throw UsageError("--wav is for one FILE only");
+  if (!o.SoundFont.empty() && !o.Wav) throw UsageError("--soundfont goes with --wav");
   if (o.Output && o.OutputDir) throw UsageError("-o and -d cannot go together");
   const bool midiOut = o.Output == StandardStream, wavOut = o.Wav == StandardStream;
   if (midiOut && wavOut) throw UsageError("-o - and --wav - cannot both write to standard output");
