@@ -119,6 +119,7 @@ struct MainWindowState {
 
   // Created after every designed component: saving the melody.
   ui::MenuItem* mnSaveMelody;  // File menu, above mnExit1
+  ui::MenuItem* mnSoundFont = nullptr;  // File menu, above mnExit1: the SoundFont of the sound
   ui::SaveDialog* SaveDialog1;
   ui::BackgroundTask* SaveTask1;  // a WAV file being rendered
   std::vector<std::uint8_t> MelodyBytes;  // "Bytetune.mid" as the last conversion wrote it
@@ -128,6 +129,7 @@ struct MainWindowState {
   std::string MidiPath;      // "Bytetune.mid"
   std::string SettingsPath;  // "Bytetune.dat"
   std::string CapturePath;   // "Bytetune.bmp"
+  std::string OwnSettingsPath;  // the own settings file (shell::kOwnSettingsFile)
 
   bool FirstShow = false;   // true from FormCreate until the first FormShow has done its work
   bool FitImage = false;    // the image layout may scale the picture to the window
@@ -234,6 +236,12 @@ class TfmBytetune_01 : public ui::Form, private MainWindowState {
   void btnPlayClick(ui::Component* Sender);
   void btnStopClick(ui::Component* Sender);
   void mnSaveMelodyClick(ui::Component* Sender);
+
+  // --- The SoundFont of playback and of saved WAV files (shell/SoundFontChoice.cpp) ---
+  void CreateSoundFontEntry();
+  // Gives the player the SoundFont that the own settings file names, before its first load.
+  void LoadOwnSoundFont();
+  void mnSoundFontClick(ui::Component* Sender);
 
   // --- The performance window (perform/) ---
  public:

@@ -88,6 +88,20 @@ struct Player::Impl {
 Player::Player(PlayerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 Player::~Player() = default;
 
+void Player::SetSoundFont(const std::string& path) {
+  Impl& p = *impl_;
+  if (path == p.options.soundFont) return;
+  p.Release();
+  p.output.reset();
+  p.sequencer.reset();
+  p.synth.reset();
+  if (p.preparing.valid()) p.preparing.wait();
+  p.preparing = {};
+  p.options.soundFont = path;
+}
+
+const std::string& Player::SoundFont() const { return impl_->options.soundFont; }
+
 void Player::SetFileName(const text::String& path) { impl_->fileName = path; }
 const text::String& Player::FileName() const { return impl_->fileName; }
 void Player::SetNotify(bool notify) { impl_->notify = notify; }

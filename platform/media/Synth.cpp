@@ -21,11 +21,6 @@ int LoadSoundFont(fluid_synth_t* synth, const std::string& path) {
   return id;
 }
 
-// The program's own SoundFont, named by its path rather than through the synthesizer's
-// default setting: that setting follows the desktop's alternatives, which another program
-// (a notation editor, say) may point at a SoundFont of its own, changing every melody's sound.
-constexpr const char* kProgramSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-
 }  // namespace
 
 Synth::Synth(const std::string& soundFont) {
