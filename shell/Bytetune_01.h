@@ -119,7 +119,7 @@ struct MainWindowState {
 
   // Created after every designed component: saving the melody.
   ui::MenuItem* mnSaveMelody;  // File menu, above mnExit1
-  ui::MenuItem* mnSoundFont = nullptr;  // File menu, above mnExit1: the SoundFont of the sound
+  ui::MenuItem* mnSoundFont = nullptr;  // File menu, above mnSaveMelody: the SoundFont of the sound
   ui::SaveDialog* SaveDialog1;
   ui::BackgroundTask* SaveTask1;  // a WAV file being rendered
   std::vector<std::uint8_t> MelodyBytes;  // "Bytetune.mid" as the last conversion wrote it

@@ -15,7 +15,7 @@ const text::String& SoundFontFilter() {
 }  // namespace
 
 void TfmBytetune_01::CreateSoundFontEntry() {
-  mnSoundFont = Make<ui::MenuItem>("mnSoundFont", *mnFile1, *mnExit1);
+  mnSoundFont = Make<ui::MenuItem>("mnSoundFont", *mnFile1, *mnSaveMelody);
   mnSoundFont->SetCaption("SoundFont を選択(&F)..."_sj);
   mnSoundFont->OnClick = [this](ui::Component* s) { mnSoundFontClick(s); };
 }

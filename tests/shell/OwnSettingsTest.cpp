@@ -55,7 +55,7 @@ TEST_F(SoundFontChoiceTest, TheChosenSoundFontIsKeptForPlaybackAndTheNextStart) 
   MainWindowState& w = Seam(window);
   EXPECT_EQ(w.MediaPlayer1->Player().SoundFont(), "");
   ASSERT_NE(w.mnSoundFont, nullptr);
-  EXPECT_EQ(w.mnFile1->Item(w.mnFile1->Count() - 1), w.mnExit1) << "終了 stays last";
+  EXPECT_EQ(w.mnFile1->IndexOf(w.mnSoundFont) + 2, w.mnFile1->IndexOf(w.mnExit1)) << "above the entry that saves";
 
   w.OpenDialog1->SetFilterIndex(3);
   std::vector<ui::testing::OpenDialogCall> calls;
