@@ -155,9 +155,14 @@ int main(int argc, char** argv) {
   }
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   benchmark::Initialize(&argc, argv);
-  TheBench();
-  setenv("XDG_RUNTIME_DIR", TheBench().folder.Path().c_str(), 0);
-  benchmark::RunSpecifiedBenchmarks();
+  // Caught, so that the sound server and the program started so far are ended on the way out.
+  try {
+    setenv("XDG_RUNTIME_DIR", TheBench().folder.Path().c_str(), 0);
+    benchmark::RunSpecifiedBenchmarks();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_firstplay: %s\n", e.what());
+    return 1;
+  }
   benchmark::Shutdown();
   return 0;
 }
