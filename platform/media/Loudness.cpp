@@ -28,7 +28,7 @@ constexpr int kFirstKey = 48;
 constexpr int kLastKey = 103;
 using LoudnessTable = std::array<ToneLoudness, kLastKey - kFirstKey + 1>;
 
-constexpr int kHarpProgram = 46;
+// Program 46.
 constexpr LoudnessTable kHarp = {{
     {0.2543, 0.979, 0.749, 0.303},  // 48
     {0.2115, 1.208, 0.712, 0.295},  // 49
@@ -157,6 +157,9 @@ constexpr double kRingingShare = 0.7;
 constexpr double kMaxGain = 10.0;
 // Notes that started longer ago than this have faded below a few hundredths of their peak.
 constexpr double kRingingSeconds = 1.5;
+// The synthesizer's voices (its default polyphony): no more notes than these ring at once, which
+// also bounds the work for a file of many notes struck together.
+constexpr std::size_t kPolyphony = 256;
 
 // The table's row of `key` on `program`; programs other than the koto's sound as the harp.
 const ToneLoudness& Tone(int program, int key) {
@@ -249,7 +252,7 @@ double MelodyGain(std::string_view midi) {
   std::size_t first = 0;  // the first note that may still ring
   for (std::size_t j = 0; j < notes.size(); ++j) {
     const Note& note = notes[j];
-    while (notes[first].start < note.start - kRingingSeconds) ++first;
+    while (notes[first].start < note.start - kRingingSeconds || j - first > kPolyphony) ++first;
     double level = note.amplitude;
     for (std::size_t i = first; i < j; ++i)
       level += kRingingShare * notes[i].amplitude * RingingLevel(notes[i], note.start);
