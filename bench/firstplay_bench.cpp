@@ -4,7 +4,10 @@
 // is recorded), presses Ctrl+P through the X server's test extension as soon as the main
 // window is mapped, and times the key to the first audible sample. The same with the key
 // pressed 1.5 s after the map, when the synthesizer has long loaded, is the peer; both against
-// one audio period. The program starts on the settings of an earlier run whose current file is
+// one audio period. Also both after a melody that the program, started on a file, plays by
+// itself: PLAY then stops it and makes the melody again. The recording's blocks are 1 ms: a
+// recorder that takes the server's default block (parec without --latency-msec) receives the
+// sound up to about 2 s late, which is its own delay, not the program's. The program starts on the settings of an earlier run whose current file is
 // 100 kB of random bytes, so that PLAY has a melody to make. Run it on a private X server:
 //   tests/support/run-under-xvfb.sh build/bench/bench_firstplay
 
@@ -109,14 +112,19 @@ double Median(std::vector<double> values) {
 }
 
 // One start: the seconds from Ctrl+P, pressed `wait` seconds after the map, to the first sound.
-double KeyToFirstSound(Bench& b, double wait) {
+// With `file` the program is started on the input file, which it plays after its first paint,
+// and Ctrl+P is pressed once that melody sounds: the time runs to the new melody's first sound
+// after the silence of the stop.
+double KeyToFirstSound(Bench& b, double wait, bool file) {
   b.monitor.WaitSilence(0.3);
-  const pid_t pid = Spawn({b.folder.Program()});
+  if (file) b.monitor.Arm();
+  const pid_t pid = file ? Spawn({b.folder.Program(), b.folder.Input()}) : Spawn({b.folder.Program()});
   double seconds = -1;
   try {
     if (!b.watch.WaitMapped(pid, 10)) throw std::runtime_error("the program mapped no window");
+    if (file) b.monitor.WaitHeard(10);
     std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-    b.monitor.Arm();
+    b.monitor.Arm(file);
     const auto key = Clock::now();
     b.keys.Press("p", true);
     seconds = std::chrono::duration<double>(b.monitor.WaitHeard(10) - key).count();
@@ -130,13 +138,14 @@ double KeyToFirstSound(Bench& b, double wait) {
   return seconds;
 }
 
-// Arg: milliseconds from the map to the key.
+// Args: milliseconds from the map (or from the first sound of the melody that the program
+// plays by itself) to the key; 1 when the program is started on the input file.
 void BM_CtrlPToFirstSound(benchmark::State& state) {
   Bench& b = TheBench();
   const double wait = static_cast<double>(state.range(0)) / 1000;
   std::vector<double> seconds;
   for (auto _ : state) {
-    const double s = KeyToFirstSound(b, wait);
+    const double s = KeyToFirstSound(b, wait, state.range(1) != 0);
     state.SetIterationTime(s);
     seconds.push_back(s);
   }
@@ -144,7 +153,7 @@ void BM_CtrlPToFirstSound(benchmark::State& state) {
   state.counters["periods"] = Median(seconds) / kPeriodSeconds;
 }
 
-BENCHMARK(BM_CtrlPToFirstSound)->Arg(0)->Arg(1500)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_CtrlPToFirstSound)->Args({0, 0})->Args({1500, 0})->Args({0, 1})->Args({1500, 1})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 }  // namespace
 

@@ -29,9 +29,10 @@ SinkMonitor::~SinkMonitor() {
   pa_simple_free(stream_);
 }
 
-void SinkMonitor::Arm() {
+void SinkMonitor::Arm(bool afterSilence) {
   std::lock_guard lock(mutex_);
   heard_.reset();
+  awaitingSilence_ = afterSilence;
 }
 
 Clock::time_point SinkMonitor::WaitHeard(double timeout) {
@@ -60,10 +61,13 @@ void SinkMonitor::Run() {
     const auto now = Clock::now();
     bool audible = false;
     for (float v : block) audible = audible || std::fabs(v) > kAudible;
-    if (!audible) continue;
-    lastSound_ = now;
     std::lock_guard lock(mutex_);
-    if (!heard_) heard_ = now;
+    if (!audible) {
+      awaitingSilence_ = false;
+      continue;
+    }
+    lastSound_ = now;
+    if (!heard_ && !awaitingSilence_) heard_ = now;
   }
 }
 

@@ -22,8 +22,9 @@ class SinkMonitor {
   SinkMonitor(const SinkMonitor&) = delete;
   SinkMonitor& operator=(const SinkMonitor&) = delete;
 
-  // Forgets what was heard; the next audible sample counts.
-  void Arm();
+  // Forgets what was heard; the next audible sample counts, or with `afterSilence` the next one
+  // that follows a silent block (for a sound that replaces one that plays now).
+  void Arm(bool afterSilence = false);
   // When the first audible sample since Arm arrived; raises std::runtime_error after `timeout`
   // seconds.
   Clock::time_point WaitHeard(double timeout = 5);
@@ -39,6 +40,7 @@ class SinkMonitor {
   std::atomic<Clock::time_point> lastSound_{Clock::time_point{}};
   std::mutex mutex_;
   std::optional<Clock::time_point> heard_;
+  bool awaitingSilence_ = false;
   std::thread thread_;
 };
 
