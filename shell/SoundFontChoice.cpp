@@ -40,8 +40,9 @@ void TfmBytetune_01::mnSoundFontClick(ui::Component* /*Sender*/) {
   if (!chosen) return;
 
   const std::string path = OpenDialog1->FileNameUtf8();
-  // The melody that plays stops: the next PLAY sounds with the new SoundFont, which starts
-  // loading now.
+  // The melody that plays stops as STOP stops it: the next PLAY sounds with the new SoundFont,
+  // which starts loading now.
+  btnStopClick(btnStop);
   player.SetSoundFont(path);
   player.Prepare();
   shell::OwnSettings settings = shell::OwnSettings::Load(OwnSettingsPath);

@@ -181,8 +181,10 @@ TEST_F(SaveMelodyTest, TheWavFileUsesTheSoundFontOfPlayback) {
   TfmBytetune_01& form = StartWithMelody();
   const std::string gone = folder.Path() + "gone.sf2";
   AnswerSaveDialog(gone);
+  ASSERT_EQ(Mode(), media::Mode::Playing);
   Seam(form).mnSoundFont->Click();
   ASSERT_EQ(Seam(form).MediaPlayer1->Player().SoundFont(), gone);
+  EXPECT_NE(Mode(), media::Mode::Playing) << "the choice stops the melody, as STOP does";
 
   const std::set<std::string> before = Names(folder.Path());
   AnswerSaveDialog(folder.Path() + "song.wav", 2);
