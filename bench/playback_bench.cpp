@@ -8,15 +8,11 @@
 // its own.
 
 #include <benchmark/benchmark.h>
-#include <pulse/simple.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
-#include <mutex>
-#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -27,6 +23,7 @@
 
 #include "bench/support/BenchFiles.h"
 #include "bench/support/Clock.h"
+#include "bench/support/SinkMonitor.h"
 #include "bench/support/WindowBench.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Testing.h"
@@ -65,82 +62,9 @@ constexpr int kRate = 44100;
 // The player's audio period: 256 frames.
 constexpr double kPeriodSeconds = 256.0 / kRate;
 
-// Records the null sink's monitor in blocks of 1 ms and notes when the first audible sample
-// arrives after Arm; the time includes the recording's own latency, so it is an upper bound.
-class Monitor {
- public:
-  Monitor() {
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, kRate, 2};
-    pa_buffer_attr attr{};
-    attr.maxlength = static_cast<uint32_t>(-1);
-    attr.fragsize = kBlockFrames * 2 * sizeof(float);
-    int error = 0;
-    stream_ = pa_simple_new(nullptr, "bench_playback", PA_STREAM_RECORD, "bench.monitor", "monitor", &spec, nullptr,
-                            &attr, &error);
-    if (!stream_) throw std::runtime_error("the sound server does not record");
-    thread_ = std::thread([this] { Run(); });
-  }
-  ~Monitor() {
-    quit_ = true;
-    thread_.join();
-    pa_simple_free(stream_);
-  }
-
-  // Forgets what was heard; the next audible sample counts.
-  void Arm() {
-    std::lock_guard lock(mutex_);
-    heard_.reset();
-  }
-  // When the first audible sample since Arm arrived; throws after `timeout` seconds.
-  Clock::time_point WaitHeard(double timeout = 5) {
-    const auto start = Clock::now();
-    for (;;) {
-      {
-        std::lock_guard lock(mutex_);
-        if (heard_) return *heard_;
-      }
-      if (SecondsSince(start) > timeout) throw std::runtime_error("nothing was heard");
-      std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
-  }
-  // Waits until the sink has been silent for `seconds`.
-  void WaitSilence(double seconds) {
-    const auto start = Clock::now();
-    while (SecondsSince(lastSound_.load()) < seconds && SecondsSince(start) < 15)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-
- private:
-  static constexpr int kBlockFrames = kRate / 1000;
-  // About -80 dBFS: the null sink is exactly silent when nothing plays.
-  static constexpr float kAudible = 1e-4f;
-
-  void Run() {
-    std::vector<float> block(kBlockFrames * 2);
-    int error = 0;
-    while (!quit_) {
-      if (pa_simple_read(stream_, block.data(), block.size() * sizeof(float), &error) < 0) return;
-      const auto now = Clock::now();
-      bool audible = false;
-      for (float v : block) audible = audible || std::fabs(v) > kAudible;
-      if (!audible) continue;
-      lastSound_ = now;
-      std::lock_guard lock(mutex_);
-      if (!heard_) heard_ = now;
-    }
-  }
-
-  pa_simple* stream_ = nullptr;
-  std::atomic<bool> quit_{false};
-  std::atomic<Clock::time_point> lastSound_{Clock::time_point{}};
-  std::mutex mutex_;
-  std::optional<Clock::time_point> heard_;
-  std::thread thread_;
-};
-
-Monitor& TheMonitor() {
+benchsupport::SinkMonitor& TheMonitor() {
   static mediatest::SoundServer server(Folder().Path(), kRate);
-  static Monitor monitor;
+  static benchsupport::SinkMonitor monitor(kRate);
   return monitor;
 }
 
@@ -162,7 +86,7 @@ void FreeWindow() {
 // Clicks PLAY and waits until the sink plays an audible sample; the seconds from the click, and
 // in `click` the seconds that the click's handler took (stop, conversion, open, play).
 double PlayToFirstSound(TfmBytetune_01& w, double& click) {
-  Monitor& monitor = TheMonitor();
+  benchsupport::SinkMonitor& monitor = TheMonitor();
   monitor.Arm();
   const auto start = Clock::now();
   Seam(w).btnPlay->Click();

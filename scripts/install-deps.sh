@@ -24,6 +24,8 @@ test=(
   clang libclang-rt-14-dev
   libjpeg-turbo-progs
   xvfb xauth openbox x11-utils xdotool
+  # the first-PLAY benchmark presses keys through the X server as a keyboard does
+  libxtst-dev
   sox
   pulseaudio pulseaudio-utils libpulse-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -19,6 +19,7 @@ TfmBytetune_01::TfmBytetune_01() : ui::Form("fmBytetune_01") {
   ConnectEvents();
   CreatePerformanceEntry();
   CreateSaveComponents();
+  CreateSoundFontEntry();
 }
 
 TfmBytetune_01::~TfmBytetune_01() {

@@ -124,6 +124,7 @@ struct MainWindowState {
 
   // Created after every designed component: saving the melody.
   ui::MenuItem* mnSaveMelody;  // File menu, above mnExit1
+  ui::MenuItem* mnSoundFont = nullptr;  // File menu, above mnSaveMelody: the SoundFont of the sound
   ui::SaveDialog* SaveDialog1;
   ui::BackgroundTask* SaveTask1;  // a WAV file being rendered
   std::vector<std::uint8_t> MelodyBytes;  // "Bytetune.mid" as the last conversion wrote it
@@ -141,8 +142,8 @@ struct MainWindowState {
   std::string MidiPath;      // "Bytetune.mid"
   std::string SettingsPath;  // "Bytetune.dat"
   std::string CapturePath;   // "Bytetune.bmp"
-  std::string VolumePath;    // "Bytetune.vol": the volume, which the settings block has no room for
   int VolumePercent = 100;
+  std::string OwnSettingsPath;  // the own settings file (shell::kOwnSettingsFile)
 
   bool FirstShow = false;   // true from FormCreate until the first FormShow has done its work
   bool FitImage = false;    // the image layout may scale the picture to the window
@@ -265,6 +266,12 @@ class TfmBytetune_01 : public ui::Form, private MainWindowState {
   void PlaybackChanged();
   void mnSaveMelodyClick(ui::Component* Sender);
 
+  // --- The SoundFont of playback and of saved WAV files (shell/SoundFontChoice.cpp) ---
+  void CreateSoundFontEntry();
+  // Gives the player the SoundFont that the own settings file names, before its first load.
+  void LoadOwnSoundFont();
+  void mnSoundFontClick(ui::Component* Sender);
+
   // --- The performance window (perform/) ---
  public:
   // Offers PLAY, STOP, the position and what plays to the desktop's media controls.
@@ -276,10 +283,10 @@ class TfmBytetune_01 : public ui::Form, private MainWindowState {
   // The Play/Pause key: makes and plays the melody when none plays, else pauses or resumes.
   void PlayOrPause();
   // The volume of playback in percent (clamped to 0-100): the player, the performance window's
-  // slider and the desktop's media controls take it, and "Bytetune.vol" keeps it.
+  // slider and the desktop's media controls take it, and the own settings file keeps it.
   void SetVolume(int percent);
   int Volume() const { return VolumePercent; }
-  // Reads "Bytetune.vol"; 100 % without a readable one.
+  // Reads the volume from the own settings file; 100 % without a readable one.
   void LoadVolume();
   // Binds the performance window's keys, slider and seeks to this window.
   void ConnectPerformance();

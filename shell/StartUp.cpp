@@ -7,6 +7,7 @@
 #include "platform/ui/Screen.h"
 #include "shell/Bytetune_01.h"
 #include "shell/DataFolder.h"
+#include "shell/OwnSettings.h"
 #include "shell/SavedBounds.h"
 #include "shell/ZoomList.h"
 
@@ -44,13 +45,14 @@ void TfmBytetune_01::FormCreate(ui::Component* /*Sender*/) {
   MidiPath = folder + "Bytetune.mid";
   SettingsPath = folder + "Bytetune.dat";
   CapturePath = folder + "Bytetune.bmp";
-  VolumePath = folder + "Bytetune.vol";
+  OwnSettingsPath = folder + shell::kOwnSettingsFile;
 
   FillMenuArrays();
 
   MediaPlayer1->SetDeviceType(ui::DeviceType::Sequencer);
   MediaPlayer1->Player().SetNotify(true);
   MediaPlayer1->Player().SetWait(true);
+  LoadOwnSoundFont();
 
   cmbScale->Clear();
   for (int n = shell::kZoomLowest; n <= shell::kZoomHighest; n += shell::kZoomStep) {

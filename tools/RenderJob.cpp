@@ -42,12 +42,12 @@ void WriteDump(const Job& job, const std::string& dumpPath) {
   Checked("cannot write ", dumpPath, [&] { files::ReplaceFile(dumpPath, dump.data(), dump.size(), files::Durability::System); });
 }
 
-// Renders the melody at `midiPath` into the file at `soundPath`, made for `wavPath`; a failure
-// to write it is told as that of `written`.
-void RenderInto(const std::string& midiPath, const std::string& soundPath, const std::string& wavPath,
-                const std::string& written) {
+// Renders the melody at `midiPath` with `soundFont` (empty: the program's own) into the file at
+// `soundPath`, made for `wavPath`; a failure to write it is told as that of `written`.
+void RenderInto(const std::string& midiPath, const std::string& soundFont, const std::string& soundPath,
+                const std::string& wavPath, const std::string& written) {
   try {
-    media::RenderToWav(midiPath, soundPath);
+    media::RenderToWav(midiPath, soundPath, soundFont);
   } catch (const platform::PlayerError& e) {
     // A renderer that finds no output in its file could not write it (a full disk).
     if (e.Code() != media::kNoAudioOutput) throw RenderFailure{"cannot render " + wavPath + ": " + Reason(e)};
@@ -58,10 +58,10 @@ void RenderInto(const std::string& midiPath, const std::string& soundPath, const
 // Renders the melody at `midiPath` into `wavPath`, through a new file beside it that replaces
 // it only once the sound is complete. A stream gets the sound once it is complete, from a
 // scratch file: a WAV file's header is written last, where a stream cannot go back.
-void WriteWav(const std::string& midiPath, const std::string& wavPath) {
+void WriteWav(const std::string& midiPath, const std::string& soundFont, const std::string& wavPath) {
   if (StreamOutput::At(wavPath)) {
     ScratchFile sound("cannot buffer the sound");
-    Checked("cannot write ", wavPath, [&] { RenderInto(midiPath, sound.Path(), wavPath, TemporaryFolder()); });
+    Checked("cannot write ", wavPath, [&] { RenderInto(midiPath, soundFont, sound.Path(), wavPath, TemporaryFolder()); });
     StreamOutput out(wavPath);
     out.Write(sound);
     out.Close();
@@ -69,7 +69,7 @@ void WriteWav(const std::string& midiPath, const std::string& wavPath) {
   }
   Checked("cannot write ", wavPath, [&] {
     files::PendingFile wav(wavPath);
-    RenderInto(midiPath, wav.TempPath(), wavPath, wavPath);
+    RenderInto(midiPath, soundFont, wav.TempPath(), wavPath, wavPath);
     wav.Commit(files::Durability::System);
   });
 }
@@ -137,7 +137,7 @@ Outcome RunJob(const RenderOptions& options, const Job& job, engine::NoteList& n
       scratch.emplace("cannot buffer the melody");
       scratch->Write(melody.data(), melody.size());
     }
-    if (options.Wav) WriteWav(scratch ? scratch->Path() : job.output, *options.Wav);
+    if (options.Wav) WriteWav(scratch ? scratch->Path() : job.output, options.SoundFont, *options.Wav);
     if (options.MusicXml) {
       const std::string score = engine::BuildMusicXml(notes, job.trackName, m, options.Menus.Method);
       WriteOutput(*options.MusicXml, score.data(), score.size());

@@ -24,6 +24,8 @@ const char* const UsageText =
     "                         \"-\" is standard output\n"
     "  --musicxml PATH        also write the melody as a score, a MusicXML 3.1 file (one part per\n"
     "                         tone colour, the rhythm's bars and the tempo); \"-\" is standard output\n"
+    "  --soundfont PATH       the SoundFont (.sf2 or .sf3) that --wav renders with, instead of the\n"
+    "                         program's own (TimGM6mb)\n"
     "  -f, --force            write a MIDI or WAV file to standard output even when it is a terminal\n"
     "  -j, --jobs N           convert up to N FILEs at once (default: one per processor core);\n"
     "                         the melodies and messages are those of one FILE after another\n"
@@ -119,6 +121,9 @@ RenderOptions ParseOptions(const std::vector<std::string>& args) {
       o.Wav = value();
     } else if (arg == "--musicxml") {
       o.MusicXml = value();
+    } else if (arg == "--soundfont") {
+      o.SoundFont = value();
+      if (o.SoundFont.empty()) throw UsageError(arg + " needs a file");
     } else {
       throw UsageError("unknown option " + arg);
     }
@@ -131,6 +136,7 @@ RenderOptions ParseOptions(const std::vector<std::string>& args) {
   if (o.Files.size() > 1 && o.Dump) throw UsageError("--dump is for one FILE only");
   if (o.Files.size() > 1 && o.Wav) throw UsageError("--wav is for one FILE only");
   if (o.Files.size() > 1 && o.MusicXml) throw UsageError("--musicxml is for one FILE only");
+  if (!o.SoundFont.empty() && !o.Wav) throw UsageError("--soundfont goes with --wav");
   if (o.Output && o.OutputDir) throw UsageError("-o and -d cannot go together");
   const bool midiOut = o.Output == StandardStream, wavOut = o.Wav == StandardStream;
   if (midiOut && wavOut) throw UsageError("-o - and --wav - cannot both write to standard output");

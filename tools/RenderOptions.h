@@ -20,6 +20,7 @@ struct RenderOptions {
   std::optional<std::string> Dump;       // --dump: the hex dump's path, one FILE only
   std::optional<std::string> Wav;        // --wav: the rendered sound's path, one FILE only; "-" = stdout
   std::optional<std::string> MusicXml;   // --musicxml: the score's path, one FILE only; "-" = stdout
+  std::string SoundFont;                 // --soundfont: the SoundFont of --wav; empty = the program's own
   unsigned Jobs = 0;                     // --jobs: FILEs converted at once; 0 = one per core
   bool Force = false;                    // binary output to a terminal all the same
   bool Info = false;

@@ -106,7 +106,7 @@ void TfmBytetune_01::mnSaveMelodyClick(ui::Component* /*Sender*/) {
     auto wav = std::make_shared<files::PendingFile>(path);
     auto midi = std::make_shared<files::PendingFile>(path);
     midi->Write(MelodyBytes.data(), MelodyBytes.size());
-    const std::string soundFont = ui::MediaPlayer::SoundFont();
+    const std::string soundFont = MediaPlayer1->Player().SoundFont();
     SaveTask1->Start(
         "メロディーを保存"_sj, "WAV ファイル "_sj + files::detail::Quoted(path) + " を作成しています。"_sj,
         [wav, midi, soundFont](const ui::BackgroundTask::Progress& progress) {

@@ -1,11 +1,13 @@
 // The clock of a MIDI file that the player accepted: any bytes that pass the player's check
-// are walked for their tempo map, and times and ticks are converted both ways.
+// are walked for their tempo map, and times and ticks are converted both ways; their notes give
+// the melody's gain, which stays within the synthesizer's range.
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string_view>
 
 #include "platform/media/MidiFile.h"
+#include "platform/media/Loudness.h"
 #include "platform/media/MidiTiming.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -21,5 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (tick < 0 || tick > timing.TotalTicks()) __builtin_trap();
     (void)timing.TickToSeconds(tick);
   }
+  const double gain = media::detail::MelodyGain(bytes);
+  if (!(gain > 0 && gain <= 10)) __builtin_trap();
   return 0;
 }

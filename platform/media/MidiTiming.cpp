@@ -3,88 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/media/MidiTrack.h"
+
 namespace media::detail {
 namespace {
 
 constexpr double kDefaultMicrosPerQuarter = 500'000.0;  // 120 beats a minute until told otherwise
 
-std::uint32_t BigEndian(std::string_view bytes, std::size_t at, int count) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < count; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-  return value;
-}
-
-// Walks the events of one track; stops at its end, at the end-of-track event, or at the first
-// event that does not fit.
-class TrackReader {
- public:
-  explicit TrackReader(std::string_view track) : t_(track) {}
-
-  // Adds every tempo change (tick, microseconds per quarter) and returns the last tick.
-  template <class OnTempo>
-  std::int64_t Walk(OnTempo&& onTempo) {
-    std::int64_t tick = 0;
-    unsigned status = 0;
-    while (at_ < t_.size()) {
-      std::uint32_t delta = 0;
-      if (!Number(delta)) break;
-      if (at_ >= t_.size()) break;
-      const std::int64_t eventTick = tick + delta;  // counted once the whole event is there
-      unsigned byte = Byte(at_);
-      if (byte >= 0x80) {
-        ++at_;
-        if (byte < 0xF0) status = byte;
-      } else if (status == 0) {
-        break;  // data without a status byte
-      } else {
-        byte = status;
-      }
-      if (byte == 0xFF) {
-        if (at_ >= t_.size()) break;
-        const unsigned type = Byte(at_++);
-        std::uint32_t length = 0;
-        if (!Number(length) || length > t_.size() - at_) break;
-        if (type == 0x2F) return eventTick;
-        if (type == 0x51 && length == 3) onTempo(eventTick, BigEndian(t_, at_, 3));
-        at_ += length;
-      } else if (byte == 0xF0 || byte == 0xF7) {
-        std::uint32_t length = 0;
-        if (!Number(length) || length > t_.size() - at_) break;
-        at_ += length;
-      } else if (byte >= 0xF0) {
-        break;  // system messages have no place in a file
-      } else {
-        const std::size_t data = (byte & 0xF0) == 0xC0 || (byte & 0xF0) == 0xD0 ? 1 : 2;
-        if (data > t_.size() - at_) break;
-        at_ += data;
-      }
-      tick = eventTick;
-    }
-    return tick;
-  }
-
- private:
-  unsigned Byte(std::size_t at) const { return static_cast<unsigned char>(t_[at]); }
-  // A variable-length number of at most four bytes.
-  bool Number(std::uint32_t& value) {
-    value = 0;
-    for (int i = 0; i < 4; ++i) {
-      if (at_ >= t_.size()) return false;
-      const unsigned b = Byte(at_++);
-      value = value << 7 | (b & 0x7F);
-      if (b < 0x80) return true;
-    }
-    return false;
-  }
-
-  std::string_view t_;
-  std::size_t at_ = 0;
-};
-
 }  // namespace
 
 MidiTiming::MidiTiming(std::string_view bytes) {
-  const std::uint32_t headerLength = BigEndian(bytes, 4, 4);
   const std::uint32_t division = BigEndian(bytes, 12, 2);
   // Ticks per quarter note, or (high bit set) frames a second and ticks per frame.
   const bool smpte = (division & 0x8000) != 0;
@@ -92,17 +20,12 @@ MidiTiming::MidiTiming(std::string_view bytes) {
   const double framesPerSecond = std::max(1.0, std::abs(static_cast<double>(static_cast<std::int8_t>(division >> 8))));
   const double smpteSecondsPerTick = smpte ? 1.0 / (framesPerSecond * std::max(1u, division & 0xFF)) : 0.0;
   std::vector<std::pair<std::int64_t, std::uint32_t>> changes;
-  for (std::size_t at = 8 + headerLength; at + 8 <= bytes.size();) {
-    const std::uint32_t length = BigEndian(bytes, at + 4, 4);
-    if (length > bytes.size() - at - 8) break;
-    if (bytes.substr(at, 4) == "MTrk") {
-      TrackReader track(bytes.substr(at + 8, length));
-      const std::int64_t end =
-          track.Walk([&](std::int64_t tick, std::uint32_t micros) { changes.emplace_back(tick, micros); });
-      totalTicks_ = std::max(totalTicks_, end);
-    }
-    at += 8 + length;
-  }
+  ForEachTrack(bytes, [&](std::string_view track) {
+    const std::int64_t end = TrackReader(track).Walk(
+        [&](std::int64_t tick, std::uint32_t micros) { changes.emplace_back(tick, micros); },
+        [](std::int64_t, unsigned, unsigned, unsigned) {});
+    totalTicks_ = std::max(totalTicks_, end);
+  });
   auto perTick = [&](double micros) {
     return smpte ? smpteSecondsPerTick : micros / 1e6 / std::max(1.0, ticksPerQuarter);
   };

@@ -8,6 +8,7 @@
 
 #include "platform/error/Error.h"
 #include "platform/media/Failure.h"
+#include "platform/media/Loudness.h"
 #include "platform/media/MidiFile.h"
 #include "platform/media/Output.h"
 #include "platform/media/RetiredOutputs.h"
@@ -93,6 +94,20 @@ struct Player::Impl {
 Player::Player(PlayerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 Player::~Player() = default;
 
+void Player::SetSoundFont(const std::string& path) {
+  Impl& p = *impl_;
+  if (path == p.options.soundFont) return;
+  p.Release();
+  p.output.reset();
+  p.sequencer.reset();
+  p.synth.reset();
+  if (p.preparing.valid()) p.preparing.wait();
+  p.preparing = {};
+  p.options.soundFont = path;
+}
+
+const std::string& Player::SoundFont() const { return impl_->options.soundFont; }
+
 void Player::SetFileName(const text::String& path) { impl_->fileName = path; }
 const text::String& Player::FileName() const { return impl_->fileName; }
 void Player::SetNotify(bool notify) { impl_->notify = notify; }
@@ -119,6 +134,7 @@ void Player::Open() {
     // one is noticed here; the old one renders no more before the melody is replaced, and lets
     // go of its stream on a thread of its own.
     p.retired.Add(std::move(p.output));
+    p.synth->SetGain(detail::MelodyGain(midi));
     p.sequencer->Load(std::move(midi));
     try {
       p.output = p.NewOutput();

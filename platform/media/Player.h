@@ -20,6 +20,11 @@ enum class Mode { NotReady, Stopped, Playing, Paused };
 // render at the pace of real time as a sound card would. WavFile writes a new file at each Open.
 enum class Output { Audio, WavFile, Nothing };
 
+// The program's own General MIDI SoundFont (TimGM6mb), named by its path rather than through
+// the synthesizer's default setting: that setting follows the desktop's alternatives, which
+// another program (a notation editor, say) may point at a SoundFont of its own.
+inline constexpr const char* kProgramSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
 struct PlayerOptions {
   Output output = Output::Audio;
   std::string wavPath;    // with Output::WavFile, UTF-8
@@ -45,6 +50,12 @@ class Player {
   ~Player();
   Player(const Player&) = delete;
   Player& operator=(const Player&) = delete;
+
+  // The SoundFont of every melody from the next Open on (UTF-8; empty: the program's own). A
+  // change lets go of the open melody and of the synthesizer, which Prepare or Open then loads
+  // with the new one.
+  void SetSoundFont(const std::string& path);
+  const std::string& SoundFont() const;
 
   void SetFileName(const text::String& path);
   const text::String& FileName() const;

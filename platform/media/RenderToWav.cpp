@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "platform/media/Failure.h"
+#include "platform/media/Loudness.h"
 #include "platform/media/MidiFile.h"
 #include "platform/media/Output.h"
 #include "platform/media/Player.h"
@@ -18,6 +19,7 @@ bool RenderToWav(const text::String& midiPath, const std::string& wavPath, const
                  const RenderProgress& progress) {
   std::string midi = detail::ReadMidiFile(midiPath);
   detail::Synth synth(soundFont);
+  synth.SetGain(detail::MelodyGain(midi));
   detail::Sequencer sequencer(synth);
   sequencer.Load(std::move(midi));
   std::unique_ptr<fluid_file_renderer_t, void (*)(fluid_file_renderer_t*)> wav(

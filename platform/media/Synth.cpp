@@ -8,11 +8,6 @@
 namespace media::detail {
 namespace {
 
-// The synthesizer's output gain: the loudest melodies the program makes (long, fast ones of
-// overlapping harp notes) then peak at about -2.5 dBFS, far enough below full scale that none
-// clips; the library's default of 0.2 left them at about -18 dBFS.
-constexpr double kGain = 0.9;
-
 // Loads the SoundFont on the calling thread alone. The loader would spread it over every core
 // with OpenMP, whose idle workers then spin: about 350 ms of processor time, taken from the
 // window that has just appeared, for a load that one core does as fast.
@@ -26,11 +21,6 @@ int LoadSoundFont(fluid_synth_t* synth, const std::string& path) {
   return id;
 }
 
-// The program's own SoundFont, named by its path rather than through the synthesizer's
-// default setting: that setting follows the desktop's alternatives, which another program
-// (a notation editor, say) may point at a SoundFont of its own, changing every melody's sound.
-constexpr const char* kProgramSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-
 }  // namespace
 
 Synth::Synth(const std::string& soundFont) {
@@ -41,7 +31,6 @@ Synth::Synth(const std::string& soundFont) {
     Fluid().delete_fluid_settings(settings_);
     Fail(kNoSoundFont, PathText(path));
   }
-  Fluid().fluid_settings_setnum(settings_, "synth.gain", kGain);
   synth_ = Fluid().new_fluid_synth(settings_);
   if (!synth_ || LoadSoundFont(synth_, path) == kFluidFailed) {
     Fluid().delete_fluid_synth(synth_);
@@ -54,6 +43,8 @@ Synth::~Synth() {
   Fluid().delete_fluid_synth(synth_);
   Fluid().delete_fluid_settings(settings_);
 }
+
+void Synth::SetGain(double gain) { Fluid().fluid_settings_setnum(settings_, "synth.gain", gain); }
 
 double Synth::SampleRate() const {
   double rate = 44100.0;

@@ -24,6 +24,9 @@ class Synth {
   fluid_settings_t* Settings() const { return settings_; }
   fluid_synth_t* Get() const { return synth_; }
   double SampleRate() const;
+  // The output gain (linear, up to 10) for what is rendered from now on; set per melody
+  // (MelodyGain) while no output renders.
+  void SetGain(double gain);
 
  private:
   fluid_settings_t* settings_ = nullptr;

@@ -287,7 +287,7 @@ TEST_F(Playerctl, TheStartAndTheEndAreToldWhenTheyHappen) {
 }
 
 // The volume set from the bus moves the performance window's slider and the player's volume
-// and is kept in "Bytetune.vol"; the slider sets the bus's Volume; a start reads the file back,
+// and is kept in the own settings file; the slider sets the bus's Volume; a start reads the file back,
 // and a damaged one counts as none.
 TEST_F(Playerctl, VolumeFromTheBusMovesTheSliderAndIsKept) {
   TfmBytetune_01& w = *fmBytetune_01;
@@ -298,7 +298,7 @@ TEST_F(Playerctl, VolumeFromTheBusMovesTheSliderAndIsKept) {
   EXPECT_EQ(Ctl("volume 0.5"), "");
   EXPECT_EQ(Fm_Perform->trkVolume->Position(), 50);
   EXPECT_EQ(Player().Volume(), 0.5);
-  EXPECT_EQ(testsupport::ReadAll(File("Bytetune.vol")), "50\n");
+  EXPECT_EQ(testsupport::ReadAll(File("Bytetune.conf")), "volume=50\n");
   EXPECT_EQ(Ctl("volume"), "0.500000\n");
   Ctl("volume 7");  // past the top: as loud as it goes
   EXPECT_EQ(Fm_Perform->trkVolume->Position(), 100);
@@ -306,15 +306,16 @@ TEST_F(Playerctl, VolumeFromTheBusMovesTheSliderAndIsKept) {
   Fm_Perform->trkVolume->Slide(30);
   EXPECT_NEAR(Player().Volume(), 0.3, 1e-6);
   EXPECT_EQ(Ctl("volume"), "0.300000\n");
-  EXPECT_EQ(testsupport::ReadAll(File("Bytetune.vol")), "30\n");
+  EXPECT_EQ(testsupport::ReadAll(File("Bytetune.conf")), "volume=30\n");
 
   const struct {
     const char* bytes;
     int percent;
-  } cases[] = {{"70\n", 70}, {"0", 0}, {"101\n", 100}, {"-5\n", 100}, {"abc", 100}, {"50 %\n", 100}};
+  } cases[] = {{"volume=70\n", 70}, {"volume=0", 0},        {"volume=101\n", 100}, {"volume=-5\n", 100},
+               {"volume=abc", 100}, {"volume=50 %\n", 100}, {"70\n", 100}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
-    testsupport::WriteFile(File("Bytetune.vol"), c.bytes);
+    testsupport::WriteFile(File("Bytetune.conf"), c.bytes);
     w.LoadVolume();
     EXPECT_EQ(w.Volume(), c.percent);
     EXPECT_NEAR(Player().Volume(), c.percent / 100.0, 1e-6);

@@ -95,10 +95,11 @@ class PerformWindow : public performtest::PerformFixture {
 // the window, and closing it only hides it.
 TEST_F(PerformWindow, FileMenuEntryAndF2ShowTheWindowAndClosingHidesIt) {
   TfmBytetune_01& w = *fmBytetune_01;
-  ASSERT_EQ(Seam(w).mnFile1->Count(), 3);
+  ASSERT_EQ(Seam(w).mnFile1->Count(), 4);
   EXPECT_EQ(Seam(w).mnFile1->Item(0), Seam(w).mnView1);
-  EXPECT_EQ(Seam(w).mnFile1->Item(1), Seam(w).mnSaveMelody);
-  EXPECT_EQ(Seam(w).mnFile1->Item(2), Seam(w).mnExit1);
+  EXPECT_EQ(Seam(w).mnFile1->Item(1), Seam(w).mnSoundFont);
+  EXPECT_EQ(Seam(w).mnFile1->Item(2), Seam(w).mnSaveMelody);
+  EXPECT_EQ(Seam(w).mnFile1->Item(3), Seam(w).mnExit1);
   EXPECT_EQ(text::ToUtf8(Seam(w).mnView1->Caption()), "演奏の様子(&V)");
   int view = -1, dialog = -1;
   for (int i = 0; i < w.ComponentCount(); ++i) {

@@ -56,4 +56,33 @@ TEST(RenderWavTest, WithoutTheSynthesizerLibraryOnlyTheSoundFails) {
                                dir.Path() + "libfluidsynth.so.3: file too short\n");
 }
 
+// --soundfont renders with the SoundFont it names: a copy of the program's own sounds exactly
+// alike; a SoundFont that is not there fails that FILE with a message naming it, and no WAV
+// file is left behind.
+TEST(RenderWavTest, TheSoundFontOptionNamesTheSoundFontOfTheWav) {
+  testsupport::TempDir dir;
+  const std::string file = dir.Write("tune.bin", "a melody of a few notes");
+  const std::string copy = dir.Path() + "copy.sf2";
+  std::filesystem::copy_file("/usr/share/sounds/sf2/TimGM6mb.sf2", copy);
+  const std::string render = "'" BYTETUNE_BINARY_DIR "/bytetune-render' -o '" + dir.Path() + "tune.mid' ";
+  ASSERT_TRUE(playbacktest::RunRender("-o '" + dir.Path() + "tune.mid' --wav '" + dir.Path() + "own.wav' '" + file + "'"));
+  ASSERT_TRUE(playbacktest::RunRender("-o '" + dir.Path() + "tune.mid' --wav '" + dir.Path() + "copy.wav' --soundfont '" +
+                                      copy + "' '" + file + "'"));
+  EXPECT_EQ(testsupport::ReadAll(dir.Path() + "copy.wav"), testsupport::ReadAll(dir.Path() + "own.wav"));
+
+  const std::string errors = dir.Path() + "errors.txt";
+  const std::string missing = dir.Path() + "missing.sf2";
+  const int status = std::system((render + "--wav '" + dir.Path() + "none.wav' --soundfont '" + missing + "' '" + file +
+                                  "' 2>'" + errors + "'")
+                                     .c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "none.wav"));
+  EXPECT_NE(testsupport::ReadAll(errors).find(missing), std::string::npos) << testsupport::ReadAll(errors);
+
+  const int usage = std::system((render + "--soundfont '" + copy + "' '" + file + "' 2>'" + errors + "'").c_str());
+  ASSERT_TRUE(WIFEXITED(usage));
+  EXPECT_EQ(WEXITSTATUS(usage), 2) << "--soundfont without --wav";
+}
+
 }  // namespace

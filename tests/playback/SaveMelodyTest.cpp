@@ -198,6 +198,25 @@ TEST_F(SaveMelodyTest, ClosingTheWindowDuringAWavSaveLeavesNothing) {
 }
 
 // A save that fails says so once, naming the file, and leaves the folder as it was.
+// The WAV file sounds with the SoundFont that playback uses: one chosen in the File menu that
+// has gone since fails the save with the player's own text, and leaves nothing.
+TEST_F(SaveMelodyTest, TheWavFileUsesTheSoundFontOfPlayback) {
+  TfmBytetune_01& form = StartWithMelody();
+  const std::string gone = folder.Path() + "gone.sf2";
+  AnswerSaveDialog(gone);
+  ASSERT_EQ(Mode(), media::Mode::Playing);
+  Seam(form).mnSoundFont->Click();
+  ASSERT_EQ(Seam(form).MediaPlayer1->Player().SoundFont(), gone);
+  EXPECT_NE(Mode(), media::Mode::Playing) << "the choice stops the melody, as STOP does";
+
+  const std::set<std::string> before = Names(folder.Path());
+  AnswerSaveDialog(folder.Path() + "song.wav", 2);
+  Save(form);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find(text::ToUtf8(media::ErrorText(media::kNoSoundFont))), std::string::npos) << boxes[0].text;
+  EXPECT_EQ(Names(folder.Path()), before);
+}
+
 TEST_F(SaveMelodyTest, AFailedSaveNamesTheFileAndLeavesNothing) {
   TfmBytetune_01& form = StartWithMelody();
   std::filesystem::create_directory(folder.Path() + "taken.mid");

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The sound level of melodies: renders melodies of random files of many sizes with every menu
-choice through bytetune-render --wav, measures each WAV file's peak with sox and checks that the
-loudest peaks between -6 and -1 dBFS, that none clips and that none is far quieter.
+choice through bytetune-render --wav, measures each WAV file's peak with sox and checks that
+every melody peaks near the level that the gain worked out from its notes aims at (-2.1 dBFS),
+between QUIETEST and LOUDEST, so that none clips and none sounds far quieter than the rest.
 
     sound_level.py BYTETUNE-RENDER [COUNT] [SEED] [INDICES]
 
@@ -9,7 +10,7 @@ INDICES (comma-separated) renders only those melodies of the sweep that COUNT an
 for a quick check of known cases, such as the loudest of a long sweep.
 
 VERBOSE=1 prints each melody's peak, RMS, notes, file size and menu choices.
-Prints the loudest and quietest peaks and the spread of peaks and RMS levels; exit status 1 when
+Prints the loudest and quietest peaks (the 300 files of seed 7: -7.2 to -1.1 dBFS) and the spread of peaks and RMS levels; exit status 1 when
 a check fails."""
 
 import concurrent.futures
@@ -24,9 +25,10 @@ COUNT = int(sys.argv[2]) if len(sys.argv) > 2 else 60
 SEED = int(sys.argv[3]) if len(sys.argv) > 3 else 1
 INDICES = {int(i) for i in sys.argv[4].split(",")} if len(sys.argv) > 4 else None
 
-LOUDEST_LOW, LOUDEST_HIGH = -6.0, -1.0
-# Below this a melody would sound much quieter than the rest.
-QUIETEST = -17.0
+# The gain is worked out without rendering: melodies of one pitch repeated fast peak up to about
+# 5 dB below the aim, as their ringing notes' phases fall, and the loudest within about 1 dB above.
+LOUDEST = -1.0
+QUIETEST = -7.5
 # Melodies of rests only (an empty file's, for one) are silent: no level to check.
 SILENT = -80.0
 CLIPPED = -0.01
@@ -115,7 +117,7 @@ def main():
               f"RMS {min(rms_values):.1f} to {max(rms_values):.1f} dBFS")
         print(f"loudest: {loudest[2]} bytes, {' '.join(loudest[3])}")
         print(f"quietest: {quietest[2]} bytes, {' '.join(quietest[3])}")
-        if not LOUDEST_LOW <= loudest[0] <= LOUDEST_HIGH:
+        if loudest[0] > LOUDEST:
             failures.append(f"the loudest peaks at {loudest[0]:.1f} dBFS")
         if quietest[0] < QUIETEST:
             failures.append(f"the quietest peaks at {quietest[0]:.1f} dBFS")
