@@ -16,7 +16,7 @@ found=0
 for dir in /proc/[0-9]*; do
   pid=${dir#/proc/}
   case $skip in *" $pid "*) continue ;; esac
-  if { tr "\0" "\n" <"$dir/environ"; } 2>/dev/null | grep -qxF "$marker"; then
+  if { tr "\0" "\n" <"$dir/environ"; } 2>/dev/null | grep -xF "$marker" >/dev/null; then
     command=$({ tr "\0" " " <"$dir/cmdline"; } 2>/dev/null)
     [ -n "$command" ] || continue  # a process that has just ended
     echo "$pid $command"

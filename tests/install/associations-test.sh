@@ -82,7 +82,7 @@ $before
 after:
 $after"
   # A file of no known kind: Bytetune is among its programs, the only one and so its default.
-  gio_registered "$other_type" | grep -qx org.bytetune.Bytetune.desktop ||
+  gio_registered "$other_type" | grep -x org.bytetune.Bytetune.desktop >/dev/null ||
     fail "$placement: gio does not register Bytetune for $other_type:
 $(gio mime "$other_type")"
   [ "$(gio_default "$other_type")" = org.bytetune.Bytetune.desktop ] &&
@@ -96,7 +96,7 @@ $(gio mime "$other_type")"
     fail "$placement: after the uninstall a cache still names Bytetune:
 $(grep -r 'org.bytetune.Bytetune' "$XDG_DATA_HOME/applications")"
   for type in image/jpeg text/plain "$other_type"; do
-    ! gio mime "$type" | grep -q org.bytetune.Bytetune || fail "$placement: gio still offers Bytetune for $type after the uninstall"
+    ! gio mime "$type" | grep org.bytetune.Bytetune >/dev/null || fail "$placement: gio still offers Bytetune for $type after the uninstall"
   done
   [ -z "$(xdg_default "$other_type")" ] || fail "$placement: xdg-mime still names a program of $other_type after the uninstall"
   [ "$(xdg_default image/jpeg)" = viewer.desktop ] || fail "$placement: the uninstall changed image/jpeg's default"

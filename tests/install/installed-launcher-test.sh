@@ -42,14 +42,14 @@ done
 
 # Stripped, as a package ships them; the build tree keeps its debug information.
 for program in lib/bytetune/bytetune bin/bytetune-render; do
-  ! readelf -S --wide "$prefix/$program" | grep -qE '\.(debug_info|symtab) ' || fail "$program is not stripped"
+  ! readelf -S --wide "$prefix/$program" | grep -E '\.(debug_info|symtab) ' >/dev/null || fail "$program is not stripped"
 done
-readelf -S --wide "$build/bytetune" | grep -q '\.debug_info ' || fail "the build tree's program lost its debug information"
+readelf -S --wide "$build/bytetune" | grep '\.debug_info ' >/dev/null || fail "the build tree's program lost its debug information"
 
 desktop=$prefix/share/applications/org.bytetune.Bytetune.desktop
 # A validator of Desktop Entry 1.4 does not know 1.5's SingleMainWindow yet; nothing else is said.
 desktop-file-validate "$desktop" >"$work/desktop.log" 2>&1 || true
-if desktop-file-validate --help | grep -q 'specification 1\.4'; then
+if desktop-file-validate --help | grep 'specification 1\.4' >/dev/null; then
   sed -i '/key "SingleMainWindow" in group "Desktop Entry", but keys extending the format/d' "$work/desktop.log"
 fi
 [ ! -s "$work/desktop.log" ] || { cat "$work/desktop.log" >&2; fail "desktop-file-validate"; }
