@@ -1,4 +1,4 @@
-#include "platform/ui/TextRows.h"
+#include "platform/textfile/TextRows.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace ui::detail {
+namespace textfile {
 namespace {
 
 // Bit i set where byte i of the 64 bytes at `p` equals `c`.
@@ -178,4 +178,4 @@ void LineScanner::Finish() {
   longest_ = std::max(longest_, scanned_ - lineStart_);
 }
 
-}  // namespace ui::detail
+}  // namespace textfile

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace ui::detail {
+namespace textfile {
 
 enum class TextEncoding { Utf8, Cp932 };
 
@@ -77,4 +77,4 @@ void Thin(std::vector<LinePoint>& points, PointSteps& steps);
 // (`before` is the one before `last`; 0 when there is none).
 inline std::uint64_t BreakBytes(char before, char last) { return last == '\n' && before == '\r' ? 2 : 1; }
 
-}  // namespace ui::detail
+}  // namespace textfile
