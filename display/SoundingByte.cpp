@@ -30,7 +30,7 @@ void TfmBytetune_01::MarkSoundingByte(std::int64_t offset, bool reveal) {
   const bool shown = offset >= 0 && RichEdit1->Visible() && GV.CurrentFile() == SoundingFile;
   const display::FileView view = display::ViewOf(SoundingFile);
   if (shown && view == display::FileView::Dump) {
-    if (const std::optional<display::DumpPlace> place = display::DumpPlaceOf(offset))
+    if (const std::optional<hexdump::DumpPlace> place = hexdump::DumpPlaceOf(offset))
       marks = {{textfile::ByteOffset(place->Hex), textfile::ByteOffset(place->Hex + 2)},
                {textfile::ByteOffset(place->Char), textfile::ByteOffset(place->Char + 1)}};
   } else if (shown && view == display::FileView::Text) {
