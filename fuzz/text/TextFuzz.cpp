@@ -61,14 +61,14 @@ void CheckScanner(std::string_view text, std::size_t piece, const std::vector<Ro
   }
   scanner.Finish();
   for (const auto& p : scanner.TakePoints()) points.push_back(p);
-  if (scanner.Breaks() + 1 != lines.size()) Fail("the scanner counts the lines wrongly");
-  if (scanner.LastLineStart() != lines.back().begin.value) Fail("the scanner misplaces the last line");
+  if (scanner.Breaks().value + 1 != lines.size()) Fail("the scanner counts the lines wrongly");
+  if (scanner.LastLineStart() != lines.back().begin) Fail("the scanner misplaces the last line");
   std::uint64_t longest = 0;
   for (const RowSpan& l : lines) longest = std::max(longest, l.Size().value);
-  if (scanner.Longest() != longest) Fail("the scanner misjudges the longest line");
-  if (points.empty() || points[0].line != 0 || points[0].offset != 0) Fail("the index does not start at line 0");
+  if (scanner.Longest().value != longest) Fail("the scanner misjudges the longest line");
+  if (points.empty() || points[0].line.value != 0 || points[0].offset.value != 0) Fail("the index does not start at line 0");
   for (const auto& p : points)
-    if (p.line >= lines.size() || lines[p.line].begin.value != p.offset) Fail("a point of the index is no line start");
+    if (p.line.value >= lines.size() || lines[p.line.value].begin != p.offset) Fail("a point of the index is no line start");
 }
 
 // The rows as the buffer gives them, one by one and all at once, and the pieces of long rows.

@@ -137,10 +137,10 @@ void TextBuffer::Publish(bool finished) {
     Thin(points_, steps_);
     scanner_.Coarsen(steps_, points_.back());
   }
-  breaks_ = scanner_.Breaks();
-  lastStart_ = scanner_.LastLineStart();
-  known_ = finished ? scanned_ : scanner_.KnownEnd();
-  longest_ = std::max(scanner_.Longest(), known_ - std::min(known_, lastStart_));
+  breaks_ = scanner_.Breaks().value;
+  lastStart_ = scanner_.LastLineStart().value;
+  known_ = finished ? scanned_ : scanner_.KnownEnd().value;
+  longest_ = std::max(scanner_.Longest().value, known_ - std::min(known_, lastStart_));
   utf8SoFar_ = forced_ ? *forced_ == TextEncoding::Utf8 : finished ? utf8_.Valid() : utf8_.ValidSoFar();
   held_ = true;
   finished_ = finished;
@@ -197,14 +197,14 @@ std::uint64_t TextBuffer::LineStart(std::uint64_t line) const {
   {
     std::lock_guard lock(mutex_);
     auto after = std::upper_bound(points_.begin(), points_.end(), line,
-                                  [](std::uint64_t l, const LinePoint& p) { return l < p.line; });
+                                  [](std::uint64_t l, const LinePoint& p) { return l < p.line.value; });
     if (after != points_.begin()) point = *std::prev(after);
     if (line == breaks_) return lastStart_;
     known = known_;
   }
-  if (point.line == line) return point.offset;
+  if (point.line.value == line) return point.offset.value;
   const std::uint64_t start =
-      SkipBreaks(point.offset, line - point.line, std::numeric_limits<std::uint64_t>::max(), known);
+      SkipBreaks(point.offset.value, line - point.line.value, std::numeric_limits<std::uint64_t>::max(), known);
   return start ? start : known;
 }
 
@@ -296,7 +296,7 @@ std::optional<RowNumber> TextBuffer::RowOf(ByteOffset at) const {
     std::lock_guard lock(mutex_);
     if (!held_ || offset >= known_) return std::nullopt;
     auto after = std::upper_bound(points_.begin(), points_.end(), offset,
-                                  [](std::uint64_t o, const LinePoint& p) { return o < p.offset; });
+                                  [](std::uint64_t o, const LinePoint& p) { return o < p.offset.value; });
     if (after != points_.begin()) point = *std::prev(after);
     bytesStep = steps_.bytes;
     breaks = breaks_;
@@ -305,10 +305,10 @@ std::optional<RowNumber> TextBuffer::RowOf(ByteOffset at) const {
   if (offset >= lastStart) return RowNumber(breaks);
   // No line starts further than three byte steps past the point before it (see Thin), so the
   // line breaks before `offset` all lie within three steps of that point.
-  const std::uint64_t stop = std::min(offset, point.offset + 3 * bytesStep);
-  std::uint64_t lines = point.line;
+  const std::uint64_t stop = std::min(offset, point.offset.value + 3 * bytesStep);
+  std::uint64_t lines = point.line.value;
   char buffer[kPiece + 1];
-  for (std::uint64_t pos = point.offset; pos < stop;) {
+  for (std::uint64_t pos = point.offset.value; pos < stop;) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, stop - pos));
     // One byte more, to tell a CR LF from a lone CR at the end of the piece.
     const std::size_t got = ReadQuietly(pos, buffer, want + 1);

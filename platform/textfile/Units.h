@@ -33,6 +33,7 @@ struct Place {
 
 struct ByteKind;
 struct RowKind;
+struct LineKind;
 
 // A byte's offset in the text (for a file, in the file), and a number of bytes.
 using ByteOffset = Place<ByteKind>;
@@ -40,5 +41,8 @@ using ByteCount = Count<ByteKind>;
 // A row of the view, from 0 (every line of the text is one row), and a number of rows.
 using RowNumber = Place<RowKind>;
 using RowCount = Count<RowKind>;
+// A line of the text, from 0, and a number of lines or line breaks: what the index counts.
+using LineNumber = Place<LineKind>;
+using LineCount = Count<LineKind>;
 
 }  // namespace textfile

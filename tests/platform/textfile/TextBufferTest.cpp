@@ -24,6 +24,7 @@ void PrintTo(const Place<Kind>& place, std::ostream* out) { *out << place.value;
 template <typename Kind>
 void PrintTo(const Count<Kind>& count, std::ostream* out) { *out << count.value; }
 void PrintTo(const RowSpan& span, std::ostream* out) { *out << '[' << span.begin.value << ", " << span.end.value << ')'; }
+void PrintTo(const LinePoint& point, std::ostream* out) { *out << "line " << point.line.value << " at " << point.offset.value; }
 
 }  // namespace textfile
 
@@ -41,10 +42,14 @@ using textfile::TextEncoding;
 using textfile::ByteCount;
 using textfile::ByteOffset;
 using textfile::RowCount;
+using textfile::LineCount;
+using textfile::LineNumber;
 using textfile::RowNumber;
 
 // Bytes [begin, end) as the buffer gives a row.
 RowSpan Span(std::uint64_t begin, std::uint64_t end) { return {ByteOffset(begin), ByteOffset(end)}; }
+// The start of `line` at `offset`, as the index keeps it.
+LinePoint Point(std::uint64_t line, std::uint64_t offset) { return {LineNumber(line), ByteOffset(offset)}; }
 
 std::vector<std::string> Rows(const TextBuffer& buffer) {
   std::vector<std::string> rows;
@@ -98,12 +103,13 @@ TEST(TextRows, EveryKindOfLineBreakEndsARow) {
 TEST(TextRows, TheIndexKeepsFewPointsWhereverTheBytesAreCut) {
   const std::string text = MixedText();
   const std::vector<RowSpan> lines = PlainLines(text);
-  std::vector<LinePoint> expected{{0, 0}};
+  std::vector<LinePoint> expected{Point(0, 0)};
   std::uint64_t longest = 0;
   for (std::uint64_t l = 0; l < lines.size(); ++l) {
     longest = std::max(longest, lines[l].Size().value);
-    if (l > 0 && (l >= expected.back().line + kLinesPerPoint || lines[l].begin.value >= expected.back().offset + kBytesPerPoint))
-      expected.push_back({l, lines[l].begin.value});
+    if (l > 0 && (LineNumber(l) >= expected.back().line + LineCount(kLinesPerPoint) ||
+                  lines[l].begin >= expected.back().offset + ByteCount(kBytesPerPoint)))
+      expected.push_back({LineNumber(l), lines[l].begin});
   }
   ASSERT_GT(expected.size(), 3u);
   for (std::size_t step : {1ul, 7ul, 63ul, 64ul, 65ul, 4097ul, text.size()}) {
@@ -116,9 +122,9 @@ TEST(TextRows, TheIndexKeepsFewPointsWhereverTheBytesAreCut) {
     }
     scanner.Finish();
     for (const LinePoint& p : scanner.TakePoints()) points.push_back(p);
-    EXPECT_EQ(scanner.Breaks() + 1, lines.size());
-    EXPECT_EQ(scanner.LastLineStart(), lines.back().begin.value);
-    EXPECT_EQ(scanner.Longest(), longest);
+    EXPECT_EQ(scanner.Breaks() + LineCount(1), LineCount(lines.size()));
+    EXPECT_EQ(scanner.LastLineStart(), lines.back().begin);
+    EXPECT_EQ(scanner.Longest(), ByteCount(longest));
     EXPECT_EQ(points, expected);
   }
 }
@@ -200,16 +206,16 @@ TEST(TextRows, RowOfAnOffsetIsTheLineThatHoldsIt) {
 // further from a point than three of the new byte steps.
 TEST(TextRows, ThinningDoublesTheStepsAndBoundsTheLookup) {
   std::vector<LinePoint> points;
-  for (std::uint64_t i = 0; i < 1000; ++i) points.push_back({i * kLinesPerPoint, i * 50'000});
-  points.push_back({1000 * kLinesPerPoint + 1, 200'000'000});  // after a long line
+  for (std::uint64_t i = 0; i < 1000; ++i) points.push_back(Point(i * kLinesPerPoint, i * 50'000));
+  points.push_back(Point(1000 * kLinesPerPoint + 1, 200'000'000));  // after a long line
   textfile::PointSteps steps;
   textfile::Thin(points, steps);
   EXPECT_EQ(steps.lines, 2 * kLinesPerPoint);
   EXPECT_EQ(steps.bytes, 2 * kBytesPerPoint);
-  EXPECT_EQ(points.front(), (LinePoint{0, 0}));
-  EXPECT_EQ(points.back(), (LinePoint{1000 * kLinesPerPoint + 1, 200'000'000}));
+  EXPECT_EQ(points.front(), Point(0, 0));
+  EXPECT_EQ(points.back(), Point(1000 * kLinesPerPoint + 1, 200'000'000));
   EXPECT_EQ(points.size(), 501u);
-  for (std::size_t i = 1; i + 1 < points.size(); ++i) EXPECT_LE(points[i].offset - points[i - 1].offset, 3 * steps.bytes);
+  for (std::size_t i = 1; i + 1 < points.size(); ++i) EXPECT_LE(points[i].offset - points[i - 1].offset, ByteCount(3 * steps.bytes));
 }
 
 // A piece of a long line starts at a whole character whatever the encoding, so that no
