@@ -81,7 +81,8 @@ void CheckBuffer(std::string_view text, bool utf8, const std::vector<RowSpan>& l
   if (utf8 && text.starts_with("\xEF\xBB\xBF")) expected[0].begin = textfile::ByteOffset(3);
   if (buffer.Rows(textfile::RowNumber(0), state.rows) != expected) Fail("the rows differ from the lines of the text");
   for (std::uint64_t r = 0; r < state.rows.value; r += 1 + r / 8)
-    if (buffer.Rows(textfile::RowNumber(r), textfile::RowCount(1)) != std::vector<RowSpan>{expected[r]}) Fail("a row found alone differs from its line");
+    if (buffer.Rows(textfile::RowNumber(r), textfile::RowCount(1)) != std::vector<RowSpan>{expected[r]})
+      Fail("a row found alone differs from its line");
 
   for (const RowSpan& row : expected) {
     const std::uint64_t begin = row.begin.value, end = row.end.value;

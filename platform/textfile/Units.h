@@ -8,28 +8,37 @@
 
 namespace textfile {
 
-template <typename Kind>
-struct Count {
+// Whether a number is a place (an offset, a row's number) or a count (a distance between places).
+enum class Sort { Place, Count };
+
+template <typename Kind, Sort sort>
+struct Number {
   std::uint64_t value = 0;
-  constexpr Count() = default;
-  constexpr explicit Count(std::uint64_t v) : value(v) {}
-  constexpr auto operator<=>(const Count&) const = default;
-  constexpr Count operator+(Count other) const { return Count(value + other.value); }
-  constexpr Count operator-(Count other) const { return Count(value - other.value); }
-  constexpr Count& operator+=(Count other) { value += other.value; return *this; }
+  constexpr Number() = default;
+  constexpr explicit Number(std::uint64_t v) : value(v) {}
+  constexpr auto operator<=>(const Number&) const = default;
 };
 
 template <typename Kind>
-struct Place {
-  std::uint64_t value = 0;
-  constexpr Place() = default;
-  constexpr explicit Place(std::uint64_t v) : value(v) {}
-  constexpr auto operator<=>(const Place&) const = default;
-  constexpr Place operator+(Count<Kind> n) const { return Place(value + n.value); }
-  constexpr Place operator-(Count<Kind> n) const { return Place(value - n.value); }
-  constexpr Count<Kind> operator-(Place other) const { return Count<Kind>(value - other.value); }
-  constexpr Place& operator+=(Count<Kind> n) { value += n.value; return *this; }
-};
+using Place = Number<Kind, Sort::Place>;
+template <typename Kind>
+using Count = Number<Kind, Sort::Count>;
+
+template <typename Kind>
+constexpr Count<Kind> operator+(Count<Kind> a, Count<Kind> b) { return Count<Kind>(a.value + b.value); }
+template <typename Kind>
+constexpr Count<Kind> operator-(Count<Kind> a, Count<Kind> b) { return Count<Kind>(a.value - b.value); }
+template <typename Kind>
+constexpr Place<Kind> operator+(Place<Kind> p, Count<Kind> n) { return Place<Kind>(p.value + n.value); }
+template <typename Kind>
+constexpr Place<Kind> operator-(Place<Kind> p, Count<Kind> n) { return Place<Kind>(p.value - n.value); }
+template <typename Kind>
+constexpr Count<Kind> operator-(Place<Kind> a, Place<Kind> b) { return Count<Kind>(a.value - b.value); }
+template <typename Kind, Sort sort>
+constexpr Number<Kind, sort>& operator+=(Number<Kind, sort>& a, Count<Kind> n) {
+  a.value += n.value;
+  return a;
+}
 
 struct ByteKind;
 struct RowKind;

@@ -220,7 +220,9 @@ textfile::RowSpan TextArea::PieceBytes(const textfile::RowSpan& row, std::uint64
   if (pieces == 1) return row;
   piece = std::min(piece, pieces - 1);
   const auto at = [&](std::uint64_t k) {
-    return k == 0 ? row.begin : k == pieces ? row.end : buffer_.CharStart(row, row.begin + textfile::ByteCount(k * kPieceBytes), state_.encoding);
+    if (k == 0) return row.begin;
+    if (k == pieces) return row.end;
+    return buffer_.CharStart(row, row.begin + textfile::ByteCount(k * kPieceBytes), state_.encoding);
   };
   return {at(piece), at(piece + 1)};
 }
@@ -341,7 +343,8 @@ void TextArea::SetMarks(const std::vector<textfile::RowSpan>& ranges, bool revea
   redraw();
 }
 
-std::optional<std::pair<int, int>> TextArea::MarkColumns(const textfile::RowSpan& bytes, const textfile::RowSpan& mark) const {
+std::optional<std::pair<int, int>> TextArea::MarkColumns(const textfile::RowSpan& bytes,
+                                                         const textfile::RowSpan& mark) const {
   textfile::ByteOffset begin = std::max(mark.begin, bytes.begin);
   const textfile::ByteOffset end = std::min(mark.end, bytes.end);
   if (begin >= end) return std::nullopt;
@@ -505,7 +508,8 @@ std::optional<QString> TextArea::SelectedText() const {
   if (ends.empty() || starts.empty()) return out;
   if (PieceBytes(ends[0], to.piece).end - PieceBytes(starts[0], from.piece).begin > kCopyLimit) return std::nullopt;
   for (std::uint64_t batch = from.row; batch <= to.row; batch += kRowsPerBatch) {
-    const std::vector<textfile::RowSpan> spans = buffer_.Rows(textfile::RowNumber(batch), textfile::RowCount(std::min(kRowsPerBatch, to.row - batch + 1)));
+    const std::vector<textfile::RowSpan> spans =
+        buffer_.Rows(textfile::RowNumber(batch), textfile::RowCount(std::min(kRowsPerBatch, to.row - batch + 1)));
     for (std::uint64_t i = 0; i < spans.size(); ++i) {
       const std::uint64_t row = batch + i;
       const std::uint64_t last = PieceCount(spans[i]) - 1;

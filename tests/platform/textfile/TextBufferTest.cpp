@@ -19,10 +19,8 @@
 namespace textfile {
 
 // Failures name the numbers themselves.
-template <typename Kind>
-void PrintTo(const Place<Kind>& place, std::ostream* out) { *out << place.value; }
-template <typename Kind>
-void PrintTo(const Count<Kind>& count, std::ostream* out) { *out << count.value; }
+template <typename Kind, Sort sort>
+void PrintTo(const Number<Kind, sort>& number, std::ostream* out) { *out << number.value; }
 void PrintTo(const RowSpan& span, std::ostream* out) { *out << '[' << span.begin.value << ", " << span.end.value << ')'; }
 void PrintTo(const LinePoint& point, std::ostream* out) { *out << "line " << point.line.value << " at " << point.offset.value; }
 
