@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/textfile/TextBuffer.h"
@@ -48,6 +49,18 @@ using textfile::RowNumber;
 RowSpan Span(std::uint64_t begin, std::uint64_t end) { return {ByteOffset(begin), ByteOffset(end)}; }
 // The start of `line` at `offset`, as the index keeps it.
 LinePoint Point(std::uint64_t line, std::uint64_t offset) { return {LineNumber(line), ByteOffset(offset)}; }
+
+// The kinds do not mix: no row from an offset, no offset from a bare integer without saying so,
+// no row count added to an offset, no two offsets added.
+static_assert(!std::is_constructible_v<RowNumber, ByteOffset> && !std::is_convertible_v<ByteOffset, RowNumber>);
+static_assert(!std::is_convertible_v<std::uint64_t, ByteOffset> && !std::is_convertible_v<ByteOffset, std::uint64_t>);
+template <typename A, typename B>
+concept Addable = requires(A a, B b) { a + b; };
+template <typename A, typename B>
+concept Ordered = requires(A a, B b) { a < b; };
+static_assert(!Addable<ByteOffset, RowCount> && !Addable<ByteOffset, ByteOffset> && Addable<ByteOffset, ByteCount>);
+static_assert(!Ordered<ByteOffset, LineNumber> && !Ordered<RowNumber, RowCount> && Ordered<RowNumber, RowNumber>);
+static_assert(std::is_same_v<decltype(ByteOffset(9) - ByteOffset(4)), ByteCount> && ByteOffset(4) + ByteCount(5) == ByteOffset(9));
 
 std::vector<std::string> Rows(const TextBuffer& buffer) {
   std::vector<std::string> rows;
