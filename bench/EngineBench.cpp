@@ -108,7 +108,7 @@ void BM_MidiFileOfScoreMelody(benchmark::State& state) {
 
 void BM_HexDump(benchmark::State& state) {
   const std::string path = Folder().File(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(display::HexDump(path));
+  for (auto _ : state) benchmark::DoNotOptimize(hexdump::HexDump(path));
 }
 
 BENCHMARK(BM_Conversion)

@@ -81,4 +81,4 @@ void TfmBytetune_01::LoadFile(const std::string& path) {
   pnlBase->Repaint();
 }
 
-text::String TfmBytetune_01::HexDump(const std::string& path) { return display::HexDump(path); }
+text::String TfmBytetune_01::HexDump(const std::string& path) { return hexdump::HexDump(path); }

@@ -30,12 +30,13 @@ void TfmBytetune_01::MarkSoundingByte(std::int64_t offset, bool reveal) {
   const bool shown = offset >= 0 && RichEdit1->Visible() && GV.CurrentFile() == SoundingFile;
   const display::FileView view = display::ViewOf(SoundingFile);
   if (shown && view == display::FileView::Dump) {
-    if (const std::optional<display::DumpPlace> place = display::DumpPlaceOf(offset))
-      marks = {{place->Hex, place->Hex + 2}, {place->Char, place->Char + 1}};
+    if (const std::optional<hexdump::DumpPlace> place = hexdump::DumpPlaceOf(offset))
+      marks = {{textfile::ByteOffset(place->Hex), textfile::ByteOffset(place->Hex + 2)},
+               {textfile::ByteOffset(place->Char), textfile::ByteOffset(place->Char + 1)}};
   } else if (shown && view == display::FileView::Text) {
     // A text is shown from the file itself: its bytes are the file's.
-    const auto at = static_cast<std::uint64_t>(offset);
-    marks = {{at, at + 1}};
+    const textfile::ByteOffset at(static_cast<std::uint64_t>(offset));
+    marks = {{at, at + textfile::ByteCount(1)}};
   }
   RichEdit1->MarkBytes(marks, reveal);
 }

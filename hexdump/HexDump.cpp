@@ -7,7 +7,7 @@
 #include "common/BytetuneCmnText.h"
 #include "engine/core/Sampling.h"
 
-namespace display {
+namespace hexdump {
 namespace {
 
 constexpr int BytesPerLine = 20;
@@ -82,4 +82,4 @@ text::String HexDump(const text::String& path) {
   return result;
 }
 
-}  // namespace display
+}  // namespace hexdump

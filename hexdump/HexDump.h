@@ -7,7 +7,7 @@
 
 #include "platform/text/Sjis.h"
 
-namespace display {
+namespace hexdump {
 
 // The dump of the file at `path`, CP932 with CR LF line breaks: 2,001 full lines at most, then a
 // framed notice that the rest is left out; otherwise the full lines and a last, partial line
@@ -25,4 +25,4 @@ struct DumpPlace {
 // out (at or past its 40,020 bytes) or a negative offset.
 std::optional<DumpPlace> DumpPlaceOf(std::int64_t offset);
 
-}  // namespace display
+}  // namespace hexdump

@@ -35,7 +35,7 @@ void WriteOutput(const std::string& path, const void* data, std::size_t size) {
 }
 
 void WriteDump(const Job& job, const std::string& dumpPath) {
-  const text::String dump = Checked("cannot read ", job.file, [&] { return display::HexDump(job.input); });
+  const text::String dump = Checked("cannot read ", job.file, [&] { return hexdump::HexDump(job.input); });
   if (dumpPath != StandardStream) return WriteOutput(dumpPath, dump.data(), dump.size());
   // Here "-" is a file of that name, as it has always been: standard output is the melody's
   // or the sound's.

@@ -49,7 +49,7 @@ void CheckLine(std::string_view line, const std::uint8_t* bytes, std::size_t cou
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const text::String dump = display::HexDump(fuzzsupport::WriteScratchFile("dump", data, size));
+  const text::String dump = hexdump::HexDump(fuzzsupport::WriteScratchFile("dump", data, size));
   const std::size_t fullLines = std::min(size / kLineBytes, kShownLines);
   std::size_t at = 0;
   for (std::size_t n = 0; n < fullLines; ++n) {

@@ -16,15 +16,15 @@
 
 #include "platform/text/PathText.h"
 #include "platform/text/Sjis.h"
-#include "platform/ui/TextBuffer.h"
-#include "platform/ui/TextRows.h"
-#include "platform/ui/Utf8Check.h"
+#include "platform/textfile/TextBuffer.h"
+#include "platform/textfile/TextRows.h"
+#include "platform/textfile/Utf8Check.h"
 #include "tests/support/PlainLines.h"
 
 namespace {
 
-using ui::detail::RowSpan;
-using ui::detail::TextEncoding;
+using textfile::RowSpan;
+using textfile::TextEncoding;
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "text: %s\n", what);
@@ -47,58 +47,60 @@ bool LibcAcceptsUtf8(std::string_view s) {
 }
 
 bool Utf8Valid(std::string_view s) {
-  ui::detail::Utf8Check check;
+  textfile::Utf8Check check;
   check.Feed(s.data(), s.size());
   return check.Valid();
 }
 
 void CheckScanner(std::string_view text, std::size_t piece, const std::vector<RowSpan>& lines) {
-  ui::detail::LineScanner scanner;
-  std::vector<ui::detail::LinePoint> points;
+  textfile::LineScanner scanner;
+  std::vector<textfile::LinePoint> points;
   for (std::size_t at = 0; at < text.size(); at += piece) {
     scanner.Feed(text.data() + at, std::min(piece, text.size() - at));
     for (const auto& p : scanner.TakePoints()) points.push_back(p);
   }
   scanner.Finish();
   for (const auto& p : scanner.TakePoints()) points.push_back(p);
-  if (scanner.Breaks() + 1 != lines.size()) Fail("the scanner counts the lines wrongly");
+  if (scanner.Breaks().value + 1 != lines.size()) Fail("the scanner counts the lines wrongly");
   if (scanner.LastLineStart() != lines.back().begin) Fail("the scanner misplaces the last line");
   std::uint64_t longest = 0;
-  for (const RowSpan& l : lines) longest = std::max(longest, l.Size());
-  if (scanner.Longest() != longest) Fail("the scanner misjudges the longest line");
-  if (points.empty() || points[0].line != 0 || points[0].offset != 0) Fail("the index does not start at line 0");
+  for (const RowSpan& l : lines) longest = std::max(longest, l.Size().value);
+  if (scanner.Longest().value != longest) Fail("the scanner misjudges the longest line");
+  if (points.empty() || points[0].line.value != 0 || points[0].offset.value != 0) Fail("the index does not start at line 0");
   for (const auto& p : points)
-    if (p.line >= lines.size() || lines[p.line].begin != p.offset) Fail("a point of the index is no line start");
+    if (p.line.value >= lines.size() || lines[p.line.value].begin != p.offset) Fail("a point of the index is no line start");
 }
 
 // The rows as the buffer gives them, one by one and all at once, and the pieces of long rows.
 void CheckBuffer(std::string_view text, bool utf8, const std::vector<RowSpan>& lines) {
-  ui::detail::TextBuffer buffer({});
+  textfile::TextBuffer buffer({});
   buffer.Assign(text, std::nullopt);
   const auto state = buffer.Snapshot();
   if ((state.encoding == TextEncoding::Utf8) != utf8) Fail("the wrong encoding for the text");
   std::vector<RowSpan> expected = lines;
-  if (utf8 && text.starts_with("\xEF\xBB\xBF")) expected[0].begin = 3;
-  if (buffer.Rows(0, state.rows) != expected) Fail("the rows differ from the lines of the text");
-  for (std::uint64_t r = 0; r < state.rows; r += 1 + r / 8)
-    if (buffer.Rows(r, 1) != std::vector<RowSpan>{expected[r]}) Fail("a row found alone differs from its line");
+  if (utf8 && text.starts_with("\xEF\xBB\xBF")) expected[0].begin = textfile::ByteOffset(3);
+  if (buffer.Rows(textfile::RowNumber(0), state.rows) != expected) Fail("the rows differ from the lines of the text");
+  for (std::uint64_t r = 0; r < state.rows.value; r += 1 + r / 8)
+    if (buffer.Rows(textfile::RowNumber(r), textfile::RowCount(1)) != std::vector<RowSpan>{expected[r]})
+      Fail("a row found alone differs from its line");
 
   for (const RowSpan& row : expected) {
-    if (row.Size() <= 64) continue;
-    for (std::uint64_t at = row.begin; at < row.end; at += 1 + row.Size() / 16) {
-      const std::uint64_t u = buffer.CharStart(row, at, TextEncoding::Utf8);
-      if (u < at || u > std::min(row.end, at + 3)) Fail("a UTF-8 piece starts out of reach");
-      if (utf8 && u < row.end && (static_cast<unsigned char>(text[u]) & 0xC0) == 0x80)
+    const std::uint64_t begin = row.begin.value, end = row.end.value;
+    if (end - begin <= 64) continue;
+    for (std::uint64_t at = begin; at < end; at += 1 + (end - begin) / 16) {
+      const std::uint64_t u = buffer.CharStart(row, textfile::ByteOffset(at), TextEncoding::Utf8).value;
+      if (u < at || u > std::min(end, at + 3)) Fail("a UTF-8 piece starts out of reach");
+      if (utf8 && u < end && (static_cast<unsigned char>(text[u]) & 0xC0) == 0x80)
         Fail("a UTF-8 piece starts inside a character");
       // In CP932 the walk from the line's start is the truth, wherever a byte that leads no pair
       // stands close enough before the cut to tell.
-      const std::uint64_t c = buffer.CharStart(row, at, TextEncoding::Cp932);
-      std::uint64_t walk = row.begin;
+      const std::uint64_t c = buffer.CharStart(row, textfile::ByteOffset(at), TextEncoding::Cp932).value;
+      std::uint64_t walk = begin;
       while (walk < at) walk += text::IsLeadByte(static_cast<unsigned char>(text[walk])) ? 2 : 1;
-      bool told = at - row.begin <= 64;
-      for (std::uint64_t j = at; j > row.begin && j + 64 > at && !told; --j)
+      bool told = at - begin <= 64;
+      for (std::uint64_t j = at; j > begin && j + 64 > at && !told; --j)
         told = !text::IsLeadByte(static_cast<unsigned char>(text[j - 1]));
-      if (told && c != std::min(walk, row.end)) Fail("a CP932 piece starts inside a character");
+      if (told && c != std::min(walk, end)) Fail("a CP932 piece starts inside a character");
     }
   }
 }
@@ -130,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const bool utf8 = Utf8Valid(text);
   if (utf8 != LibcAcceptsUtf8(text)) Fail("the UTF-8 check disagrees with the C library");
-  ui::detail::Utf8Check pieces;
+  textfile::Utf8Check pieces;
   for (std::size_t at = 0; at < text.size(); at += piece)
     pieces.Feed(text.data() + at, std::min(piece, text.size() - at));
   if (pieces.Valid() != utf8) Fail("the UTF-8 check depends on how the text arrives");

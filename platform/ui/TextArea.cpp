@@ -21,7 +21,7 @@ namespace ui::detail {
 namespace {
 
 constexpr std::uint64_t kMaxBarSteps = 1u << 30;    // a scroll bar's range is an int
-constexpr std::uint64_t kCopyLimit = 64ull << 20;   // bytes: more is refused, not copied in part
+constexpr textfile::ByteCount kCopyLimit(64ull << 20);  // bytes: more is refused, not copied in part
 constexpr std::uint64_t kRowsPerBatch = 4096;       // rows fetched at a time while copying
 constexpr int kMaxCharBytes = 4;                    // the longest character, in bytes
 const QColor kMarkColor(255, 210, 40);
@@ -57,7 +57,7 @@ void TextArea::Reset() {
   anchor_ = cursor_ = Place{};
   marks_.clear();
   errorReported_ = false;
-  state_ = TextBuffer::State{};
+  state_ = textfile::TextBuffer::State{};
   jumpTop_.reset();
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
@@ -67,32 +67,32 @@ void TextArea::Reset() {
 
 void TextArea::Refresh() {
   refreshPending_ = false;
-  const TextBuffer::State state = buffer_.Snapshot();
+  const textfile::TextBuffer::State state = buffer_.Snapshot();
   if (state.encoding != state_.encoding) {
     layouts_.clear();
-  } else if (state_.rows > 0) {
+  } else if (state_.rows.value > 0) {
     // The last row known may have grown; the rows before it keep their bytes.
-    layouts_.erase(layouts_.lower_bound(Key{state_.rows - 1, 0}), layouts_.end());
+    layouts_.erase(layouts_.lower_bound(Key{state_.rows.value - 1, 0}), layouts_.end());
   }
   const bool finished = state_.loading && !state.loading;
   state_ = state;
   UpdateScrollBars();
   if (jumpTop_ && finished) {
     // The count has reached the jump: the same rows, by their numbers now.
-    const std::vector<RowSpan> top = SpansOf(kJumpRows, 1);
+    const std::vector<textfile::RowSpan> top = SpansOf(kJumpRows, 1);
     std::optional<std::uint64_t> row;
     if (*jumpTop_ == kJumpEnd)
-      row = state_.rows;
+      row = state_.rows.value;
     else if (!top.empty())
-      row = buffer_.RowOf(top.front().begin);
+      if (const std::optional<textfile::RowNumber> found = buffer_.RowOf(top.front().begin)) row = found->value;
     layouts_.erase(layouts_.lower_bound(Key{kJumpRows, 0}), layouts_.end());
     jumpTop_.reset();
     if (row) SetBarValue(*row);
-    if (row && *row == state_.rows) cursor_ = anchor_ = Place{state_.rows - 1, UINT64_MAX, INT_MAX};
+    if (row && *row == state_.rows.value) cursor_ = anchor_ = Place{state_.rows.value - 1, UINT64_MAX, INT_MAX};
   } else if (jumpTop_) {
     // The bar follows the estimate; the rows shown stay.
     SetBarValue(*jumpTop_ == kJumpEnd ? BarRows() : static_cast<std::uint64_t>(static_cast<long double>(*jumpTop_) /
-                                                                                    state_.size * BarRows()));
+                                                                                    state_.size.value * BarRows()));
   }
   viewport()->update();
   NotifySight();
@@ -140,18 +140,19 @@ double TextArea::HorizontalOffset() const {
 }
 
 std::uint64_t TextArea::BarRows() const {
-  if (!state_.loading || state_.known == 0 || state_.size <= state_.known) return state_.rows;
-  const long double density = static_cast<long double>(state_.rows) / state_.known;
-  return std::max(state_.rows, static_cast<std::uint64_t>(density * state_.size));
+  if (!state_.loading || state_.known.value == 0 || state_.size.value <= state_.known.value) return state_.rows.value;
+  const long double density = static_cast<long double>(state_.rows.value) / state_.known.value;
+  return std::max(state_.rows.value, static_cast<std::uint64_t>(density * state_.size.value));
 }
 
 std::uint64_t TextArea::TopRow() const { return jumpTop_ ? kJumpRows : FirstRow(); }
 
-std::vector<RowSpan> TextArea::SpansOf(std::uint64_t first, std::uint64_t count) const {
-  if (first < kJumpRows) return buffer_.Rows(first, count);
+std::vector<textfile::RowSpan> TextArea::SpansOf(std::uint64_t first, std::uint64_t count) const {
+  if (first < kJumpRows) return buffer_.Rows(textfile::RowNumber(first), textfile::RowCount(count));
   if (!jumpTop_) return {};
   const std::uint64_t skip = first - kJumpRows;
-  std::vector<RowSpan> rows = buffer_.RowsNear(*jumpTop_, *jumpTop_ == kJumpEnd ? VisibleRows() : skip + count);
+  std::vector<textfile::RowSpan> rows = buffer_.RowsNear(
+      textfile::ByteOffset(*jumpTop_), textfile::RowCount(*jumpTop_ == kJumpEnd ? VisibleRows() : skip + count));
   rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(skip, rows.size())));
   if (rows.size() > count) rows.resize(count);
   return rows;
@@ -162,11 +163,11 @@ void TextArea::UpdateJump() {
   jumpTop_.reset();
   QScrollBar* v = verticalScrollBar();
   // The top rows are always counted: a jump is a place below them that the count has not reached.
-  if (state_.loading && FirstRow() > 0 && FirstRow() + VisibleRows() > state_.rows) {
+  if (state_.loading && FirstRow() > 0 && FirstRow() + VisibleRows() > state_.rows.value) {
     if (v->value() == v->maximum())
       jumpTop_ = kJumpEnd;
     else
-      jumpTop_ = static_cast<std::uint64_t>(static_cast<long double>(FirstRow()) / BarRows() * state_.size);
+      jumpTop_ = static_cast<std::uint64_t>(static_cast<long double>(FirstRow()) / BarRows() * state_.size.value);
   }
   if (was || jumpTop_) layouts_.erase(layouts_.lower_bound(Key{kJumpRows, 0}), layouts_.end());
 }
@@ -190,7 +191,7 @@ void TextArea::UpdateScrollBars() {
   v->setSingleStep(1);
   // Bytes are the estimate of a row's width: one column each in CP932, at most one in UTF-8.
   const double content =
-      std::max(static_cast<double>(state_.longestRow) * charWidth_, static_cast<double>(widest_)) + 2 * kTextMargin;
+      std::max(static_cast<double>(state_.longestRow.value) * charWidth_, static_cast<double>(widest_)) + 2 * kTextMargin;
   const double hiddenWidth = std::max(0.0, content - viewport()->width());
   pixelsPerStep_ = static_cast<std::uint64_t>(hiddenWidth / kMaxBarSteps) + 1;
   QScrollBar* h = horizontalScrollBar();
@@ -201,7 +202,7 @@ void TextArea::UpdateScrollBars() {
 }
 
 QString TextArea::Decode(std::string_view bytes, std::vector<int>* marks) const {
-  if (byteColumns_ && state_.encoding == TextEncoding::Cp932) {
+  if (byteColumns_ && state_.encoding == textfile::TextEncoding::Cp932) {
     if (!columns_) columns_.emplace(font());
     std::vector<int> unused;
     return columns_->Decode(bytes, marks ? *marks : unused);
@@ -209,21 +210,24 @@ QString TextArea::Decode(std::string_view bytes, std::vector<int>* marks) const 
   return DecodeRow(bytes, state_.encoding);
 }
 
-std::uint64_t TextArea::PieceCount(const RowSpan& row) {
-  return row.Size() <= kWholeRowBytes ? 1 : (row.Size() + kPieceBytes - 1) / kPieceBytes;
+std::uint64_t TextArea::PieceCount(const textfile::RowSpan& row) {
+  const std::uint64_t size = row.Size().value;
+  return size <= kWholeRowBytes ? 1 : (size + kPieceBytes - 1) / kPieceBytes;
 }
 
-RowSpan TextArea::PieceBytes(const RowSpan& row, std::uint64_t piece) const {
+textfile::RowSpan TextArea::PieceBytes(const textfile::RowSpan& row, std::uint64_t piece) const {
   const std::uint64_t pieces = PieceCount(row);
   if (pieces == 1) return row;
   piece = std::min(piece, pieces - 1);
   const auto at = [&](std::uint64_t k) {
-    return k == 0 ? row.begin : k == pieces ? row.end : buffer_.CharStart(row, row.begin + k * kPieceBytes, state_.encoding);
+    if (k == 0) return row.begin;
+    if (k == pieces) return row.end;
+    return buffer_.CharStart(row, row.begin + textfile::ByteCount(k * kPieceBytes), state_.encoding);
   };
   return {at(piece), at(piece + 1)};
 }
 
-QTextLayout& TextArea::LayoutOf(std::uint64_t row, std::uint64_t piece, const RowSpan& bytes) {
+QTextLayout& TextArea::LayoutOf(std::uint64_t row, std::uint64_t piece, const textfile::RowSpan& bytes) {
   auto& slot = layouts_[Key{row, piece}];
   if (!slot) {
     std::vector<int> marks;
@@ -247,7 +251,7 @@ QTextLayout& TextArea::LayoutOf(std::uint64_t row, std::uint64_t piece, const Ro
   return *slot;
 }
 
-std::vector<TextArea::Drawn> TextArea::InSight(std::uint64_t row, const RowSpan& span) {
+std::vector<TextArea::Drawn> TextArea::InSight(std::uint64_t row, const textfile::RowSpan& span) {
   std::vector<Drawn> drawn;
   const std::uint64_t pieces = PieceCount(span);
   const double offset = HorizontalOffset();
@@ -259,7 +263,7 @@ std::vector<TextArea::Drawn> TextArea::InSight(std::uint64_t row, const RowSpan&
     // characters are wider or narrower than that.
     const double slot = static_cast<double>(kPieceBytes) * charWidth_;
     piece = std::min(pieces - 1, static_cast<std::uint64_t>(offset / slot));
-    const double bytes = static_cast<double>(std::min(kPieceBytes, span.Size() - piece * kPieceBytes));
+    const double bytes = static_cast<double>(std::min(kPieceBytes, span.Size().value - piece * kPieceBytes));
     const double part = std::clamp((offset - static_cast<double>(piece) * slot) / (bytes * charWidth_), 0.0, 1.0);
     QTextLayout& first = LayoutOf(row, piece, PieceBytes(span, piece));
     x = kTextMargin - part * Width(first);
@@ -278,7 +282,7 @@ void TextArea::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   const std::uint64_t first = TopRow();
   const std::uint64_t count = static_cast<std::uint64_t>(viewport()->height() / lineHeight_) + 2;
-  const std::vector<RowSpan> spans = SpansOf(first, count);
+  const std::vector<textfile::RowSpan> spans = SpansOf(first, count);
 
   const auto [from, to] = std::minmax(anchor_, cursor_);
   QTextCharFormat selected;
@@ -319,7 +323,7 @@ void TextArea::paintEvent(QPaintEvent*) {
     UpdateScrollBars();
 }
 
-void TextArea::SetMarks(const std::vector<RowSpan>& ranges, bool reveal) {
+void TextArea::SetMarks(const std::vector<textfile::RowSpan>& ranges, bool reveal) {
   if (marks_.empty() && ranges.empty()) return;
   // Only the rows that lose or gain a mark are drawn again, as the mark moves several times a
   // second for minutes on end.
@@ -332,27 +336,28 @@ void TextArea::SetMarks(const std::vector<RowSpan>& ranges, bool reveal) {
   };
   redraw();
   marks_.clear();
-  for (const RowSpan& range : ranges)
-    if (const std::optional<std::uint64_t> row = buffer_.RowOf(range.begin); row && range.end > range.begin)
-      marks_.push_back({*row, range});
+  for (const textfile::RowSpan& range : ranges)
+    if (const std::optional<textfile::RowNumber> row = buffer_.RowOf(range.begin); row && range.end > range.begin)
+      marks_.push_back({row->value, range});
   if (reveal && !marks_.empty()) Reveal(marks_.front());
   redraw();
 }
 
-std::optional<std::pair<int, int>> TextArea::MarkColumns(const RowSpan& bytes, const RowSpan& mark) const {
-  std::uint64_t begin = std::max(mark.begin, bytes.begin);
-  const std::uint64_t end = std::min(mark.end, bytes.end);
+std::optional<std::pair<int, int>> TextArea::MarkColumns(const textfile::RowSpan& bytes,
+                                                         const textfile::RowSpan& mark) const {
+  textfile::ByteOffset begin = std::max(mark.begin, bytes.begin);
+  const textfile::ByteOffset end = std::min(mark.end, bytes.end);
   if (begin >= end) return std::nullopt;
   // From the start of the character that holds the first byte to the end of the one that holds
   // the last.
-  for (int back = 0; back < kMaxCharBytes && static_cast<std::uint64_t>(back) <= begin - bytes.begin; ++back) {
-    const std::uint64_t start = buffer_.CharStart(bytes, begin - back, state_.encoding);
+  for (int back = 0; back < kMaxCharBytes && textfile::ByteCount(back) <= begin - bytes.begin; ++back) {
+    const textfile::ByteOffset start = buffer_.CharStart(bytes, begin - textfile::ByteCount(back), state_.encoding);
     if (start <= begin) {
       begin = start;
       break;
     }
   }
-  const std::uint64_t stop = buffer_.CharStart(bytes, end, state_.encoding);
+  const textfile::ByteOffset stop = buffer_.CharStart(bytes, end, state_.encoding);
   const int first = static_cast<int>(Decode(buffer_.Bytes(bytes.begin, begin)).size());
   const int last = static_cast<int>(Decode(buffer_.Bytes(bytes.begin, stop)).size());
   if (last <= first) return std::nullopt;
@@ -366,11 +371,11 @@ void TextArea::Reveal(const Mark& mark) {
     const std::uint64_t top = mark.row > visible / 3 ? mark.row - visible / 3 : 0;
     verticalScrollBar()->setValue(static_cast<int>(std::min<std::uint64_t>(top / rowsPerStep_, INT_MAX)));
   }
-  const std::vector<RowSpan> spans = buffer_.Rows(mark.row, 1);
+  const std::vector<textfile::RowSpan> spans = buffer_.Rows(textfile::RowNumber(mark.row), textfile::RowCount(1));
   if (spans.empty()) return;
   // Where the mark is across the row: as laid out for a row laid out whole, else at one column
   // a byte, as the pieces are placed.
-  double x = static_cast<double>(std::max(mark.bytes.begin, spans[0].begin) - spans[0].begin) * charWidth_;
+  double x = static_cast<double>((std::max(mark.bytes.begin, spans[0].begin) - spans[0].begin).value) * charWidth_;
   if (PieceCount(spans[0]) == 1) {
     const std::optional<std::pair<int, int>> columns = MarkColumns(spans[0], mark.bytes);
     QTextLayout& layout = LayoutOf(mark.row, 0, spans[0]);
@@ -387,10 +392,10 @@ void TextArea::Reveal(const Mark& mark) {
 QString TextArea::MarkedText() {
   QString out;
   for (const Mark& mark : marks_) {
-    const std::vector<RowSpan> spans = buffer_.Rows(mark.row, 1);
+    const std::vector<textfile::RowSpan> spans = buffer_.Rows(textfile::RowNumber(mark.row), textfile::RowCount(1));
     if (spans.empty()) continue;
     for (std::uint64_t piece = 0; piece < PieceCount(spans[0]); ++piece) {
-      const RowSpan bytes = PieceBytes(spans[0], piece);
+      const textfile::RowSpan bytes = PieceBytes(spans[0], piece);
       if (const std::optional<std::pair<int, int>> columns = MarkColumns(bytes, mark.bytes))
         out += LayoutOf(mark.row, piece, bytes).text().mid(columns->first, columns->second - columns->first);
     }
@@ -433,11 +438,11 @@ void TextArea::focusOutEvent(QFocusEvent* event) {
 }
 
 TextArea::Place TextArea::PlaceAt(QPoint point) {
-  if (state_.rows == 0) return {};
+  if (state_.rows.value == 0) return {};
   const int y = std::max(0, point.y() - kTextMargin);
   const std::uint64_t below = static_cast<std::uint64_t>(y / lineHeight_);
-  const std::uint64_t row = jumpTop_ ? kJumpRows + below : std::min(FirstRow() + below, state_.rows - 1);
-  const std::vector<RowSpan> spans = SpansOf(row, 1);
+  const std::uint64_t row = jumpTop_ ? kJumpRows + below : std::min(FirstRow() + below, state_.rows.value - 1);
+  const std::vector<textfile::RowSpan> spans = SpansOf(row, 1);
   if (spans.empty()) return {row, 0, 0};
   const std::vector<Drawn> drawn = InSight(row, spans[0]);
   if (drawn.empty()) return {row, 0, 0};
@@ -486,9 +491,9 @@ void TextArea::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TextArea::SelectAll() {
-  if (state_.rows == 0) return;
+  if (state_.rows.value == 0) return;
   anchor_ = Place{};
-  cursor_ = Place{state_.rows - 1, UINT64_MAX, INT_MAX};
+  cursor_ = Place{state_.rows.value - 1, UINT64_MAX, INT_MAX};
   viewport()->update();
 }
 
@@ -498,19 +503,20 @@ std::optional<QString> TextArea::SelectedText() const {
   const Place& to = range.second;
   QString out;
   if (from == to) return out;
-  const std::vector<RowSpan> ends = buffer_.Rows(to.row, 1);
-  const std::vector<RowSpan> starts = buffer_.Rows(from.row, 1);
+  const std::vector<textfile::RowSpan> ends = buffer_.Rows(textfile::RowNumber(to.row), textfile::RowCount(1));
+  const std::vector<textfile::RowSpan> starts = buffer_.Rows(textfile::RowNumber(from.row), textfile::RowCount(1));
   if (ends.empty() || starts.empty()) return out;
   if (PieceBytes(ends[0], to.piece).end - PieceBytes(starts[0], from.piece).begin > kCopyLimit) return std::nullopt;
   for (std::uint64_t batch = from.row; batch <= to.row; batch += kRowsPerBatch) {
-    const std::vector<RowSpan> spans = buffer_.Rows(batch, std::min(kRowsPerBatch, to.row - batch + 1));
+    const std::vector<textfile::RowSpan> spans =
+        buffer_.Rows(textfile::RowNumber(batch), textfile::RowCount(std::min(kRowsPerBatch, to.row - batch + 1)));
     for (std::uint64_t i = 0; i < spans.size(); ++i) {
       const std::uint64_t row = batch + i;
       const std::uint64_t last = PieceCount(spans[i]) - 1;
       const std::uint64_t firstPiece = row == from.row ? std::min(from.piece, last) : 0;
       const std::uint64_t lastPiece = row == to.row ? std::min(to.piece, last) : last;
       for (std::uint64_t piece = firstPiece; piece <= lastPiece; ++piece) {
-        const RowSpan bytes = PieceBytes(spans[i], piece);
+        const textfile::RowSpan bytes = PieceBytes(spans[i], piece);
         const QString text = Decode(buffer_.Bytes(bytes.begin, bytes.end));
         const bool isFrom = row == from.row && piece == from.piece;
         const bool isTo = row == to.row && piece == to.piece;

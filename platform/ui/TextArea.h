@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ui/TextBuffer.h"
+#include "platform/textfile/TextBuffer.h"
 #include "platform/ui/TextDecode.h"
 
 class QTextLayout;
@@ -35,7 +35,7 @@ class TextArea : public QAbstractScrollArea {
   explicit TextArea(QWidget* parent = nullptr);
   ~TextArea() override;
 
-  TextBuffer& Buffer() { return buffer_; }
+  textfile::TextBuffer& Buffer() { return buffer_; }
   // Shows the buffer's contents anew, from the top; call after replacing them.
   void Reset();
   // Takes in what the buffer has read since (also called by itself as the read goes on).
@@ -51,7 +51,7 @@ class TextArea : public QAbstractScrollArea {
   // Marks the bytes [begin, end) of each range (within one row; whole characters) with a background; the text,
   // the selection and the scroll position stay as they are, unless `reveal` scrolls the first
   // mark into sight. An empty list takes the marks away; showing another text does too.
-  void SetMarks(const std::vector<RowSpan>& ranges, bool reveal);
+  void SetMarks(const std::vector<textfile::RowSpan>& ranges, bool reveal);
   // The characters drawn on the marks, in the order of the marks.
   QString MarkedText();
   // The text the user selected; none when it is too large to copy.
@@ -106,7 +106,7 @@ class TextArea : public QAbstractScrollArea {
   void ReportError();
   void UpdateScrollBars();
   // Rows [first, first + count): of the index, or, from kJumpRows on, of the jump (see jumpTop_).
-  std::vector<RowSpan> SpansOf(std::uint64_t first, std::uint64_t count) const;
+  std::vector<textfile::RowSpan> SpansOf(std::uint64_t first, std::uint64_t count) const;
   // The row drawn at the top: FirstRow(), or kJumpRows while the view shows a jump.
   std::uint64_t TopRow() const;
   // The rows the bar counts: while the text is still read, the rows found so far taken to the
@@ -118,11 +118,11 @@ class TextArea : public QAbstractScrollArea {
   void SetBarValue(std::uint64_t row);
   void MeasureFont();
   QString Decode(std::string_view bytes, std::vector<int>* marks = nullptr) const;
-  static std::uint64_t PieceCount(const RowSpan& row);
-  RowSpan PieceBytes(const RowSpan& row, std::uint64_t piece) const;
-  QTextLayout& LayoutOf(std::uint64_t row, std::uint64_t piece, const RowSpan& bytes);
+  static std::uint64_t PieceCount(const textfile::RowSpan& row);
+  textfile::RowSpan PieceBytes(const textfile::RowSpan& row, std::uint64_t piece) const;
+  QTextLayout& LayoutOf(std::uint64_t row, std::uint64_t piece, const textfile::RowSpan& bytes);
   // Lays out the pieces of `row` that are in sight.
-  std::vector<Drawn> InSight(std::uint64_t row, const RowSpan& span);
+  std::vector<Drawn> InSight(std::uint64_t row, const textfile::RowSpan& span);
   double HorizontalOffset() const;
   Place PlaceAt(QPoint point);
   void SelectAll();
@@ -131,11 +131,11 @@ class TextArea : public QAbstractScrollArea {
   // A byte range marked, and the row that holds its first byte.
   struct Mark {
     std::uint64_t row;
-    RowSpan bytes;
+    textfile::RowSpan bytes;
   };
   // The shown characters [first, last) of the piece `bytes` that the mark covers; none when it
   // covers none of them.
-  std::optional<std::pair<int, int>> MarkColumns(const RowSpan& bytes, const RowSpan& mark) const;
+  std::optional<std::pair<int, int>> MarkColumns(const textfile::RowSpan& bytes, const textfile::RowSpan& mark) const;
   void Reveal(const Mark& mark);
 
   // A piece drawn in sight and where its characters are in InSightText.
@@ -158,9 +158,9 @@ class TextArea : public QAbstractScrollArea {
   void NotifySight();
   void NotifyCaret();
 
-  TextBuffer buffer_;
+  textfile::TextBuffer buffer_;
   std::atomic<bool> refreshPending_{false};
-  TextBuffer::State state_;
+  textfile::TextBuffer::State state_;
   bool errorReported_ = false;
   bool errorQueued_ = false;
   bool byteColumns_ = false;

@@ -16,7 +16,7 @@ std::vector<TextArea::SightPiece> TextArea::SightPieces(QString* text) {
   std::vector<SightPiece> pieces;
   QString out;
   const std::uint64_t first = TopRow();
-  const std::vector<RowSpan> spans = SpansOf(first, VisibleRows());
+  const std::vector<textfile::RowSpan> spans = SpansOf(first, VisibleRows());
   for (std::uint64_t i = 0; i < spans.size(); ++i) {
     if (i > 0) out += QLatin1Char('\n');
     for (const Drawn& d : InSight(first + i, spans[i])) {
@@ -104,16 +104,16 @@ int TextArea::OffsetAt(QPoint global) {
 }
 
 int TextArea::PieceLength(const Place& place) {
-  const std::vector<RowSpan> spans = SpansOf(place.row, 1);
+  const std::vector<textfile::RowSpan> spans = SpansOf(place.row, 1);
   if (spans.empty()) return 0;
   const std::uint64_t piece = std::min(place.piece, PieceCount(spans[0]) - 1);
   return static_cast<int>(LayoutOf(place.row, piece, PieceBytes(spans[0], piece)).text().size());
 }
 
 bool TextArea::MoveCaret(QKeyEvent* event) {
-  if (state_.rows == 0) return false;
+  if (state_.rows.value == 0) return false;
   const bool control = event->modifiers() & Qt::ControlModifier;
-  const std::uint64_t last = state_.rows - 1;
+  const std::uint64_t last = state_.rows.value - 1;
   const std::uint64_t page = VisibleRows();
   if (control && event->key() == Qt::Key_End && state_.loading) {
     // The end at once, from its bytes, while the rows are still counted: the caret goes there
@@ -124,7 +124,7 @@ bool TextArea::MoveCaret(QKeyEvent* event) {
   }
   // Rows shown from a jump have no number yet: the keys scroll them.
   if (jumpTop_ && !(control && event->key() == Qt::Key_Home)) return false;
-  const std::vector<RowSpan> spans = SpansOf(cursor_.row, 1);
+  const std::vector<textfile::RowSpan> spans = SpansOf(cursor_.row, 1);
   if (spans.empty()) return false;
   const std::uint64_t lastPiece = PieceCount(spans[0]) - 1;
   // The caret as drawn: on a piece the row has, within its characters.

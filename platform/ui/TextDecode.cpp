@@ -12,8 +12,8 @@ bool IsTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x8
 
 }  // namespace
 
-QString DecodeRow(std::string_view bytes, TextEncoding encoding) {
-  if (encoding == TextEncoding::Utf8) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+QString DecodeRow(std::string_view bytes, textfile::TextEncoding encoding) {
+  if (encoding == textfile::TextEncoding::Utf8) return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
   return QString::fromStdString(text::ToUtf8(bytes));
 }
 

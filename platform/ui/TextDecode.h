@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/TextRows.h"
+#include "platform/textfile/TextRows.h"
 
 namespace ui::detail {
 
 // The bytes as text in `encoding`; bytes that are no character become U+FFFD.
-QString DecodeRow(std::string_view bytes, TextEncoding encoding);
+QString DecodeRow(std::string_view bytes, textfile::TextEncoding encoding);
 
 // CP932 bytes drawn one column a byte, as a dump needs them to line up: a character that the
 // font cannot show at the width of its bytes, and a byte that is no character, become one mark

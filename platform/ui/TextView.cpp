@@ -42,8 +42,8 @@ class TextViewWidget : public QWidget {
 TextViewWidget* Faces(QWidget* w) { return static_cast<TextViewWidget*>(w); }
 
 // The text that the buffer holds, as it is shown.
-QString Shown(detail::TextBuffer& buffer) {
-  detail::TextEncoding encoding;
+QString Shown(textfile::TextBuffer& buffer) {
+  textfile::TextEncoding encoding;
   const std::string bytes = buffer.AllBytes(encoding);
   return detail::DecodeRow(bytes, encoding);
 }
@@ -69,7 +69,7 @@ void TextView::SetReadOnly(bool readOnly) {
   if (readOnly) {
     const std::string utf8 = w->editor->toPlainText().toStdString();
     w->editor->clear();
-    w->area->Buffer().Assign(utf8, detail::TextEncoding::Utf8);
+    w->area->Buffer().Assign(utf8, textfile::TextEncoding::Utf8);
     w->area->Reset();
     w->Front(w->area);
   } else {
@@ -83,7 +83,7 @@ void TextView::SetReadOnly(bool readOnly) {
 void TextView::SetText(const text::String& text) {
   TextViewWidget* w = Faces(Native());
   if (!w->ReadOnly()) return w->editor->setPlainText(detail::ToQString(text));
-  w->area->Buffer().Assign(text, detail::TextEncoding::Cp932);
+  w->area->Buffer().Assign(text, textfile::TextEncoding::Cp932);
   w->area->Reset();
 }
 
@@ -91,7 +91,7 @@ void TextView::SetTextUtf8(std::string_view utf8) {
   TextViewWidget* w = Faces(Native());
   if (!w->ReadOnly())
     return w->editor->setPlainText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-  w->area->Buffer().Assign(utf8, detail::TextEncoding::Utf8);
+  w->area->Buffer().Assign(utf8, textfile::TextEncoding::Utf8);
   w->area->Reset();
 }
 
@@ -125,7 +125,7 @@ void TextView::SetByteColumns(bool on) { Faces(Native())->area->SetByteColumns(o
 void TextView::MarkBytes(const std::vector<ByteRange>& ranges, bool reveal) {
   TextViewWidget* w = Faces(Native());
   if (!w->ReadOnly()) return;
-  std::vector<detail::RowSpan> spans;
+  std::vector<textfile::RowSpan> spans;
   spans.reserve(ranges.size());
   for (const ByteRange& r : ranges) spans.push_back({r.Begin, r.End});
   w->area->SetMarks(spans, reveal);
@@ -159,9 +159,9 @@ std::string TextView::TextUtf8() const {
 text::String TextView::Text() const {
   TextViewWidget* w = Faces(Native());
   if (!w->ReadOnly()) return detail::FromQString(w->editor->toPlainText());
-  detail::TextEncoding encoding;
+  textfile::TextEncoding encoding;
   const std::string bytes = w->area->Buffer().AllBytes(encoding);
-  if (encoding == detail::TextEncoding::Cp932) return bytes;
+  if (encoding == textfile::TextEncoding::Cp932) return bytes;
   return detail::FromQString(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "platform/error/Error.h"
+#include "platform/textfile/Units.h"
 #include "platform/ui/Control.h"
 
 namespace ui {
 
 // Bytes [Begin, End) of a text, by their offsets in it (for a file, in the file).
 struct ByteRange {
-  std::uint64_t Begin = 0, End = 0;
+  textfile::ByteOffset Begin, End;
 };
 
 class TextView : public Control {

@@ -81,7 +81,7 @@ TEST_F(LoadFileTest, TheExtensionAlonePicksTheView) {
     EXPECT_EQ(boxes.size(), c.shown == Shown::Refused ? 1u : 0u);
     switch (c.shown) {
       case Shown::Text: EXPECT_EQ(Seam(W()).RichEdit1->TextUtf8(), c.bytes); break;
-      case Shown::Dump: EXPECT_EQ(Seam(W()).RichEdit1->Text(), display::HexDump(text::FromUtf8(path))); break;
+      case Shown::Dump: EXPECT_EQ(Seam(W()).RichEdit1->Text(), hexdump::HexDump(text::FromUtf8(path))); break;
       case Shown::Picture: EXPECT_FALSE(Seam(W()).Image1->Picture().Empty()); break;
       case Shown::Refused: ExpectEmptyArea(); break;
     }

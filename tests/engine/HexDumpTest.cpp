@@ -51,29 +51,29 @@ TEST(HexDump, ShortFiles) {
   TempDir dir;
   for (const Case& c : cases) {
     std::string path = dir.Write("d.bin", c.bytes);
-    EXPECT_EQ(display::HexDump(path), c.dump) << c.what;
+    EXPECT_EQ(hexdump::HexDump(path), c.dump) << c.what;
   }
 }
 
 TEST(HexDump, LineLimit) {
   TempDir dir;
   // 40,019 bytes: 2,000 full lines and a last line of 19 bytes, no notice.
-  std::string dump = display::HexDump(dir.Write("a", std::string(40'019, 'A')));
+  std::string dump = hexdump::HexDump(dir.Write("a", std::string(40'019, 'A')));
   std::string last = "4141414141 4141414141 4141414141 41414141" + std::string(3, ' ') + " " +
                      std::string(19, 'A') + "\r\n";
   ExpectSameText(dump, Repeat(FullLineA, 2000) + last);
 
   // 40,020 bytes and more: 2,001 full lines, then the notice, although nothing is left out.
   const std::string limited = Repeat(FullLineA, 2001) + Notice();
-  ExpectSameText(display::HexDump(dir.Write("b", std::string(40'020, 'A'))), limited);
-  ExpectSameText(display::HexDump(dir.Write("c", std::string(1'000'000, 'A'))), limited);
+  ExpectSameText(hexdump::HexDump(dir.Write("b", std::string(40'020, 'A'))), limited);
+  ExpectSameText(hexdump::HexDump(dir.Write("c", std::string(1'000'000, 'A'))), limited);
 }
 
 TEST(HexDump, LargeFilesShowTheirFirstBytes) {
   TempDir dir;
   const std::string bytes = enginetest::Patterned(450'000);
-  const text::String whole = display::HexDump(dir.Write("big", bytes));
-  const text::String head = display::HexDump(dir.Write("head", bytes.substr(0, 40'020)));
+  const text::String whole = hexdump::HexDump(dir.Write("big", bytes));
+  const text::String head = hexdump::HexDump(dir.Write("head", bytes.substr(0, 40'020)));
   ExpectSameText(whole, head);
   EXPECT_EQ(whole.size(), 2001u * 67 + Notice().size());
 }
@@ -90,9 +90,9 @@ TEST(HexDump, PlaceOfEachByteShown) {
   const std::string bytes = enginetest::Patterned(45'000);
   for (const std::size_t size : {bytes.size(), std::size_t{47}}) {
     SCOPED_TRACE(size);
-    const text::String dump = display::HexDump(dir.Write("p", bytes.substr(0, size)));
+    const text::String dump = hexdump::HexDump(dir.Write("p", bytes.substr(0, size)));
     for (std::size_t i = 0; i < std::min<std::size_t>(size, 40'020); ++i) {
-      const std::optional<display::DumpPlace> place = display::DumpPlaceOf(static_cast<std::int64_t>(i));
+      const std::optional<hexdump::DumpPlace> place = hexdump::DumpPlaceOf(static_cast<std::int64_t>(i));
       ASSERT_TRUE(place) << i;
       const auto b = static_cast<unsigned char>(bytes[i]);
       ASSERT_EQ(dump[place->Hex], "0123456789ABCDEF"[b >> 4]) << i;
@@ -101,12 +101,12 @@ TEST(HexDump, PlaceOfEachByteShown) {
     }
   }
   for (const std::int64_t outside : {std::int64_t{-1}, std::int64_t{40'020}, std::int64_t{44'999}})
-    EXPECT_FALSE(display::DumpPlaceOf(outside)) << outside;
+    EXPECT_FALSE(hexdump::DumpPlaceOf(outside)) << outside;
 }
 
 TEST(HexDump, UnreadableFileRaises) {
   TempDir dir;
-  EXPECT_THROW(display::HexDump(dir.Path() + "missing"), platform::FileOpenError);
+  EXPECT_THROW(hexdump::HexDump(dir.Path() + "missing"), platform::FileOpenError);
 }
 
 }  // namespace

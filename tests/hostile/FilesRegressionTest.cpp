@@ -53,7 +53,7 @@ TEST(NotAFile, EveryReaderRefusesPipesAndDevicesWithoutWaiting) {
       {"read-write", [](const text::String& p) { files::FileStream(p, files::FileStream::Mode::ReadWrite); }},
       {"block", [&](const text::String& p) { engine::ReadBlock(p, 1, engine::BlockSize, *buffer); }},
       {"spread", [&](const text::String& p) { engine::ReadSpread(p, *buffer); }},
-      {"dump", [](const text::String& p) { display::HexDump(p); }},
+      {"dump", [](const text::String& p) { hexdump::HexDump(p); }},
       {"picture.bmp", [](const text::String& p) { picture::LoadFromFile(p); }},
   };
   for (const Reader& r : readers) {

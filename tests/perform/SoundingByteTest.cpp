@@ -39,7 +39,7 @@ std::string TextBytes(std::size_t size, std::size_t lineLength = 64) {
 std::string Expected(const std::string& bytes, std::int64_t offset, bool dump) {
   const auto b = static_cast<unsigned char>(bytes[static_cast<std::size_t>(offset)]);
   if (!dump) return std::string(1, static_cast<char>(b));
-  if (!display::DumpPlaceOf(offset)) return {};
+  if (!hexdump::DumpPlaceOf(offset)) return {};
   char hex[3];
   std::snprintf(hex, sizeof hex, "%02X", b);
   return hex + std::string(1, b < 0x20 ? '.' : static_cast<char>(b));

@@ -1,4 +1,4 @@
-#include "platform/ui/TextBuffer.h"
+#include "platform/textfile/TextBuffer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,7 +7,7 @@
 
 #include "platform/files/Messages.h"
 
-namespace ui::detail {
+namespace textfile {
 namespace {
 
 // Large enough that reading costs little per call, small enough that the first block is
@@ -18,6 +18,8 @@ constexpr std::size_t kBlock = 4 << 20;
 constexpr std::size_t kSearch = 64 << 10;
 constexpr std::size_t kPiece = 4 << 10;
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+RowSpan Span(std::uint64_t begin, std::uint64_t end) { return {ByteOffset(begin), ByteOffset(end)}; }
 
 }  // namespace
 
@@ -135,10 +137,10 @@ void TextBuffer::Publish(bool finished) {
     Thin(points_, steps_);
     scanner_.Coarsen(steps_, points_.back());
   }
-  breaks_ = scanner_.Breaks();
-  lastStart_ = scanner_.LastLineStart();
-  known_ = finished ? scanned_ : scanner_.KnownEnd();
-  longest_ = std::max(scanner_.Longest(), known_ - std::min(known_, lastStart_));
+  breaks_ = scanner_.Breaks().value;
+  lastStart_ = scanner_.LastLineStart().value;
+  known_ = finished ? scanned_ : scanner_.KnownEnd().value;
+  longest_ = std::max(scanner_.Longest().value, known_ - std::min(known_, lastStart_));
   utf8SoFar_ = forced_ ? *forced_ == TextEncoding::Utf8 : finished ? utf8_.Valid() : utf8_.ValidSoFar();
   held_ = true;
   finished_ = finished;
@@ -154,7 +156,8 @@ TextEncoding TextBuffer::EncodingLocked() const {
 
 TextBuffer::State TextBuffer::Snapshot() const {
   std::lock_guard lock(mutex_);
-  return State{held_ ? breaks_ + 1 : 0, longest_, EncodingLocked(), !finished_, failed_, error_, known_, source_.Size()};
+  return State{RowCount(held_ ? breaks_ + 1 : 0), ByteCount(longest_), EncodingLocked(), !finished_, failed_, error_,
+               ByteCount(known_), ByteCount(source_.Size())};
 }
 
 std::size_t TextBuffer::ReadQuietly(std::uint64_t offset, char* out, std::size_t size) const {
@@ -194,18 +197,19 @@ std::uint64_t TextBuffer::LineStart(std::uint64_t line) const {
   {
     std::lock_guard lock(mutex_);
     auto after = std::upper_bound(points_.begin(), points_.end(), line,
-                                  [](std::uint64_t l, const LinePoint& p) { return l < p.line; });
+                                  [](std::uint64_t l, const LinePoint& p) { return l < p.line.value; });
     if (after != points_.begin()) point = *std::prev(after);
     if (line == breaks_) return lastStart_;
     known = known_;
   }
-  if (point.line == line) return point.offset;
+  if (point.line.value == line) return point.offset.value;
   const std::uint64_t start =
-      SkipBreaks(point.offset, line - point.line, std::numeric_limits<std::uint64_t>::max(), known);
+      SkipBreaks(point.offset.value, line - point.line.value, std::numeric_limits<std::uint64_t>::max(), known);
   return start ? start : known;
 }
 
-std::vector<RowSpan> TextBuffer::Rows(std::uint64_t first, std::uint64_t count) const {
+std::vector<RowSpan> TextBuffer::Rows(RowNumber firstRow, RowCount rowCount) const {
+  const std::uint64_t first = firstRow.value, count = rowCount.value;
   std::vector<RowSpan> rows;
   // The rows, the encoding and the bytes known, as of one moment of the read.
   std::uint64_t total, known;
@@ -220,7 +224,7 @@ std::vector<RowSpan> TextBuffer::Rows(std::uint64_t first, std::uint64_t count) 
   const std::uint64_t last = first + std::min(count, total - first);
   std::uint64_t start = LineStart(first);
   for (std::uint64_t line = first; line < last; ++line) {
-    RowSpan span{start, known};
+    RowSpan span = Span(start, known);
     std::uint64_t next = 0;
     if (line + 1 < total) {
       // A line too long to search through is followed by a point of the index.
@@ -231,25 +235,26 @@ std::vector<RowSpan> TextBuffer::Rows(std::uint64_t first, std::uint64_t count) 
       const std::size_t got = ReadQuietly(from, ends, static_cast<std::size_t>(next - from));
       const char before = got == 2 ? ends[0] : 0;
       const char lastByte = got == 2 ? ends[1] : ends[0];
-      span.end = next - std::min(next - start, BreakBytes(before, lastByte));
+      span.end = ByteOffset(next - std::min(next - start, BreakBytes(before, lastByte)));
     }
-    if (line == 0 && encoding == TextEncoding::Utf8 && span.Size() >= kBom.size() &&
-        Bytes(0, kBom.size()) == kBom)
-      span.begin = kBom.size();
+    if (line == 0 && encoding == TextEncoding::Utf8 && span.Size() >= ByteCount(kBom.size()) &&
+        BytesAt(0, kBom.size()) == kBom)
+      span.begin = ByteOffset(kBom.size());
     rows.push_back(span);
     start = next;
   }
   return rows;
 }
 
-std::vector<RowSpan> TextBuffer::RowsNear(std::uint64_t offset, std::uint64_t count) const {
+std::vector<RowSpan> TextBuffer::RowsNear(ByteOffset at, RowCount rowCount) const {
+  const std::uint64_t offset = at.value, count = rowCount.value;
   std::vector<RowSpan> rows;
   const std::uint64_t size = source_.Size();
   const auto isBreak = [](char c) { return c == '\n' || c == '\r'; };
   // The start of the line that ends at `end`: just past the line break before it.
   const auto lineStart = [&](std::uint64_t end) {
     const std::uint64_t from = end - std::min<std::uint64_t>(end, kSearch);
-    const std::string before = Bytes(from, end);
+    const std::string before = BytesAt(from, end);
     for (std::size_t i = before.size(); i > 0; --i)
       if (isBreak(before[i - 1])) return from + i;
     return from;
@@ -259,9 +264,9 @@ std::vector<RowSpan> TextBuffer::RowsNear(std::uint64_t offset, std::uint64_t co
     std::uint64_t end = size;
     while (rows.size() < count) {
       const std::uint64_t start = lineStart(end);
-      rows.push_back({start, end});
+      rows.push_back(Span(start, end));
       if (start == 0) break;
-      const std::string ends = Bytes(start - std::min<std::uint64_t>(start, 2), start);
+      const std::string ends = BytesAt(start - std::min<std::uint64_t>(start, 2), start);
       end = start - (isBreak(ends.back()) ? BreakBytes(ends.size() == 2 ? ends[0] : 0, ends.back()) : 0);
     }
     std::reverse(rows.begin(), rows.end());
@@ -271,38 +276,39 @@ std::vector<RowSpan> TextBuffer::RowsNear(std::uint64_t offset, std::uint64_t co
     const std::uint64_t next = SkipBreaks(start, 1, kSearch, size);
     if (next == 0) {
       const std::uint64_t end = std::min(size, start + kSearch);
-      rows.push_back({start, end});
+      rows.push_back(Span(start, end));
       if (end == size) break;
       start = end;
       continue;
     }
-    const std::string ends = Bytes(next - std::min<std::uint64_t>(next - start, 2), next);
-    rows.push_back({start, next - BreakBytes(ends.size() == 2 ? ends[0] : 0, ends.back())});
+    const std::string ends = BytesAt(next - std::min<std::uint64_t>(next - start, 2), next);
+    rows.push_back(Span(start, next - BreakBytes(ends.size() == 2 ? ends[0] : 0, ends.back())));
     start = next;
   }
   return rows;
 }
 
-std::optional<std::uint64_t> TextBuffer::RowOf(std::uint64_t offset) const {
+std::optional<RowNumber> TextBuffer::RowOf(ByteOffset at) const {
+  const std::uint64_t offset = at.value;
   LinePoint point;
   std::uint64_t bytesStep, breaks, lastStart;
   {
     std::lock_guard lock(mutex_);
     if (!held_ || offset >= known_) return std::nullopt;
     auto after = std::upper_bound(points_.begin(), points_.end(), offset,
-                                  [](std::uint64_t o, const LinePoint& p) { return o < p.offset; });
+                                  [](std::uint64_t o, const LinePoint& p) { return o < p.offset.value; });
     if (after != points_.begin()) point = *std::prev(after);
     bytesStep = steps_.bytes;
     breaks = breaks_;
     lastStart = lastStart_;
   }
-  if (offset >= lastStart) return breaks;
+  if (offset >= lastStart) return RowNumber(breaks);
   // No line starts further than three byte steps past the point before it (see Thin), so the
   // line breaks before `offset` all lie within three steps of that point.
-  const std::uint64_t stop = std::min(offset, point.offset + 3 * bytesStep);
-  std::uint64_t lines = point.line;
+  const std::uint64_t stop = std::min(offset, point.offset.value + 3 * bytesStep);
+  std::uint64_t lines = point.line.value;
   char buffer[kPiece + 1];
-  for (std::uint64_t pos = point.offset; pos < stop;) {
+  for (std::uint64_t pos = point.offset.value; pos < stop;) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, stop - pos));
     // One byte more, to tell a CR LF from a lone CR at the end of the piece.
     const std::size_t got = ReadQuietly(pos, buffer, want + 1);
@@ -312,30 +318,33 @@ std::optional<std::uint64_t> TextBuffer::RowOf(std::uint64_t offset) const {
       if (buffer[i] == '\n' || (buffer[i] == '\r' && !(i + 1 < got && buffer[i + 1] == '\n'))) ++lines;
     pos += look;
   }
-  return lines;
+  return RowNumber(lines);
 }
 
-std::string TextBuffer::Bytes(std::uint64_t begin, std::uint64_t end) const {
+std::string TextBuffer::Bytes(ByteOffset begin, ByteOffset end) const { return BytesAt(begin.value, end.value); }
+
+std::string TextBuffer::BytesAt(std::uint64_t begin, std::uint64_t end) const {
   std::string out(static_cast<std::size_t>(end > begin ? end - begin : 0), '\0');
   out.resize(ReadQuietly(begin, out.data(), out.size()));
   return out;
 }
 
-std::uint64_t TextBuffer::CharStart(const RowSpan& row, std::uint64_t at, TextEncoding encoding) const {
-  if (at <= row.begin) return row.begin;
-  if (at >= row.end) return row.end;
+ByteOffset TextBuffer::CharStart(const RowSpan& row, ByteOffset place, TextEncoding encoding) const {
+  if (place <= row.begin) return row.begin;
+  if (place >= row.end) return row.end;
+  const std::uint64_t at = place.value, begin = row.begin.value, end = row.end.value;
   if (encoding == TextEncoding::Utf8) {
     // The continuation bytes at `at` belong to the character before.
-    const std::string next = Bytes(at, std::min(row.end, at + 3));
+    const std::string next = BytesAt(at, std::min(end, at + 3));
     std::uint64_t skip = 0;
     while (skip < next.size() && (static_cast<unsigned char>(next[skip]) & 0xC0) == 0x80) ++skip;
-    return at + skip;
+    return ByteOffset(at + skip);
   }
   // In CP932 a byte that cannot lead a pair ends a character: walk from the last such byte.
   // A longer run of lead-range bytes than this is taken to start with a character.
   constexpr std::uint64_t kBack = 64;
-  const std::uint64_t from = std::max(row.begin, at - std::min(at, kBack));
-  const std::string before = Bytes(from, at);
+  const std::uint64_t from = std::max(begin, at - std::min(at, kBack));
+  const std::string before = BytesAt(from, at);
   std::uint64_t i = 0;
   for (std::uint64_t j = before.size(); j > 0; --j)
     if (!text::IsLeadByte(static_cast<unsigned char>(before[j - 1]))) {
@@ -343,7 +352,7 @@ std::uint64_t TextBuffer::CharStart(const RowSpan& row, std::uint64_t at, TextEn
       break;
     }
   while (i < before.size()) i += text::IsLeadByte(static_cast<unsigned char>(before[i])) ? 2 : 1;
-  return std::min(row.end, from + i);
+  return ByteOffset(std::min(end, from + i));
 }
 
 std::string TextBuffer::AllBytes(TextEncoding& encoding) {
@@ -354,9 +363,9 @@ std::string TextBuffer::AllBytes(TextEncoding& encoding) {
     encoding = EncodingLocked();
     known = known_;
   }
-  std::string all = Bytes(0, known);
+  std::string all = BytesAt(0, known);
   if (encoding == TextEncoding::Utf8 && std::string_view(all).starts_with(kBom)) all.erase(0, kBom.size());
   return all;
 }
 
-}  // namespace ui::detail
+}  // namespace textfile

@@ -8,7 +8,7 @@
 
 #include "platform/text/Sjis.h"
 
-namespace ui::detail {
+namespace textfile {
 
 class TextSource {
  public:
@@ -42,4 +42,4 @@ class TextSource {
   std::uint64_t size_ = 0;
 };
 
-}  // namespace ui::detail
+}  // namespace textfile

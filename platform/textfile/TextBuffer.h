@@ -17,17 +17,18 @@
 
 #include "platform/error/Error.h"
 #include "platform/text/Sjis.h"
-#include "platform/ui/TextRows.h"
-#include "platform/ui/TextSource.h"
-#include "platform/ui/Utf8Check.h"
+#include "platform/textfile/TextRows.h"
+#include "platform/textfile/TextSource.h"
+#include "platform/textfile/Units.h"
+#include "platform/textfile/Utf8Check.h"
 
-namespace ui::detail {
+namespace textfile {
 
 // Where a row's bytes are: its line without the line break (and, in a UTF-8 text, without a
 // leading byte-order mark).
 struct RowSpan {
-  std::uint64_t begin = 0, end = 0;
-  std::uint64_t Size() const { return end - begin; }
+  ByteOffset begin, end;
+  ByteCount Size() const { return end - begin; }
   bool operator==(const RowSpan&) const = default;
 };
 
@@ -52,36 +53,36 @@ class TextBuffer {
   void Wait();
 
   struct State {
-    std::uint64_t rows = 0;
-    std::uint64_t longestRow = 0;  // bytes
+    RowCount rows;
+    ByteCount longestRow;
     TextEncoding encoding = TextEncoding::Utf8;
     bool loading = false;
     // The reading thread failed (a read error, or no memory left): what was found until then
     // stays, and `error` says why.
     bool failed = false;
     std::optional<platform::Error> error;
-    std::uint64_t known = 0;  // bytes whose rows are counted
-    std::uint64_t size = 0;   // bytes of the text
+    ByteCount known;  // bytes whose rows are counted
+    ByteCount size;   // bytes of the text
   };
   State Snapshot() const;
 
   // The rows [first, first + count) that exist, in the encoding of the moment. Reads at most a
   // few of the index's byte steps more than the rows' lengths up to 64 KB each.
-  std::vector<RowSpan> Rows(std::uint64_t first, std::uint64_t count) const;
+  std::vector<RowSpan> Rows(RowNumber first, RowCount count) const;
   // The bytes at [begin, end) as far as the text holds them; the caller bounds the size.
   // A file that can no longer be read gives fewer bytes.
-  std::string Bytes(std::uint64_t begin, std::uint64_t end) const;
+  std::string Bytes(ByteOffset begin, ByteOffset end) const;
   // Rows found from the bytes alone, for a place the count of rows has not reached yet: the
   // `count` rows from the line that holds the byte at `offset`, or, for an `offset` at or past
   // the end, the last `count` rows of the text (the last one first found). Each line break is
   // looked for at most kSearch bytes away: a longer line is shown in rows of that many bytes.
-  std::vector<RowSpan> RowsNear(std::uint64_t offset, std::uint64_t count) const;
+  std::vector<RowSpan> RowsNear(ByteOffset offset, RowCount count) const;
   // The start of the first whole character at or after `at` in `row`, in `encoding`: where a
   // piece of a long row may begin without splitting a character.
-  std::uint64_t CharStart(const RowSpan& row, std::uint64_t at, TextEncoding encoding) const;
+  ByteOffset CharStart(const RowSpan& row, ByteOffset at, TextEncoding encoding) const;
   // The row that holds the byte at `offset`, found from the index point before it and a scan of
   // at most three byte steps of the index; none when the bytes there are not read yet or past the end.
-  std::optional<std::uint64_t> RowOf(std::uint64_t offset) const;
+  std::optional<RowNumber> RowOf(ByteOffset offset) const;
   // All the bytes shown, and their encoding; waits for a read in progress first. Meant for
   // texts of ordinary size.
   std::string AllBytes(TextEncoding& encoding);
@@ -97,6 +98,8 @@ class TextBuffer {
   // The offset just past the `n`-th line break after `start`, reading at most `limit` bytes and
   // none at or after `known`, the end of the bytes scanned; 0 when they hold fewer breaks.
   std::uint64_t SkipBreaks(std::uint64_t start, std::uint64_t n, std::uint64_t limit, std::uint64_t known) const;
+  // Bytes() by bare offsets, for the scans inside.
+  std::string BytesAt(std::uint64_t begin, std::uint64_t end) const;
   std::size_t ReadQuietly(std::uint64_t offset, char* out, std::size_t size) const;
 
   std::function<void()> changed_;
@@ -127,4 +130,4 @@ class TextBuffer {
   std::thread reader_;
 };
 
-}  // namespace ui::detail
+}  // namespace textfile

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace ui::detail {
+#include "platform/textfile/Units.h"
+
+namespace textfile {
 
 enum class TextEncoding { Utf8, Cp932 };
 
@@ -25,7 +27,8 @@ struct PointSteps {
 
 // A line's number (from 0) and the offset of its first byte.
 struct LinePoint {
-  std::uint64_t line = 0, offset = 0;
+  LineNumber line;
+  ByteOffset offset;
   bool operator==(const LinePoint&) const = default;
 };
 
@@ -41,13 +44,13 @@ class LineScanner {
   void Finish();
 
   // Line breaks found so far: the text has Breaks() + 1 lines.
-  std::uint64_t Breaks() const { return breaks_; }
+  LineCount Breaks() const { return LineCount(breaks_); }
   // Where the last line known begins, and how far the bytes are known to hold no further break
   // (a CR at the end of the bytes fed waits for the next byte).
-  std::uint64_t LastLineStart() const { return lineStart_; }
-  std::uint64_t KnownEnd() const { return scanned_ - (pendingCr_ ? 1 : 0); }
+  ByteOffset LastLineStart() const { return ByteOffset(lineStart_); }
+  ByteOffset KnownEnd() const { return ByteOffset(scanned_ - (pendingCr_ ? 1 : 0)); }
   // The longest line ended so far, in bytes, its line break not counted.
-  std::uint64_t Longest() const { return longest_; }
+  ByteCount Longest() const { return ByteCount(longest_); }
   // The points found since the last call (the first is line 0 at offset 0).
   std::vector<LinePoint> TakePoints();
   // From now on, points follow `steps`, counted from `last`, the last point kept.
@@ -77,4 +80,4 @@ void Thin(std::vector<LinePoint>& points, PointSteps& steps);
 // (`before` is the one before `last`; 0 when there is none).
 inline std::uint64_t BreakBytes(char before, char last) { return last == '\n' && before == '\r' ? 2 : 1; }
 
-}  // namespace ui::detail
+}  // namespace textfile

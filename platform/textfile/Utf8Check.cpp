@@ -1,4 +1,4 @@
-#include "platform/ui/Utf8Check.h"
+#include "platform/textfile/Utf8Check.h"
 
 #include <cstring>
 
@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace ui::detail {
+namespace textfile {
 
 void Utf8Check::Feed(const char* data, std::size_t size) {
   const auto* p = reinterpret_cast<const std::uint8_t*>(data);
@@ -54,4 +54,4 @@ void Utf8Check::Feed(const char* data, std::size_t size) {
   }
 }
 
-}  // namespace ui::detail
+}  // namespace textfile

@@ -1,4 +1,4 @@
-#include "platform/ui/TextRows.h"
+#include "platform/textfile/TextRows.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace ui::detail {
+namespace textfile {
 namespace {
 
 // Bit i set where byte i of the 64 bytes at `p` equals `c`.
@@ -70,7 +70,7 @@ void Thin(std::vector<LinePoint>& points, PointSteps& steps) {
   std::size_t kept = 1;
   for (std::size_t i = 1; i < points.size(); ++i) {
     const LinePoint& last = points[kept - 1];
-    if (points[i].line >= last.line + steps.lines || points[i].offset >= last.offset + steps.bytes)
+    if (points[i].line >= last.line + LineCount(steps.lines) || points[i].offset >= last.offset + ByteCount(steps.bytes))
       points[kept++] = points[i];
   }
   points.resize(kept);
@@ -80,8 +80,8 @@ void LineScanner::EndLine(std::uint64_t end, std::uint64_t breakBytes) {
   longest_ = std::max(longest_, end + 1 - breakBytes - lineStart_);
   ++breaks_;
   lineStart_ = end + 1;
-  if (breaks_ >= lastPoint_.line + steps_.lines || lineStart_ >= lastPoint_.offset + steps_.bytes) {
-    lastPoint_ = {breaks_, lineStart_};
+  if (breaks_ >= lastPoint_.line.value + steps_.lines || lineStart_ >= lastPoint_.offset.value + steps_.bytes) {
+    lastPoint_ = {LineNumber(breaks_), ByteOffset(lineStart_)};
     points_.push_back(lastPoint_);
   }
 }
@@ -92,7 +92,7 @@ void LineScanner::EndLine(std::uint64_t end, std::uint64_t breakBytes) {
 std::size_t LineScanner::FeedChunks(const unsigned char* p, std::size_t size) {
   std::uint64_t breaks = breaks_, lineStart = lineStart_, longest = longest_;
   bool prevCr = prevCr_;
-  std::uint64_t pointLine = lastPoint_.line + steps_.lines, pointOffset = lastPoint_.offset + steps_.bytes;
+  std::uint64_t pointLine = lastPoint_.line.value + steps_.lines, pointOffset = lastPoint_.offset.value + steps_.bytes;
   std::size_t i = 0;
   for (; i + 65 <= size; i += 64) {
     const unsigned char* chunk = p + i;
@@ -128,7 +128,7 @@ std::size_t LineScanner::FeedChunks(const unsigned char* p, std::size_t size) {
       EndLine(base + at, (lf >> at) & 1 && crBefore ? 2 : 1);
     }
     breaks = breaks_, lineStart = lineStart_, longest = longest_;
-    pointLine = lastPoint_.line + steps_.lines, pointOffset = lastPoint_.offset + steps_.bytes;
+    pointLine = lastPoint_.line.value + steps_.lines, pointOffset = lastPoint_.offset.value + steps_.bytes;
   }
   breaks_ = breaks, lineStart_ = lineStart, longest_ = longest;
   prevCr_ = prevCr;
@@ -178,4 +178,4 @@ void LineScanner::Finish() {
   longest_ = std::max(longest_, scanned_ - lineStart_);
 }
 
-}  // namespace ui::detail
+}  // namespace textfile

@@ -1,4 +1,4 @@
-#include "platform/ui/TextSource.h"
+#include "platform/textfile/TextSource.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/Messages.h"
 
-namespace ui::detail {
+namespace textfile {
 
 TextSource::~TextSource() { Close(); }
 
@@ -73,4 +73,4 @@ std::uint64_t TextSource::DataFrom(std::uint64_t offset) const {
   return errno == ENXIO ? size_ : offset;
 }
 
-}  // namespace ui::detail
+}  // namespace textfile

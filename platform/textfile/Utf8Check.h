@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace ui::detail {
+namespace textfile {
 
 class Utf8Check {
  public:
@@ -21,4 +21,4 @@ class Utf8Check {
   std::uint8_t low_ = 0x80, high_ = 0xBF;  // range allowed for the next continuation byte
 };
 
-}  // namespace ui::detail
+}  // namespace textfile

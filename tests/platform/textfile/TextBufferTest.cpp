@@ -8,28 +8,63 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
-#include "platform/ui/TextBuffer.h"
-#include "platform/ui/TextRows.h"
-#include "platform/ui/Utf8Check.h"
+#include "platform/textfile/TextBuffer.h"
+#include "platform/textfile/TextRows.h"
+#include "platform/textfile/Utf8Check.h"
 #include "tests/support/PlainLines.h"
 #include "tests/support/TempDir.h"
+
+namespace textfile {
+
+// Failures name the numbers themselves.
+template <typename Kind, Sort sort>
+void PrintTo(const Number<Kind, sort>& number, std::ostream* out) { *out << number.value; }
+void PrintTo(const RowSpan& span, std::ostream* out) { *out << '[' << span.begin.value << ", " << span.end.value << ')'; }
+void PrintTo(const LinePoint& point, std::ostream* out) { *out << "line " << point.line.value << " at " << point.offset.value; }
+
+}  // namespace textfile
 
 namespace {
 
 using testsupport::PlainLines;
-using ui::detail::kBytesPerPoint;
-using ui::detail::kLinesPerPoint;
-using ui::detail::LinePoint;
-using ui::detail::LineScanner;
-using ui::detail::RowSpan;
-using ui::detail::TextBuffer;
-using ui::detail::TextEncoding;
+using textfile::kBytesPerPoint;
+using textfile::kLinesPerPoint;
+using textfile::LinePoint;
+using textfile::LineScanner;
+using textfile::RowSpan;
+using textfile::TextBuffer;
+using textfile::TextEncoding;
+
+using textfile::ByteCount;
+using textfile::ByteOffset;
+using textfile::RowCount;
+using textfile::LineCount;
+using textfile::LineNumber;
+using textfile::RowNumber;
+
+// Bytes [begin, end) as the buffer gives a row.
+RowSpan Span(std::uint64_t begin, std::uint64_t end) { return {ByteOffset(begin), ByteOffset(end)}; }
+// The start of `line` at `offset`, as the index keeps it.
+LinePoint Point(std::uint64_t line, std::uint64_t offset) { return {LineNumber(line), ByteOffset(offset)}; }
+
+// The kinds do not mix: no row from an offset, no offset from a bare integer without saying so,
+// no row count added to an offset, no two offsets added.
+static_assert(!std::is_constructible_v<RowNumber, ByteOffset> && !std::is_convertible_v<ByteOffset, RowNumber>);
+static_assert(!std::is_convertible_v<std::uint64_t, ByteOffset> && !std::is_convertible_v<ByteOffset, std::uint64_t>);
+template <typename A, typename B>
+concept Addable = requires(A a, B b) { a + b; };
+template <typename A, typename B>
+concept Ordered = requires(A a, B b) { a < b; };
+static_assert(!Addable<ByteOffset, RowCount> && !Addable<ByteOffset, ByteOffset> && Addable<ByteOffset, ByteCount>);
+static_assert(!Ordered<ByteOffset, LineNumber> && !Ordered<RowNumber, RowCount> && Ordered<RowNumber, RowNumber>);
+static_assert(std::is_same_v<decltype(ByteOffset(9) - ByteOffset(4)), ByteCount> && ByteOffset(4) + ByteCount(5) == ByteOffset(9));
 
 std::vector<std::string> Rows(const TextBuffer& buffer) {
   std::vector<std::string> rows;
-  for (const RowSpan& s : buffer.Rows(0, buffer.Snapshot().rows)) rows.push_back(buffer.Bytes(s.begin, s.end));
+  for (const RowSpan& s : buffer.Rows(RowNumber(0), buffer.Snapshot().rows)) rows.push_back(buffer.Bytes(s.begin, s.end));
   return rows;
 }
 
@@ -79,12 +114,13 @@ TEST(TextRows, EveryKindOfLineBreakEndsARow) {
 TEST(TextRows, TheIndexKeepsFewPointsWhereverTheBytesAreCut) {
   const std::string text = MixedText();
   const std::vector<RowSpan> lines = PlainLines(text);
-  std::vector<LinePoint> expected{{0, 0}};
+  std::vector<LinePoint> expected{Point(0, 0)};
   std::uint64_t longest = 0;
   for (std::uint64_t l = 0; l < lines.size(); ++l) {
-    longest = std::max(longest, lines[l].Size());
-    if (l > 0 && (l >= expected.back().line + kLinesPerPoint || lines[l].begin >= expected.back().offset + kBytesPerPoint))
-      expected.push_back({l, lines[l].begin});
+    longest = std::max(longest, lines[l].Size().value);
+    if (l > 0 && (LineNumber(l) >= expected.back().line + LineCount(kLinesPerPoint) ||
+                  lines[l].begin >= expected.back().offset + ByteCount(kBytesPerPoint)))
+      expected.push_back({LineNumber(l), lines[l].begin});
   }
   ASSERT_GT(expected.size(), 3u);
   for (std::size_t step : {1ul, 7ul, 63ul, 64ul, 65ul, 4097ul, text.size()}) {
@@ -97,9 +133,9 @@ TEST(TextRows, TheIndexKeepsFewPointsWhereverTheBytesAreCut) {
     }
     scanner.Finish();
     for (const LinePoint& p : scanner.TakePoints()) points.push_back(p);
-    EXPECT_EQ(scanner.Breaks() + 1, lines.size());
+    EXPECT_EQ(scanner.Breaks() + LineCount(1), LineCount(lines.size()));
     EXPECT_EQ(scanner.LastLineStart(), lines.back().begin);
-    EXPECT_EQ(scanner.Longest(), longest);
+    EXPECT_EQ(scanner.Longest(), ByteCount(longest));
     EXPECT_EQ(points, expected);
   }
 }
@@ -108,19 +144,19 @@ TEST(TextRows, TheIndexKeepsFewPointsWhereverTheBytesAreCut) {
 // where a CR LF spans two of the pieces that the search reads, and through an index thinned
 // out to a few points.
 TEST(TextRows, RowsFoundThroughTheIndexAreTheLinesOfTheText) {
-  for (const std::size_t maxPoints : {ui::detail::kMaxPoints, std::size_t{2}}) {
+  for (const std::size_t maxPoints : {textfile::kMaxPoints, std::size_t{2}}) {
     for (const std::string& text : {MixedText(), std::string(4095, 'a') + "\r\nb\r\n\nc"}) {
       SCOPED_TRACE(testing::Message() << maxPoints << " points, " << text.size() << " bytes");
       const std::vector<RowSpan> lines = PlainLines(text);
       TextBuffer buffer({}, maxPoints);
       buffer.Assign(text, TextEncoding::Utf8);
-      ASSERT_EQ(buffer.Snapshot().rows, lines.size());
-      EXPECT_EQ(buffer.Rows(0, lines.size()), lines);
+      ASSERT_EQ(buffer.Snapshot().rows, RowCount(lines.size()));
+      EXPECT_EQ(buffer.Rows(RowNumber(0), RowCount(lines.size())), lines);
       for (std::uint64_t row = 0; row < lines.size(); row += row < 9000 && lines.size() > 9000 ? 997 : 1) {
         SCOPED_TRACE(row);
-        EXPECT_EQ(buffer.Rows(row, 1), std::vector<RowSpan>{lines[row]});
+        EXPECT_EQ(buffer.Rows(RowNumber(row), RowCount(1)), std::vector<RowSpan>{lines[row]});
       }
-      EXPECT_TRUE(buffer.Rows(lines.size(), 1).empty());
+      EXPECT_TRUE(buffer.Rows(RowNumber(lines.size()), RowCount(1)).empty());
     }
   }
 }
@@ -140,20 +176,21 @@ TEST(TextRows, RowsNearAPlaceAreFoundFromTheBytesAlone) {
     buffer.Assign(text, TextEncoding::Utf8);
     for (const std::uint64_t n : {std::uint64_t{1}, std::uint64_t{40}}) {
       const std::uint64_t last = std::min<std::uint64_t>(n, lines.size());
-      EXPECT_EQ(buffer.RowsNear(text.size(), n), std::vector<RowSpan>(lines.end() - static_cast<std::ptrdiff_t>(last), lines.end()));
+      EXPECT_EQ(buffer.RowsNear(ByteOffset(text.size()), RowCount(n)), std::vector<RowSpan>(lines.end() - static_cast<std::ptrdiff_t>(last), lines.end()));
     }
     for (std::size_t row = 1; row + 40 < lines.size(); row += 97) {
       SCOPED_TRACE(row);
       const std::vector<RowSpan> expected(lines.begin() + static_cast<std::ptrdiff_t>(row), lines.begin() + static_cast<std::ptrdiff_t>(row) + 40);
-      EXPECT_EQ(buffer.RowsNear(lines[row].begin, 40), expected);
-      EXPECT_EQ(buffer.RowsNear(lines[row].begin + lines[row].Size() / 2, 40), expected) << "from the middle of its line";
+      EXPECT_EQ(buffer.RowsNear(lines[row].begin, RowCount(40)), expected);
+      EXPECT_EQ(buffer.RowsNear(lines[row].begin + ByteCount(lines[row].Size().value / 2), RowCount(40)), expected) << "from the middle of its line";
     }
   }
   const std::string longLine = std::string(150'000, 'a') + "\nend";
   TextBuffer buffer({});
   buffer.Assign(longLine, TextEncoding::Utf8);
-  EXPECT_EQ(buffer.RowsNear(longLine.size(), 2), (std::vector<RowSpan>{{150'000 - (64 << 10), 150'000}, {150'001, 150'004}}));
-  EXPECT_EQ(buffer.RowsNear(0, 2), (std::vector<RowSpan>{{0, 64 << 10}, {64 << 10, 128 << 10}}));
+  EXPECT_EQ(buffer.RowsNear(ByteOffset(longLine.size()), RowCount(2)),
+            (std::vector<RowSpan>{Span(150'000 - (64 << 10), 150'000), Span(150'001, 150'004)}));
+  EXPECT_EQ(buffer.RowsNear(ByteOffset(0), RowCount(2)), (std::vector<RowSpan>{Span(0, 64 << 10), Span(64 << 10, 128 << 10)}));
 }
 
 // The row of a byte, found from the index, is the line that holds it (a line break belongs to the
@@ -161,18 +198,18 @@ TEST(TextRows, RowsNearAPlaceAreFoundFromTheBytesAlone) {
 TEST(TextRows, RowOfAnOffsetIsTheLineThatHoldsIt) {
   const std::string text = MixedText();
   const std::vector<RowSpan> lines = PlainLines(text);
-  for (const std::size_t maxPoints : {ui::detail::kMaxPoints, std::size_t{2}}) {
+  for (const std::size_t maxPoints : {textfile::kMaxPoints, std::size_t{2}}) {
     SCOPED_TRACE(testing::Message() << maxPoints << " points");
     TextBuffer buffer({}, maxPoints);
     buffer.Assign(text, TextEncoding::Utf8);
     std::uint64_t row = 0;
     for (std::uint64_t at = 0; at < text.size(); ++at) {
-      while (row + 1 < lines.size() && lines[row + 1].begin <= at) ++row;
+      while (row + 1 < lines.size() && lines[row + 1].begin <= ByteOffset(at)) ++row;
       // Every byte near the start and the end, and a spread of those between.
       if (at > 3000 && at + 400 < text.size() && at % 211 != 0) continue;
-      ASSERT_EQ(buffer.RowOf(at), std::optional<std::uint64_t>(row)) << "offset " << at;
+      ASSERT_EQ(buffer.RowOf(ByteOffset(at)), std::optional<RowNumber>(row)) << "offset " << at;
     }
-    EXPECT_EQ(buffer.RowOf(text.size()), std::nullopt);
+    EXPECT_EQ(buffer.RowOf(ByteOffset(text.size())), std::nullopt);
   }
 }
 
@@ -180,16 +217,16 @@ TEST(TextRows, RowOfAnOffsetIsTheLineThatHoldsIt) {
 // further from a point than three of the new byte steps.
 TEST(TextRows, ThinningDoublesTheStepsAndBoundsTheLookup) {
   std::vector<LinePoint> points;
-  for (std::uint64_t i = 0; i < 1000; ++i) points.push_back({i * kLinesPerPoint, i * 50'000});
-  points.push_back({1000 * kLinesPerPoint + 1, 200'000'000});  // after a long line
-  ui::detail::PointSteps steps;
-  ui::detail::Thin(points, steps);
+  for (std::uint64_t i = 0; i < 1000; ++i) points.push_back(Point(i * kLinesPerPoint, i * 50'000));
+  points.push_back(Point(1000 * kLinesPerPoint + 1, 200'000'000));  // after a long line
+  textfile::PointSteps steps;
+  textfile::Thin(points, steps);
   EXPECT_EQ(steps.lines, 2 * kLinesPerPoint);
   EXPECT_EQ(steps.bytes, 2 * kBytesPerPoint);
-  EXPECT_EQ(points.front(), (LinePoint{0, 0}));
-  EXPECT_EQ(points.back(), (LinePoint{1000 * kLinesPerPoint + 1, 200'000'000}));
+  EXPECT_EQ(points.front(), Point(0, 0));
+  EXPECT_EQ(points.back(), Point(1000 * kLinesPerPoint + 1, 200'000'000));
   EXPECT_EQ(points.size(), 501u);
-  for (std::size_t i = 1; i + 1 < points.size(); ++i) EXPECT_LE(points[i].offset - points[i - 1].offset, 3 * steps.bytes);
+  for (std::size_t i = 1; i + 1 < points.size(); ++i) EXPECT_LE(points[i].offset - points[i - 1].offset, ByteCount(3 * steps.bytes));
 }
 
 // A piece of a long line starts at a whole character whatever the encoding, so that no
@@ -211,19 +248,19 @@ TEST(TextRows, PiecesOfALongLineStartAtWholeCharacters) {
     SCOPED_TRACE(c.what);
     TextBuffer buffer({});
     buffer.Assign("first\n" + c.line + "\r\nlast", c.encoding);
-    const RowSpan row = buffer.Rows(1, 1).at(0);
-    ASSERT_EQ(row.Size(), c.line.size());
+    const RowSpan row = buffer.Rows(RowNumber(1), RowCount(1)).at(0);
+    ASSERT_EQ(row.Size(), ByteCount(c.line.size()));
     // The character boundaries, walked from the line's start.
-    std::vector<std::uint64_t> starts;
+    std::vector<ByteOffset> starts;
     for (std::uint64_t i = 0; i < c.line.size();) {
-      starts.push_back(row.begin + i);
+      starts.push_back(row.begin + ByteCount(i));
       const auto b = static_cast<unsigned char>(c.line[i]);
       i += c.encoding == TextEncoding::Cp932 ? (text::IsLeadByte(b) ? 2 : 1) : b < 0x80 ? 1 : b < 0xF0 ? 3 : 4;
     }
-    for (std::uint64_t at = row.begin; at < row.end; at += 37) {
-      const std::uint64_t start = buffer.CharStart(row, at, c.encoding);
+    for (ByteOffset at = row.begin; at < row.end; at += ByteCount(37)) {
+      const ByteOffset start = buffer.CharStart(row, at, c.encoding);
       const auto next = std::lower_bound(starts.begin(), starts.end(), at);
-      EXPECT_EQ(start, next == starts.end() ? row.end : *next) << "at " << at - row.begin;
+      EXPECT_EQ(start, next == starts.end() ? row.end : *next) << "at " << (at - row.begin).value;
     }
   }
 }
@@ -245,7 +282,7 @@ TEST(Utf8Check, ShortestFormsOnlyAndSequencesMaySpanPieces) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
-    ui::detail::Utf8Check whole, bytewise;
+    textfile::Utf8Check whole, bytewise;
     whole.Feed(c.bytes.data(), c.bytes.size());
     for (char b : c.bytes) bytewise.Feed(&b, 1);
     EXPECT_EQ(whole.Valid(), c.valid);
@@ -270,8 +307,8 @@ TEST(TextBuffer, AFileIsScannedWholeAndItsEncodingDecidedByAllItsBytes) {
   TextEncoding encoding;
   EXPECT_EQ(buffer.AllBytes(encoding), bytes);
   const std::vector<RowSpan> lines = PlainLines(bytes);
-  ASSERT_EQ(state.rows, lines.size());
-  EXPECT_EQ(buffer.Rows(state.rows - 2, 2), (std::vector<RowSpan>{lines[lines.size() - 2], lines.back()}));
+  ASSERT_EQ(state.rows, RowCount(lines.size()));
+  EXPECT_EQ(buffer.Rows(RowNumber(state.rows.value - 2), RowCount(2)), (std::vector<RowSpan>{lines[lines.size() - 2], lines.back()}));
 
   // A byte far past the first block that is no UTF-8 turns the whole text into CP932.
   bytes += "\x83\x5c";
@@ -279,7 +316,7 @@ TEST(TextBuffer, AFileIsScannedWholeAndItsEncodingDecidedByAllItsBytes) {
   buffer.Wait();
   state = buffer.Snapshot();
   EXPECT_EQ(state.encoding, TextEncoding::Cp932);
-  const RowSpan last = buffer.Rows(state.rows - 1, 1).at(0);
+  const RowSpan last = buffer.Rows(RowNumber(state.rows.value - 1), RowCount(1)).at(0);
   EXPECT_EQ(buffer.Bytes(last.begin, last.end), "\x83\x5c");
 }
 
@@ -293,10 +330,10 @@ TEST(TextBuffer, ASparseFileIsShownAtOnceWithoutReadingItsHoles) {
   buffer.Load(text::FromUtf8(path));
   buffer.Wait();
   TextBuffer::State state = buffer.Snapshot();
-  EXPECT_EQ(state.rows, 1u);
-  EXPECT_EQ(state.longestRow, static_cast<std::uint64_t>(kSize));
+  EXPECT_EQ(state.rows, RowCount(1));
+  EXPECT_EQ(state.longestRow, ByteCount(kSize));
   EXPECT_EQ(state.encoding, TextEncoding::Utf8);
-  EXPECT_EQ(buffer.Bytes(kSize - 4, kSize + 4), std::string(4, '\0'));
+  EXPECT_EQ(buffer.Bytes(ByteOffset(kSize - 4), ByteOffset(kSize + 4)), std::string(4, '\0'));
 
   const int fd = open(path.c_str(), O_WRONLY);
   ASSERT_GE(fd, 0);
@@ -307,18 +344,18 @@ TEST(TextBuffer, ASparseFileIsShownAtOnceWithoutReadingItsHoles) {
   buffer.Wait();
   state = buffer.Snapshot();
   EXPECT_FALSE(state.failed);
-  ASSERT_EQ(state.rows, 3u);
-  const std::vector<RowSpan> rows = buffer.Rows(0, 3);
-  EXPECT_EQ(rows[0], (RowSpan{0, kMiddle}));
+  ASSERT_EQ(state.rows, RowCount(3));
+  const std::vector<RowSpan> rows = buffer.Rows(RowNumber(0), RowCount(3));
+  EXPECT_EQ(rows[0], Span(0, kMiddle));
   EXPECT_EQ(buffer.Bytes(rows[1].begin, rows[1].end), "middle");
-  EXPECT_EQ(rows[2], (RowSpan{kMiddle + 9, kSize}));
+  EXPECT_EQ(rows[2], Span(kMiddle + 9, kSize));
 }
 
 TEST(TextBuffer, AMissingFileRaisesTheOpenError) {
   testsupport::TempDir dir;
   TextBuffer buffer({});
   EXPECT_THROW(buffer.Load(text::FromUtf8(dir.Path() + "none.txt")), platform::FileOpenError);
-  EXPECT_EQ(buffer.Snapshot().rows, 0u);
+  EXPECT_EQ(buffer.Snapshot().rows, RowCount(0));
 }
 
 }  // namespace
