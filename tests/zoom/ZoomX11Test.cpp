@@ -23,6 +23,11 @@ namespace {
 // after they were asked for.
 bool WaitFor(const std::function<bool()>& done) { return testsupport::ProcessUntil(done); }
 
+// After a change of size mode: the window manager answers the resize, and the program's own
+// answer to that, with no event that tells the test that both are done; clicking on before
+// then changes where the window ends up.
+void Settle() { ui::testing::Wait(300); }
+
 class ZoomX11Test : public zoomtest::ZoomFixture {
  protected:
   void SetUp() override {
@@ -43,14 +48,14 @@ class ZoomX11Test : public zoomtest::ZoomFixture {
 
   void Click(TfmBytetune_01& w) {
     Seam(w).Btn_Resize->Click();
-    ASSERT_TRUE(ui::testing::WaitUntilShown(w));
+    Settle();
   }
 
   // Saves what the screen shows as <BYTETUNE_ZOOM_SHOTS>/<name>.bmp, when that folder is named.
   static void Shot(const std::string& name) {
     const char* dir = std::getenv("BYTETUNE_ZOOM_SHOTS");
     if (!dir) return;
-    ASSERT_TRUE(ui::testing::WaitUntilShown(*fmBytetune_01));
+    Settle();
     const picture::Picture screen = capture::GrabScreen({0, 0, ui::Screen::Width(), ui::Screen::Height()});
     picture::SaveBmp(screen, text::FromUtf8(std::string(dir) + "/" + name + ".bmp"));
   }
