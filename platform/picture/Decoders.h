@@ -31,8 +31,8 @@ struct JpegOptions {
   bool holdLess = false;
   // The threads that decode a picture at 1/8 (see JpegEighth.h, JpegProgressiveEighth.h): for
   // a baseline picture the pieces that its coded data is cut into, for a progressive one at most
-  // one a scan. 0 as suits the data and the machine; -1 none, libjpeg decodes it alone (to
-  // compare with).
+  // one a scan. 0 as suits the data and the machine, and only where the threads are faster
+  // (see JpegOnThreads.h); -1 none, libjpeg decodes it alone (to compare with).
   int eighthThreads = 0;
 };
 

@@ -25,7 +25,9 @@
 #include "platform/files/FileStream.h"
 #include "platform/picture/Decoders.h"
 #include "platform/picture/JpegEighth.h"
+#include "platform/picture/JpegBlocks.h"
 #include "platform/picture/JpegEnd.h"
+#include "platform/picture/JpegOnThreads.h"
 #include "platform/picture/JpegProgressiveEighth.h"
 #include "platform/picture/Limits.h"
 #include "platform/picture/Orientation.h"
@@ -539,7 +541,9 @@ QImage Decode(const Input& input, const JpegOptions& options, QSize* ownSize) {
     d.error.refusal = Refusal::TooMuchWork;
     Fail(d);
   }
-  if (options.eighthThreads >= 0 && (TakesEighth(d.info) || TakesProgressiveEighth(d.info))) {
+  // Left to the threads where told how many, or where they are faster on the cores there are.
+  if (options.eighthThreads >= 0 && (TakesEighth(d.info) || TakesProgressiveEighth(d.info)) &&
+      (options.eighthThreads > 0 || FasterOnThreads(d.info, eighth::Cores()))) {
     QImage image = PixelsOnThreads(d, input, options.eighthThreads);
     if (options.cancel && options.cancel->load(std::memory_order_relaxed)) {
       d.error.refusal = Refusal::Cancelled;

@@ -136,8 +136,9 @@ struct Rows {
 // bits, rounded) and grey.
 void ToColours(int components, const Rows& rows, std::int64_t from, std::int64_t to);
 
-// The threads that the decoders use at most when not told otherwise: one a core, up to 16.
-inline unsigned Cores() { return std::max(1u, std::min(std::thread::hardware_concurrency(), 16u)); }
+// The threads that the decoders use at most when not told otherwise: one for each core that the
+// process may run on (fewer than the machine has where it is held to some), up to 16.
+unsigned Cores();
 
 // Runs `work(t)` for every t below `count`, each on a thread of its own but the first, which runs
 // on this one; where no thread is to be had, the rest run here too.
