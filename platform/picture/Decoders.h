@@ -32,7 +32,8 @@ struct JpegOptions {
   // The threads that decode a picture at 1/8 (see JpegEighth.h, JpegProgressiveEighth.h): for
   // a baseline picture the pieces that its coded data is cut into, for a progressive one at most
   // one a scan. 0 as suits the data and the machine, and only where the threads are faster
-  // (see JpegOnThreads.h); -1 none, libjpeg decodes it alone (to compare with).
+  // (see JpegOnThreads.h), and never with a libjpeg of another version than those whose pixels
+  // they reproduce; -1 none, libjpeg decodes it alone (to compare with).
   int eighthThreads = 0;
 };
 

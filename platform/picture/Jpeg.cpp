@@ -541,8 +541,10 @@ QImage Decode(const Input& input, const JpegOptions& options, QSize* ownSize) {
     d.error.refusal = Refusal::TooMuchWork;
     Fail(d);
   }
-  // Left to the threads where told how many, or where they are faster on the cores there are.
-  if (options.eighthThreads >= 0 && (TakesEighth(d.info) || TakesProgressiveEighth(d.info)) &&
+  // Left to the threads where told how many, or where they are faster on the cores there are;
+  // never with a libjpeg whose pixels they are not known to reproduce.
+  const bool takes = TakesEighth(d.info) || TakesProgressiveEighth(d.info);
+  if (options.eighthThreads >= 0 && ThreadsReproduceLibjpeg() && takes &&
       (options.eighthThreads > 0 || FasterOnThreads(d.info, eighth::Cores()))) {
     QImage image = PixelsOnThreads(d, input, options.eighthThreads);
     if (options.cancel && options.cancel->load(std::memory_order_relaxed)) {

@@ -59,7 +59,8 @@ struct Scan {
   }
 };
 
-// Walks the block at position `p` that begins at bit `pos`: its DC difference, the coefficients
+// Walks the block at position `p` that begins at bit `pos` (T.81 F.2.2.1 and F.2.2.2): its DC
+// difference, the coefficients
 // that `kept` (if given) asks for, and `pos` moved past it. False at a code that no table holds or
 // a block that needs bits past `end` (the data's end, or the end of its restart interval).
 inline bool WalkBlock(const Scan& scan, int p, std::uint64_t end, std::uint64_t& pos, int& difference,
@@ -295,7 +296,8 @@ bool CoursesByGuessing(const Scan& scan, std::vector<Walk>& walks, std::vector<C
   return true;
 }
 
-// The courses of a scan with restart markers, one a piece: each interval starts afresh (its DC
+// The courses of a scan with restart markers, one a piece: each interval (T.81 B.2.4.4) starts
+// afresh (its DC
 // values from 0) at a byte of its own, so a piece is a run of whole intervals walked without
 // guessing. `starts`: where each interval begins. False where an interval is not its clean
 // blocks followed by no more than the bits that fill its last byte.

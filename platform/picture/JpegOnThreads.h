@@ -8,6 +8,11 @@
 
 namespace picture::detail {
 
+// Whether the libjpeg that the program is built with is one whose decode at 1/8 the decode on
+// threads reproduces (checked when the build is configured: cmake/JpegTurboVersion.cmake).
+// Where not, every picture is left to libjpeg.
+bool ThreadsReproduceLibjpeg();
+
 // Whether the decode on threads beats libjpeg alone for the picture whose header `info` has read
 // (one that the decode on threads takes) on `cores` cores.
 bool FasterOnThreads(const jpeg_decompress_struct& info, unsigned cores);

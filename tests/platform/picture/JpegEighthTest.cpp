@@ -26,6 +26,7 @@
 #include "platform/picture/Decoders.h"
 #include "platform/picture/JpegEighth.h"
 #include "platform/picture/JpegEnd.h"
+#include "platform/picture/JpegOnThreads.h"
 #include "platform/picture/JpegProgressiveEighth.h"
 #include "platform/picture/Picture.h"
 #include "platform/picture/PictureQt.h"
@@ -90,6 +91,7 @@ Outcome ShownSmall(const std::string& path, int pieces) {
 }
 
 TEST(JpegEighth, EveryCutIntoPiecesGivesLibjpegsPixels) {
+  if (!picture::detail::ThreadsReproduceLibjpeg()) GTEST_SKIP() << "a libjpeg whose pixels the threads do not reproduce";
   struct Case {
     const char* name;
     QImage picture;
@@ -150,6 +152,7 @@ std::size_t NextMarker(const std::string& file, std::size_t at) {
 }
 
 TEST(JpegEighth, DamagedDataComesToWhatLibjpegMakesOfIt) {
+  if (!picture::detail::ThreadsReproduceLibjpeg()) GTEST_SKIP() << "a libjpeg whose pixels the threads do not reproduce";
   const std::string file = Encode(Photo(800, 600, 120), {});
   const std::size_t scan = file.find("\xFF\xDA");
   ASSERT_NE(scan, std::string::npos);
@@ -251,6 +254,7 @@ TEST(JpegEighth, DamagedDataComesToWhatLibjpegMakesOfIt) {
 // 100, each coded in 3 bytes whose DC code begins with eight ones, so that sixteen ones put
 // between two blocks are a bad code from every bit up to the next block.
 TEST(JpegEighth, ABadCodeWithinAGuessedWalkLeavesThePictureToLibjpeg) {
+  if (!picture::detail::ThreadsReproduceLibjpeg()) GTEST_SKIP() << "a libjpeg whose pixels the threads do not reproduce";
   // Odd across, so that every block differs from the one before; an odd count of blocks, so that
   // the two pieces of the damaged data meet where the block after the middle one begins.
   constexpr int kAcross = 61, kDown = 41, kBlocks = kAcross * kDown;
