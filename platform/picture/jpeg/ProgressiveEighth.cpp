@@ -1,10 +1,10 @@
 // Decoding the scans of a progressive JPEG for what 1/8 needs of each block, side by side on
-// threads (see JpegProgressiveEighth.h). What is decoded here is what libjpeg decodes without a
+// threads (see ProgressiveEighth.h). What is decoded here is what libjpeg decodes without a
 // warning, to the same values; anything else (a code that no table holds, data that ends early,
 // a progression that libjpeg warns about or leaves rough, a marker other than tables, comments
 // and application data between the scans) sends the picture back to libjpeg, which then gives
 // what it always gives.
-#include "platform/picture/JpegProgressiveEighth.h"
+#include "platform/picture/jpeg/ProgressiveEighth.h"
 
 #include <algorithm>
 #include <array>
@@ -22,7 +22,7 @@
 
 #include <sys/mman.h>
 
-#include "platform/picture/JpegBlocks.h"
+#include "platform/picture/jpeg/EighthBlocks.h"
 #include "platform/picture/Limits.h"
 
 namespace picture::detail {

@@ -1,4 +1,4 @@
-#include "platform/picture/JpegBlocks.h"
+#include "platform/picture/jpeg/EighthBlocks.h"
 
 #include <sched.h>
 

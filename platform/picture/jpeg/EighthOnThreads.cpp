@@ -1,4 +1,7 @@
-#include "platform/picture/JpegOnThreads.h"
+#include "platform/picture/jpeg/EighthOnThreads.h"
+
+#include "platform/picture/jpeg/BaselineEighth.h"
+#include "platform/picture/jpeg/EighthBlocks.h"
 
 namespace picture::detail {
 
@@ -29,6 +32,17 @@ bool FasterOnThreads(const jpeg_decompress_struct& info, unsigned cores) {
   const bool reducedColour = info.num_components == 3 && info.comp_info[0].h_samp_factor == 2 &&
                              info.comp_info[0].v_samp_factor == 2;
   return cores >= (reducedColour ? 8u : 4u);
+}
+
+bool DecodesOnThreads(const jpeg_decompress_struct& info, int threads) {
+  return threads >= 0 && ThreadsReproduceLibjpeg() && (TakesEighth(info) || TakesProgressiveEighth(info)) &&
+         (threads > 0 || FasterOnThreads(info, eighth::Cores()));
+}
+
+QImage DecodeOnThreads(const jpeg_decompress_struct& info, const unsigned char* data, std::size_t size, int threads,
+                       const ProgressiveLimits& limits) {
+  return info.progressive_mode ? DecodeProgressiveEighth(info, data, size, threads, limits)
+                               : DecodeEighth(info, data, size, threads);
 }
 
 }  // namespace picture::detail

@@ -1,8 +1,8 @@
 // Walking the codes of a baseline scan for what 1/8 needs of each block, in pieces on threads
-// (see JpegEighth.h). What is walked here is what libjpeg decodes without a warning, to the same
+// (see BaselineEighth.h). What is walked here is what libjpeg decodes without a warning, to the same
 // values; anything else (a code that no table holds, data that ends early, a marker within the
 // data) sends the picture back to libjpeg, which then gives what it always gives.
-#include "platform/picture/JpegEighth.h"
+#include "platform/picture/jpeg/BaselineEighth.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +13,7 @@
 #include <new>
 #include <vector>
 
-#include "platform/picture/JpegBlocks.h"
+#include "platform/picture/jpeg/EighthBlocks.h"
 #include "platform/picture/Limits.h"
 
 namespace picture::detail {
