@@ -33,13 +33,27 @@ using benchsupport::ResetPeak;
 using benchsupport::Run;
 using benchsupport::StatusBytes;
 
-class Pictures {
+// Writes to `path` a PPM of `size` (as ImageMagick gives sizes): a smooth gradient with grain,
+// about as costly to decode as a photo; the more `grain`, the more detail (0.3 for a photo).
+void MakePhoto(const std::string& size, const std::string& grain, const std::string& path) {
+  Run("convert -size " + size + " gradient:'#c04020'-'#2060e0' \\( -size " + size +
+      " radial-gradient:white-black \\) -compose Multiply -composite -attenuate " + grain +
+      " +noise Gaussian -depth 8 " + path);
+}
+
+// Files made once per run in a temporary folder.
+class MadeFiles {
+ public:
+  std::string Path(const std::string& name) const { return dir_.Path() + name; }
+
+ private:
+  testsupport::TempDir dir_;
+};
+
+class Pictures : public MadeFiles {
  public:
   Pictures() {
-    // A smooth gradient with grain: about as costly to decode as a photo.
-    const std::string grain = "-compose Multiply -composite -attenuate 0.3 +noise Gaussian -depth 8 ";
-    Run("convert -size 6000x4000 gradient:'#c04020'-'#2060e0' \\( -size 6000x4000 "
-        "radial-gradient:white-black \\) " + grain + Path("source.ppm"));
+    MakePhoto("6000x4000", "0.3", Path("source.ppm"));
     // 9000 x 8000, too large for ImageMagick's default limits: the 24-megapixel rows tiled.
     Run(benchsupport::Tiled72MegapixelPpm(Path("source.ppm")) + " >" + Path("source72.ppm"));
     const std::string q = " -quality 90 ";
@@ -52,10 +66,6 @@ class Pictures {
     std::filesystem::remove(Path("source.ppm"));
     std::filesystem::remove(Path("source72.ppm"));
   }
-  std::string Path(const std::string& name) const { return dir_.Path() + name; }
-
- private:
-  testsupport::TempDir dir_;
 };
 
 const Pictures& Shared() {
@@ -85,17 +95,12 @@ void Djpeg(benchmark::State& state, const char* name, const char* options) {
 }
 
 // The files decoded at 1/8, made only when those benchmarks run.
-class FittedPhotos {
+class FittedPhotos : public MadeFiles {
  public:
   FittedPhotos() {
-    const auto source = [&](const std::string& size, const std::string& noise, const std::string& name) {
-      Run("convert -size " + size + " gradient:'#c04020'-'#2060e0' \\( -size " + size +
-          " radial-gradient:white-black \\) -compose Multiply -composite -attenuate " + noise +
-          " +noise Gaussian -depth 8 " + Path(name));
-    };
-    source("6000x4000", "0.3", "photo.ppm");
-    source("5120x2880", "0.3", "wallpaper.ppm");
-    source("6000x4000", "5", "detailed.ppm");
+    MakePhoto("6000x4000", "0.3", Path("photo.ppm"));
+    MakePhoto("5120x2880", "0.3", Path("wallpaper.ppm"));
+    MakePhoto("6000x4000", "5", Path("detailed.ppm"));
     for (const std::string picture : {"photo", "wallpaper"}) {
       const std::string in = Path(picture + ".ppm");
       Run("cjpeg -quality 90 -sample 2x2 " + in + " >" + Path(picture + "-420.jpg"));
@@ -107,10 +112,6 @@ class FittedPhotos {
     Run("cjpeg -quality 90 -sample 2x2 " + Path("detailed.ppm") + " >" + Path("detailed-420.jpg"));
     std::filesystem::remove(Path("detailed.ppm"));
   }
-  std::string Path(const std::string& name) const { return dir_.Path() + name; }
-
- private:
-  testsupport::TempDir dir_;
 };
 
 const FittedPhotos& Fitted() {
