@@ -14,19 +14,19 @@ bool ThreadsReproduceLibjpeg() {
 }
 
 // Measured with `bench_picture --benchmark_filter=^Fit` (fitted into a 640 x 360 view, against
-// libjpeg alone in the same run, on a machine of 15 cores shared with other work: 24-megapixel
-// photos, a 5120 x 2880 wallpaper, a detailed 24-megapixel photo of 20 MB; quality 90). The
-// figures are libjpeg's time over the threads' time:
+// libjpeg alone in the same run: 24-megapixel photos, a 5120 x 2880 wallpaper, a detailed
+// 24-megapixel photo of 20 MB; quality 90), in five runs on a machine of 15 cores shared with
+// other work (a load of 8 to 23). The figures are libjpeg's time over the threads' time:
 // - A progressive picture: libjpeg decodes every coefficient of every scan, the threads only the
 //   DC ones and whether the others are zero. Faster on every count of cores, from one on: 1.2 to
-//   1.8 on one core, 1.4 to 3.6 on two, 1.6 to 4 on all.
+//   1.8 on one core, 1.6 to 2.7 on two, 1.6 to 4.2 on all.
 // - A baseline picture must have all its codes walked either way, and the walk in guessed pieces
 //   does more of that work: 0.7 on one core with colour at full resolution, 0.6 with 4:2:0
-//   colour, whose blocks also keep 25 coefficients for the reduced transform. With colour at
-//   full resolution (or grey, or at half one way only, which cost as little): 0.75 to 1.04 on
-//   two cores, 1.07 to 1.3 on four, about 2 on eight. With 4:2:0 colour: 0.8 on two, 0.8 to 1.2
-//   on four, 1.7 on eight (but 0.8 to 1.3 for the detailed photo, whose codes are most of the
-//   work), 1.3 to 2.3 on all.
+//   colour, whose blocks also keep 25 coefficients for the reduced transform. Colour at full
+//   resolution (or grey, or at half one way only, which cost as little): 0.75 to 1.3 on two
+//   cores, the more the machine's other work the less; 1.1 to 1.9 on four; 1.7 to 2.2 on eight.
+//   4:2:0 colour: 0.9 to 1.0 on two; 0.8 to 1.55 on four, as much slower as faster under load;
+//   1.5 to 2.5 on eight (one run 0.8 for the detailed photo); 1.2 to 3.1 on all.
 bool FasterOnThreads(const jpeg_decompress_struct& info, unsigned cores) {
   if (info.progressive_mode) return true;
   const bool reducedColour = info.num_components == 3 && info.comp_info[0].h_samp_factor == 2 &&
