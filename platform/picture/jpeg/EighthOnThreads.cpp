@@ -18,15 +18,18 @@ bool ThreadsReproduceLibjpeg() {
 // 24-megapixel photo of 20 MB; quality 90), in five runs on a machine of 15 cores shared with
 // other work (a load of 8 to 23). The figures are libjpeg's time over the threads' time:
 // - A progressive picture: libjpeg decodes every coefficient of every scan, the threads only the
-//   DC ones and whether the others are zero. Faster on every count of cores, from one on: 1.2 to
-//   1.8 on one core, 1.6 to 2.7 on two, 1.6 to 4.2 on all.
+//   DC ones and whether the others are zero. Faster on every count of cores, from one on: 1.15 to
+//   1.8 on one core, 1.4 to 2.7 on two, 1.3 to 4.2 on all.
 // - A baseline picture must have all its codes walked either way, and the walk in guessed pieces
 //   does more of that work: 0.7 on one core with colour at full resolution, 0.6 with 4:2:0
 //   colour, whose blocks also keep 25 coefficients for the reduced transform. Colour at full
-//   resolution (or grey, or at half one way only, which cost as little): 0.75 to 1.3 on two
+//   resolution (taken for grey and for colour at half one way too, whose blocks keep no more
+//   coefficients; those were not measured): 0.75 to 1.3 on two
 //   cores, the more the machine's other work the less; 1.1 to 1.9 on four; 1.7 to 2.2 on eight.
-//   4:2:0 colour: 0.9 to 1.0 on two; 0.8 to 1.55 on four, as much slower as faster under load;
-//   1.5 to 2.5 on eight (one run 0.8 for the detailed photo); 1.2 to 3.1 on all.
+//   4:2:0 colour: 0.6 to 1.0 on two; 0.8 to 1.7 on four, about even under load; 1.5 to 2.4 on
+//   eight (one run 0.8 for the detailed photo); 1.1 to 3.1 on all.
+// So a progressive picture always goes to the threads, a baseline one from four cores on, from
+// eight with 4:2:0 colour.
 bool FasterOnThreads(const jpeg_decompress_struct& info, unsigned cores) {
   if (info.progressive_mode) return true;
   const bool reducedColour = info.num_components == 3 && info.comp_info[0].h_samp_factor == 2 &&
