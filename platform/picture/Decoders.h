@@ -29,10 +29,10 @@ struct JpegOptions {
   // Hold less memory at once at the cost of time: a progressive picture's coefficients are
   // freed before its pixels are made. For the decode at its own size in the background.
   bool holdLess = false;
-  // The threads that decode a picture at 1/8 (see JpegEighth.h, JpegProgressiveEighth.h): for
-  // a baseline picture the pieces that its coded data is cut into, for a progressive one at most
-  // one a scan. 0 as suits the data and the machine; -1 none, libjpeg decodes it alone (to
-  // compare with).
+  // The threads that decode a picture at 1/8 (see jpeg/EighthOnThreads.h): for a baseline
+  // picture the pieces that its coded data is cut into, for a progressive one at most one a scan.
+  // 0 as suits the data and the machine, and only where the threads are faster; -1 none, libjpeg
+  // decodes it alone (to compare with).
   int eighthThreads = 0;
 };
 

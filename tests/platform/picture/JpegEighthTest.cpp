@@ -24,9 +24,10 @@
 #include "platform/error/Error.h"
 #include "platform/files/FileStream.h"
 #include "platform/picture/Decoders.h"
-#include "platform/picture/JpegEighth.h"
-#include "platform/picture/JpegEnd.h"
-#include "platform/picture/JpegProgressiveEighth.h"
+#include "platform/picture/jpeg/BaselineEighth.h"
+#include "platform/picture/jpeg/EndMarker.h"
+#include "platform/picture/jpeg/EighthOnThreads.h"
+#include "platform/picture/jpeg/ProgressiveEighth.h"
 #include "platform/picture/Picture.h"
 #include "platform/picture/PictureQt.h"
 #include "tests/platform/picture/JpegCoefficients.h"
@@ -90,6 +91,7 @@ Outcome ShownSmall(const std::string& path, int pieces) {
 }
 
 TEST(JpegEighth, EveryCutIntoPiecesGivesLibjpegsPixels) {
+  if (!picture::detail::ThreadsReproduceLibjpeg()) GTEST_SKIP() << "a libjpeg whose pixels the threads do not reproduce";
   struct Case {
     const char* name;
     QImage picture;
@@ -150,6 +152,7 @@ std::size_t NextMarker(const std::string& file, std::size_t at) {
 }
 
 TEST(JpegEighth, DamagedDataComesToWhatLibjpegMakesOfIt) {
+  if (!picture::detail::ThreadsReproduceLibjpeg()) GTEST_SKIP() << "a libjpeg whose pixels the threads do not reproduce";
   const std::string file = Encode(Photo(800, 600, 120), {});
   const std::size_t scan = file.find("\xFF\xDA");
   ASSERT_NE(scan, std::string::npos);
@@ -207,6 +210,11 @@ TEST(JpegEighth, DamagedDataComesToWhatLibjpegMakesOfIt) {
       {"a restart marker left out", unmarked, true},
       {"a colour coefficient past the reduced transform's range",
        WithCoefficient(Encode(Photo(96, 64, 120), {false, false, 50, Colour::Half}), 1, 63, 1023), true},
+      // A colour DC coefficient whose quarters come to 637, within 16 bits at every step of the
+      // transform, but past the 511 after which libjpeg's C transform wraps and its vector one
+      // saturates.
+      {"a colour block's mean past the range where libjpeg's transforms agree",
+       WithCoefficient(Encode(Photo(96, 64, 120), {false, false, 50, Colour::Half}), 1, 0, 300), true},
       {"progressive, cut short in the last scan, then the end marker",
        progressive.substr(0, inLastScan) + "\xFF\xD9", true},
       {"progressive, bytes changed in the last scan", progressiveFlipped, false},
@@ -236,6 +244,46 @@ TEST(JpegEighth, DamagedDataComesToWhatLibjpegMakesOfIt) {
     } else if (usual.image) {
       EXPECT_FALSE(Walked(c.bytes, 6).isNull());
     }
+  }
+}
+
+// A code that no table holds, within a piece whose guessed walk was in step from its start:
+// the walk starts again past it and falls into step with the blocks after, yet libjpeg refuses
+// the file at that code, and so must the walk, whether the blocks after it are in the same
+// piece or begin the next one. The picture is grey blocks of black and white in turn at quality
+// 100, each coded in 3 bytes whose DC code begins with eight ones, so that sixteen ones put
+// between two blocks are a bad code from every bit up to the next block.
+TEST(JpegEighth, ABadCodeWithinAGuessedWalkLeavesThePictureToLibjpeg) {
+  if (!picture::detail::ThreadsReproduceLibjpeg()) GTEST_SKIP() << "a libjpeg whose pixels the threads do not reproduce";
+  // Odd across, so that every block differs from the one before; an odd count of blocks, so that
+  // the two pieces of the damaged data meet where the block after the middle one begins.
+  constexpr int kAcross = 61, kDown = 41, kBlocks = kAcross * kDown;
+  QImage blocks(8 * kAcross, 8 * kDown, QImage::Format_RGB32);
+  for (int y = 0; y < blocks.height(); ++y)
+    for (int x = 0; x < blocks.width(); ++x) blocks.setPixel(x, y, (y / 8 * kAcross + x / 8) % 2 ? 0xFFFFFFFF : 0xFF000000);
+  const std::string file = Encode(blocks, {true, false, 100});
+  const std::size_t sos = file.find("\xFF\xDA");
+  ASSERT_NE(sos, std::string::npos);
+  const std::size_t data = sos + 2 + (static_cast<unsigned char>(file[sos + 2]) << 8 | static_cast<unsigned char>(file[sos + 3]));
+  std::size_t codedBytes = 0;  // without the stuffed zeros
+  for (std::size_t i = data; i + 2 < file.size(); i += file[i] == '\xFF' ? 2 : 1) ++codedBytes;
+  ASSERT_EQ(codedBytes, std::size_t{3} * kBlocks);
+  TempDir dir;
+  const Outcome whole = ShownSmall(dir.Write("whole.jpg", file), 2);
+  ASSERT_TRUE(whole.image) << whole.reason;
+  ASSERT_FALSE(Walked(file, 2).isNull());
+  for (const int before : {kBlocks / 4, kBlocks / 2}) {  // the blocks before the bad code
+    SCOPED_TRACE(before);
+    std::size_t at = data;
+    for (int coded = 0; coded < 3 * before; ++coded) at += file[at] == '\xFF' ? 2 : 1;
+    std::string damaged = file;
+    damaged.insert(at, "\xFF\x00\xFF\x00", 4);
+    const std::string path = dir.Write("damaged.jpg", damaged);
+    const Outcome usual = ShownSmall(path, -1), walked = ShownSmall(path, 2);
+    EXPECT_FALSE(usual.image);
+    EXPECT_EQ(walked.reason, usual.reason);
+    EXPECT_FALSE(walked.image);
+    EXPECT_TRUE(Walked(damaged, 2).isNull());
   }
 }
 

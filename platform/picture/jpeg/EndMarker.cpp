@@ -1,4 +1,4 @@
-#include "platform/picture/JpegEnd.h"
+#include "platform/picture/jpeg/EndMarker.h"
 
 #include <cstring>
 

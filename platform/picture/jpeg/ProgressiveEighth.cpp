@@ -1,10 +1,10 @@
 // Decoding the scans of a progressive JPEG for what 1/8 needs of each block, side by side on
-// threads (see JpegProgressiveEighth.h). What is decoded here is what libjpeg decodes without a
+// threads (see ProgressiveEighth.h). What is decoded here is what libjpeg decodes without a
 // warning, to the same values; anything else (a code that no table holds, data that ends early,
 // a progression that libjpeg warns about or leaves rough, a marker other than tables, comments
 // and application data between the scans) sends the picture back to libjpeg, which then gives
 // what it always gives.
-#include "platform/picture/JpegProgressiveEighth.h"
+#include "platform/picture/jpeg/ProgressiveEighth.h"
 
 #include <algorithm>
 #include <array>
@@ -22,7 +22,7 @@
 
 #include <sys/mman.h>
 
-#include "platform/picture/JpegBlocks.h"
+#include "platform/picture/jpeg/EighthBlocks.h"
 #include "platform/picture/Limits.h"
 
 namespace picture::detail {
@@ -100,14 +100,18 @@ struct Scan {
   int acTable[MAX_COMPS_IN_SCAN] = {};
   const Table* dc[MAX_COMPS_IN_SCAN] = {};    // of a first pass over the DC coefficients
   const Table* ac = nullptr;                  // of a pass over a band of the others
-  int from = 0, to = 0, high = 0, low = 0;    // the band (Ss, Se) and the bits (Ah, Al)
+  // T.81 B.2.3: the band in coding order (Ss to Se) and the bits (successive approximation:
+  // Ah, the point transform of the scan before, 0 for a first pass; Al, this one's).
+  int Ss = 0, Se = 0, Ah = 0, Al = 0;
   std::int64_t mcusAcross = 0, mcusDown = 0;
   std::size_t at = 0;                         // where its coded bytes begin
   std::uint64_t end = 0;                      // their length in bits
   std::vector<std::pair<int, int>> after;     // (earlier scan, plane) whose rows it needs first
 };
 
-// The file's Huffman tables as the markers so far define them.
+// The file's Huffman tables as the markers so far define them: those before the first scan as
+// libjpeg's header read them, then those of the markers between the scans (T.81 B.2.4.2), which
+// libjpeg reads only as it decodes.
 struct Definitions {
   JHUFF_TBL table[2][NUM_HUFF_TBLS];  // DC, AC
   bool given[2][NUM_HUFF_TBLS] = {};
@@ -134,7 +138,8 @@ bool Define(const unsigned char* p, std::size_t length, Definitions& d) {
   return length == 0;
 }
 
-// Reads a scan's header (after its length) into `s`; false where libjpeg refuses it.
+// Reads the header of a scan after the first (after its length; T.81 B.2.3), which libjpeg reads
+// only as it decodes, into `s`; false where libjpeg refuses it.
 bool ReadScanHeader(const jpeg_decompress_struct& info, const unsigned char* p, std::size_t length, Scan& s) {
   if (length < 1) return false;
   s.count = p[0];
@@ -150,10 +155,10 @@ bool ReadScanHeader(const jpeg_decompress_struct& info, const unsigned char* p, 
     s.dcTable[i] = tables >> 4;
     s.acTable[i] = tables & 15;
   }
-  s.from = p[1 + 2 * s.count];
-  s.to = p[2 + 2 * s.count];
-  s.high = p[3 + 2 * s.count] >> 4;
-  s.low = p[3 + 2 * s.count] & 15;
+  s.Ss = p[1 + 2 * s.count];
+  s.Se = p[2 + 2 * s.count];
+  s.Ah = p[3 + 2 * s.count] >> 4;
+  s.Al = p[3 + 2 * s.count] & 15;
   return true;
 }
 
@@ -166,10 +171,10 @@ Scan FirstScan(const jpeg_decompress_struct& info) {
     s.dcTable[i] = info.cur_comp_info[i]->dc_tbl_no;
     s.acTable[i] = info.cur_comp_info[i]->ac_tbl_no;
   }
-  s.from = info.Ss;
-  s.to = info.Se;
-  s.high = info.Ah;
-  s.low = info.Al;
+  s.Ss = info.Ss;
+  s.Se = info.Se;
+  s.Ah = info.Ah;
+  s.Al = info.Al;
   return s;
 }
 
@@ -182,20 +187,21 @@ struct Picture {
   std::unique_ptr<unsigned char[]> coded;     // each scan's bytes without stuffed zeros, padded
   std::size_t codedSize = 0;
 
-  // Checks the scan's progression as libjpeg does, without a warning, and that its band was
+  // Checks the scan's progression as libjpeg does, without a warning (T.81 G.1.1.1: a DC band
+  // alone, an AC band of one component, each pass one bit lower), and that its band was
   // never coded before where it codes it anew; derives its tables and finds the scans it follows.
   bool Plan(Scan& s, const Definitions& d) {
-    const bool dcBand = s.from == 0;
-    if (dcBand ? s.to != 0 : s.from > s.to || s.to >= DCTSIZE2 || s.count != 1) return false;
-    if ((s.high != 0 && s.low != s.high - 1) || s.low > 13) return false;
+    const bool dcBand = s.Ss == 0;
+    if (dcBand ? s.Se != 0 : s.Ss > s.Se || s.Se >= DCTSIZE2 || s.count != 1) return false;
+    if ((s.Ah != 0 && s.Al != s.Ah - 1) || s.Al > 13) return false;
     for (int i = 0; i < s.count; ++i) {
       Plane& plane = planes[static_cast<std::size_t>(s.plane[i])];
       if (!dcBand && plane.bits[0] < 0) return false;
-      for (int k = s.from; k <= s.to; ++k) {
-        if (plane.bits[k] != (s.high == 0 ? -1 : s.high)) return false;
-        plane.bits[k] = s.low;
+      for (int k = s.Ss; k <= s.Se; ++k) {
+        if (plane.bits[k] != (s.Ah == 0 ? -1 : s.Ah)) return false;
+        plane.bits[k] = s.Al;
       }
-      const bool firstDc = dcBand && s.high == 0;
+      const bool firstDc = dcBand && s.Ah == 0;
       if (firstDc || !dcBand) {
         const int kind = firstDc ? 0 : 1, number = firstDc ? s.dcTable[i] : s.acTable[i];
         if (number < 0 || number >= NUM_HUFF_TBLS || !d.given[kind][number]) return false;
@@ -215,7 +221,7 @@ struct Picture {
     for (std::size_t j = 0; j < scans.size(); ++j)
       for (int i = 0; i < s.count; ++i)
         for (int k = 0; k < scans[j].count; ++k)
-          if (scans[j].plane[k] == s.plane[i] && scans[j].from <= s.to && s.from <= scans[j].to)
+          if (scans[j].plane[k] == s.plane[i] && scans[j].Ss <= s.Se && s.Ss <= scans[j].Se)
             s.after.emplace_back(static_cast<int>(j), s.plane[i]);
     return true;
   }
@@ -293,8 +299,9 @@ struct Bits {
   }
 };
 
-// The DC coefficient of a block in a first pass over them, from the component's last one.
-bool FirstDc(const Table& table, int low, Bits& in, int& last, std::int16_t& out) {
+// The DC coefficient of a block in a first pass over them, from the component's last one, its
+// difference coded as in a sequential scan and scaled by 2^Al (T.81 G.1.2.1, F.2.2.1).
+bool FirstDc(const Table& table, int Al, Bits& in, int& last, std::int16_t& out) {
   std::uint64_t bits;
   if (!in.Next(bits)) return false;
   int length;
@@ -302,28 +309,29 @@ bool FirstDc(const Table& table, int low, Bits& in, int& last, std::int16_t& out
   if (length == 0) return false;
   last += size == 0 ? 0 : Extend(static_cast<int>((bits << length) >> (64 - size)), size);
   in.pos += static_cast<unsigned>(length + size);
-  const int value = last * (1 << low);  // |last| stays below 2^15: larger values are refused
+  const int value = last * (1 << Al);  // |last| stays below 2^15: larger values are refused
   if (value < -32767 || value > 32767) return false;
   out = static_cast<std::int16_t>(value);
   return true;
 }
 
-// One more bit of a block's DC coefficient.
-bool RefineDc(int low, Bits& in, std::int16_t& dc) {
+// One more bit of a block's DC coefficient, bit Al, sent as it stands (T.81 G.1.2.1).
+bool RefineDc(int Al, Bits& in, std::int16_t& dc) {
   if (in.pos >= in.end) return false;
-  if (Peek(in.data, in.pos) >> 63) dc = static_cast<std::int16_t>(dc | (1 << low));
+  if (Peek(in.data, in.pos) >> 63) dc = static_cast<std::int16_t>(dc | (1 << Al));
   ++in.pos;
   return true;
 }
 
 // The coefficients of the band in a first pass over them: which are not zero, and the values
-// of those kept (if `kept`). `eobrun`: the blocks still to come that code nothing.
-bool FirstAc(const Scan& s, Bits& in, int& eobrun, std::uint64_t& nonzero, std::int16_t* kept) {
-  if (eobrun > 0) {
-    --eobrun;
+// of those kept (if `kept`). `EOBRUN`: the blocks still to come that code nothing, a run of them
+// coded as EOBn with n extra bits (T.81 G.1.2.2, Table G.1).
+bool FirstAc(const Scan& s, Bits& in, int& EOBRUN, std::uint64_t& nonzero, std::int16_t* kept) {
+  if (EOBRUN > 0) {
+    --EOBRUN;
     return true;
   }
-  for (int k = s.from; k <= s.to; ++k) {
+  for (int k = s.Ss; k <= s.Se; ++k) {
     std::uint64_t bits;
     if (!in.Next(bits)) return false;
     int length;
@@ -333,8 +341,8 @@ bool FirstAc(const Scan& s, Bits& in, int& eobrun, std::uint64_t& nonzero, std::
     in.pos += static_cast<unsigned>(length);
     if (size != 0) {
       k += run;
-      if (k > s.to) return false;  // libjpeg would put the value past the band
-      const int value = Extend(static_cast<int>((bits << length) >> (64 - size)), size) * (1 << s.low);
+      if (k > s.Se) return false;  // libjpeg would put the value past the band
+      const int value = Extend(static_cast<int>((bits << length) >> (64 - size)), size) * (1 << s.Al);
       if (value < -32767 || value > 32767) return false;
       in.pos += static_cast<unsigned>(size);
       nonzero |= std::uint64_t{1} << k;
@@ -342,9 +350,9 @@ bool FirstAc(const Scan& s, Bits& in, int& eobrun, std::uint64_t& nonzero, std::
     } else if (run == 15) {
       k += 15;
     } else {
-      eobrun = (1 << run) - 1;
+      EOBRUN = (1 << run) - 1;
       if (run != 0) {
-        eobrun += static_cast<int>((bits << length) >> (64 - run));
+        EOBRUN += static_cast<int>((bits << length) >> (64 - run));
         in.pos += static_cast<unsigned>(run);
       }
       break;
@@ -354,10 +362,10 @@ bool FirstAc(const Scan& s, Bits& in, int& eobrun, std::uint64_t& nonzero, std::
 }
 
 // The correction bits of the coefficients `passed` (not zero before this scan), one each in
-// coding order: applied to those kept, skipped for the others.
-inline bool Correct(std::uint64_t passed, int low, Bits& in, std::int16_t* kept) {
+// coding order: applied to those kept, skipped for the others (T.81 G.1.2.3).
+inline bool Correct(std::uint64_t passed, int Al, Bits& in, std::int16_t* kept) {
   if (kept) {
-    const int p1 = 1 << low;
+    const int p1 = 1 << Al;
     for (std::uint64_t each = passed & kKeptAc; each != 0; each &= each - 1) {
       const int k = std::countr_zero(each);
       const std::uint64_t at = in.pos + static_cast<unsigned>(std::popcount(passed & Band(0, k)));
@@ -379,14 +387,14 @@ inline bool Correct(std::uint64_t passed, int low, Bits& in, std::int16_t* kept)
 // coefficient after a run of still-zero ones, and every coefficient already not zero that the
 // run passes (or that follows the end of the band's codes) takes a correction bit. Made also for
 // processors that count the bits of a word in one instruction, which it does at every code.
-RUN_ALSO_WITH_POPCNT bool RefineAc(const Scan& s, Bits& in, int& eobrun,
+RUN_ALSO_WITH_POPCNT bool RefineAc(const Scan& s, Bits& in, int& EOBRUN,
                                                                    std::uint64_t history, std::uint64_t& newly,
                                                                    std::int16_t* kept) {
-  const std::uint64_t band = Band(s.from, s.to + 1);
+  const std::uint64_t band = Band(s.Ss, s.Se + 1);
   history &= band;
-  int k = s.from;
-  if (eobrun == 0) {
-    for (; k <= s.to; ++k) {
+  int k = s.Ss;
+  if (EOBRUN == 0) {
+    for (; k <= s.Se; ++k) {
       std::uint64_t bits;
       if (!in.Next(bits)) return false;
       int length;
@@ -401,9 +409,9 @@ RUN_ALSO_WITH_POPCNT bool RefineAc(const Scan& s, Bits& in, int& eobrun,
         negative = ((bits << length) >> 63) == 0;
         ++in.pos;
       } else if (run != 15) {
-        eobrun = 1 << run;
+        EOBRUN = 1 << run;
         if (run != 0) {
-          eobrun += static_cast<int>((bits << length) >> (64 - run));
+          EOBRUN += static_cast<int>((bits << length) >> (64 - run));
           in.pos += static_cast<unsigned>(run);
         }
         break;
@@ -412,38 +420,38 @@ RUN_ALSO_WITH_POPCNT bool RefineAc(const Scan& s, Bits& in, int& eobrun,
       // are fewer.
       std::uint64_t zeros = ~history & band & Band(k, DCTSIZE2);
       for (; run > 0 && zeros != 0; --run) zeros &= zeros - 1;
-      const int target = zeros != 0 ? std::countr_zero(zeros) : s.to + 1;
+      const int target = zeros != 0 ? std::countr_zero(zeros) : s.Se + 1;
       if (zeros == 0 && size != 0) return false;  // libjpeg would put it past the band
-      if (!Correct(history & Band(k, target), s.low, in, kept)) return false;
+      if (!Correct(history & Band(k, target), s.Al, in, kept)) return false;
       if (size != 0) {
         newly |= std::uint64_t{1} << target;
         if (kept && kKeptSlot[kNatural[target]] > 0)
-          kept[kKeptSlot[kNatural[target]]] = static_cast<std::int16_t>(negative ? -(1 << s.low) : 1 << s.low);
+          kept[kKeptSlot[kNatural[target]]] = static_cast<std::int16_t>(negative ? -(1 << s.Al) : 1 << s.Al);
       }
       k = target;
     }
   }
-  if (eobrun > 0) {
-    if (!Correct(history & Band(k, s.to + 1), s.low, in, kept)) return false;
-    --eobrun;
+  if (EOBRUN > 0) {
+    if (!Correct(history & Band(k, s.Se + 1), s.Al, in, kept)) return false;
+    --EOBRUN;
   }
   return in.pos <= in.end;
 }
 
 // A row of blocks of a scan of one component.
-bool DecodeRow(const Scan& s, Plane& plane, std::int64_t row, Bits& in, int& last, int& eobrun) {
+bool DecodeRow(const Scan& s, Plane& plane, std::int64_t row, Bits& in, int& last, int& EOBRUN) {
   for (std::int64_t block = row * plane.stride, x = 0; x < s.mcusAcross; ++x, ++block) {
     const auto b = static_cast<std::size_t>(block);
-    if (s.from == 0) {
-      if (!(s.high == 0 ? FirstDc(*s.dc[0], s.low, in, last, plane.dc[b]) : RefineDc(s.low, in, plane.dc[b])))
+    if (s.Ss == 0) {
+      if (!(s.Ah == 0 ? FirstDc(*s.dc[0], s.Al, in, last, plane.dc[b]) : RefineDc(s.Al, in, plane.dc[b])))
         return false;
       continue;
     }
     // Scans of other bands of the component may set their bits of the same word meanwhile.
     std::atomic_ref<std::uint64_t> nonzero(plane.nonzero[b]);
     std::uint64_t newly = 0;
-    const bool decoded = s.high == 0 ? FirstAc(s, in, eobrun, newly, plane.Kept(block))
-                                     : RefineAc(s, in, eobrun, nonzero.load(std::memory_order_relaxed), newly,
+    const bool decoded = s.Ah == 0 ? FirstAc(s, in, EOBRUN, newly, plane.Kept(block))
+                                     : RefineAc(s, in, EOBRUN, nonzero.load(std::memory_order_relaxed), newly,
                                                 plane.Kept(block));
     if (newly != 0) nonzero.fetch_or(newly, std::memory_order_relaxed);
     if (!decoded) return false;
@@ -499,14 +507,14 @@ class Decoding {
     const Scan& s = p_.scans[i];
     Bits in{p_.coded.get() + s.at, 0, s.end};
     int last[MAX_COMPS_IN_SCAN] = {};  // each component's last DC value
-    int eobrun = 0;
+    int EOBRUN = 0;
     for (std::int64_t row = 0; row < s.mcusDown; ++row) {
       Await(s, row);
       if (failed_.load(std::memory_order_relaxed)) return false;
       if (s.count > 1) {
         if (!InterleavedRow(s, row, in, last)) return false;
       } else {
-        if (!DecodeRow(s, p_.planes[static_cast<std::size_t>(s.plane[0])], row, in, last[0], eobrun)) return false;
+        if (!DecodeRow(s, p_.planes[static_cast<std::size_t>(s.plane[0])], row, in, last[0], EOBRUN)) return false;
       }
       Done(i, static_cast<int>(row + 1));
     }
@@ -522,7 +530,7 @@ class Decoding {
           for (int x = 0; x < plane.across; ++x) {
             std::int16_t& dc =
                 plane.dc[static_cast<std::size_t>((row * plane.down + y) * plane.stride + mcu * plane.across + x)];
-            if (!(s.high == 0 ? FirstDc(*s.dc[i], s.low, in, last[i], dc) : RefineDc(s.low, in, dc))) return false;
+            if (!(s.Ah == 0 ? FirstDc(*s.dc[i], s.Al, in, last[i], dc) : RefineDc(s.Al, in, dc))) return false;
           }
       }
     return true;

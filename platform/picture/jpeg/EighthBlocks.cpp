@@ -1,4 +1,6 @@
-#include "platform/picture/JpegBlocks.h"
+#include "platform/picture/jpeg/EighthBlocks.h"
+
+#include <sched.h>
 
 #include <algorithm>
 
@@ -130,6 +132,13 @@ bool Means::Quarters(const std::int16_t* kept, const std::array<int, DCTSIZE2>& 
     out[r * 2 + 1] = limit_[right & 1023];
   }
   return true;
+}
+
+unsigned Cores() {
+  cpu_set_t allowed;
+  const int count = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed)
+                                                                          : static_cast<int>(std::thread::hardware_concurrency());
+  return static_cast<unsigned>(std::clamp(count, 1, 16));
 }
 
 void ToColours(int components, const Rows& rows, std::int64_t from, std::int64_t to) {

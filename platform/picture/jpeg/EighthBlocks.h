@@ -21,7 +21,8 @@ constexpr int kLookBits = 9;
 // Bytes after the coded data that a decoder may read (and then refuses to use).
 constexpr std::size_t kPadding = 8;
 
-// Where the k-th coefficient of a block in coding order stands in the block (row by row); a run
+// Where the k-th coefficient of a block in coding order (the zig-zag of T.81 Figure A.6) stands
+// in the block (row by row); a run
 // past the last one puts its value in the last place, as libjpeg's table does.
 constexpr std::uint8_t kNatural[DCTSIZE2 + 16] = {
     0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13,
@@ -41,8 +42,8 @@ constexpr auto kKeptSlot = [] {
   return slot;
 }();
 
-// A Huffman table as libjpeg derives it for decoding, with a lookup of the codes that are at
-// most kLookBits long.
+// A Huffman table as libjpeg derives it for decoding (T.81 C.2 and F.2.2.3: the codes of each
+// length in order, MAXCODE and VALPTR), with a lookup of the codes that are at most kLookBits long.
 struct Table {
   std::int32_t maxcode[17];  // the largest code of each length, -1 for none
   std::int32_t valoffset[17];
@@ -72,7 +73,7 @@ inline int Decode(const Table& table, std::uint64_t bits, int& length) {
   return 0;
 }
 
-// The value (a DC difference, or a coefficient) that its `size` bits code.
+// The value (a DC difference, or a coefficient) that its `size` bits code (T.81 F.2.2.1, EXTEND).
 inline int Extend(int bits, int size) { return bits < (1 << (size - 1)) ? bits + (-1 << size) + 1 : bits; }
 
 // The 64 bits from bit `pos` of `data` on, the first in the top bit (57 of them are good).
@@ -89,7 +90,8 @@ inline std::uint64_t Peek(const unsigned char* data, std::uint64_t pos) {
 // the same size; with a table of steps for every component.
 bool FrameReducesToEighth(const jpeg_decompress_struct& info);
 
-// The coded bytes of a scan from `data` on with the zero after each 0xFF byte taken out, up to
+// The coded bytes of a scan from `data` on with the zero after each 0xFF byte taken out (T.81
+// F.1.2.3), up to
 // the first marker, into `out`; their count, with `marker` set to where the marker begins in
 // `data`. -1 where fill bytes or a restart marker come first, or no marker does. With
 // `restarts`, the restart markers in their order are taken out too, and `restarts` receives
@@ -99,7 +101,8 @@ std::int64_t Unstuff(const unsigned char* data, std::size_t size, unsigned char*
 
 // libjpeg's samples of a block at 1/8: the block's mean from its DC coefficient, which the
 // inverse DCT wraps at 1024 and saturates, or for a block of 4:2:0 colour the means of its four
-// quarters (the reduced 2x2 transform: 13 fraction bits, 2 more between its passes).
+// quarters (libjpeg's reduced 2x2 transform, jpeg_idct_2x2: 13 fraction bits, 2 more between
+// its passes). Both as the libjpeg-turbo versions of cmake/JpegTurboVersion.cmake compute them.
 class Means {
  public:
   Means();
@@ -133,11 +136,12 @@ struct Rows {
 };
 
 // Turns the samples in rows [from, to) into colours, as libjpeg converts YCbCr (16 fraction
-// bits, rounded) and grey.
+// bits, rounded; the versions of cmake/JpegTurboVersion.cmake) and grey.
 void ToColours(int components, const Rows& rows, std::int64_t from, std::int64_t to);
 
-// The threads that the decoders use at most when not told otherwise: one a core, up to 16.
-inline unsigned Cores() { return std::max(1u, std::min(std::thread::hardware_concurrency(), 16u)); }
+// The threads that the decoders use at most when not told otherwise: one for each core that the
+// process may run on (fewer than the machine has where it is held to some), up to 16.
+unsigned Cores();
 
 // Runs `work(t)` for every t below `count`, each on a thread of its own but the first, which runs
 // on this one; where no thread is to be had, the rest run here too.

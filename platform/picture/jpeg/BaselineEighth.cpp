@@ -1,8 +1,8 @@
 // Walking the codes of a baseline scan for what 1/8 needs of each block, in pieces on threads
-// (see JpegEighth.h). What is walked here is what libjpeg decodes without a warning, to the same
+// (see BaselineEighth.h). What is walked here is what libjpeg decodes without a warning, to the same
 // values; anything else (a code that no table holds, data that ends early, a marker within the
 // data) sends the picture back to libjpeg, which then gives what it always gives.
-#include "platform/picture/JpegEighth.h"
+#include "platform/picture/jpeg/BaselineEighth.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +13,7 @@
 #include <new>
 #include <vector>
 
-#include "platform/picture/JpegBlocks.h"
+#include "platform/picture/jpeg/EighthBlocks.h"
 #include "platform/picture/Limits.h"
 
 namespace picture::detail {
@@ -59,7 +59,8 @@ struct Scan {
   }
 };
 
-// Walks the block at position `p` that begins at bit `pos`: its DC difference, the coefficients
+// Walks the block at position `p` that begins at bit `pos` (T.81 F.2.2.1 and F.2.2.2): its DC
+// difference, the coefficients
 // that `kept` (if given) asks for, and `pos` moved past it. False at a code that no table holds or
 // a block that needs bits past `end` (the data's end, or the end of its restart interval).
 inline bool WalkBlock(const Scan& scan, int p, std::uint64_t end, std::uint64_t& pos, int& difference,
@@ -295,7 +296,8 @@ bool CoursesByGuessing(const Scan& scan, std::vector<Walk>& walks, std::vector<C
   return true;
 }
 
-// The courses of a scan with restart markers, one a piece: each interval starts afresh (its DC
+// The courses of a scan with restart markers, one a piece: each interval (T.81 B.2.4.4) starts
+// afresh (its DC
 // values from 0) at a byte of its own, so a piece is a run of whole intervals walked without
 // guessing. `starts`: where each interval begins. False where an interval is not its clean
 // blocks followed by no more than the bits that fill its last byte.

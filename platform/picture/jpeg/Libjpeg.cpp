@@ -24,11 +24,10 @@
 #include "platform/error/Error.h"
 #include "platform/files/FileStream.h"
 #include "platform/picture/Decoders.h"
-#include "platform/picture/JpegEighth.h"
-#include "platform/picture/JpegEnd.h"
-#include "platform/picture/JpegProgressiveEighth.h"
 #include "platform/picture/Limits.h"
 #include "platform/picture/Orientation.h"
+#include "platform/picture/jpeg/EighthOnThreads.h"
+#include "platform/picture/jpeg/EndMarker.h"
 
 namespace picture::detail {
 
@@ -463,14 +462,12 @@ std::size_t ReadToEndMarker(Decoder& d, std::int64_t most) {
 }
 
 // The rows of the picture that `d` has read the header of and is set to decode at 1/8, decoded
-// on threads (see JpegEighth.h and JpegProgressiveEighth.h) from the rest of the picture up to
+// on threads (see EighthOnThreads.h) from the rest of the picture up to
 // its end marker. Null where they leave the picture to libjpeg, which then reads the same bytes
 // through `d`.
 QImage PixelsOnThreads(Decoder& d, const Input& input, int threads) {
   const auto reduce = [&](const unsigned char* data, std::size_t size) {
-    return d.info.progressive_mode
-               ? DecodeProgressiveEighth(d.info, data, size, threads, {kMaxScans, kMaxScanBlocks, kMaxWorkingMemory})
-               : DecodeEighth(d.info, data, size, threads);
+    return DecodeOnThreads(d.info, data, size, threads, {kMaxScans, kMaxScanBlocks, kMaxWorkingMemory});
   };
   QImage image;
   if (!input.file) {
@@ -539,7 +536,7 @@ QImage Decode(const Input& input, const JpegOptions& options, QSize* ownSize) {
     d.error.refusal = Refusal::TooMuchWork;
     Fail(d);
   }
-  if (options.eighthThreads >= 0 && (TakesEighth(d.info) || TakesProgressiveEighth(d.info))) {
+  if (DecodesOnThreads(d.info, options.eighthThreads)) {
     QImage image = PixelsOnThreads(d, input, options.eighthThreads);
     if (options.cancel && options.cancel->load(std::memory_order_relaxed)) {
       d.error.refusal = Refusal::Cancelled;
