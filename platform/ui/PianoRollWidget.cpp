@@ -75,10 +75,12 @@ bool PianoRoll::Widget::event(QEvent* e) {
   if (e->type() != QEvent::ToolTip) return QWidget::event(e);
   const auto* help = static_cast<QHelpEvent*>(e);
   const int key = roll_.KeyAt(help->pos().y());
-  if (key < 0 || help->pos().y() >= roll_.RowsBottom())
+  // Kept as the widget's tooltip too, which says what the pointer was last told; none hides it.
+  setToolTip(key < 0 ? QString() : QString::fromStdString(PianoRoll::KeyName(key)));
+  if (toolTip().isEmpty())
     QToolTip::hideText();
   else
-    QToolTip::showText(help->globalPos(), QString::fromStdString(PianoRoll::KeyName(key)), this);
+    QToolTip::showText(help->globalPos(), toolTip(), this);
   return true;
 }
 
