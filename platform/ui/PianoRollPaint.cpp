@@ -2,6 +2,7 @@
 // time line, the overview strip and the playhead. A moving playhead asks only for the columns
 // it leaves and enters, so every part draws only what the dirty rectangle holds.
 #include <QPaintEvent>
+#include <QFontInfo>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,8 @@
 namespace ui {
 namespace {
 
-constexpr int kMinLineGap = 6;     // pixels between two beat or bar lines at the least
+constexpr int kMinLineGap = 6;     // pixels between two beat lines at the least
+constexpr int kMinBarGap = 24;     // between two bar lines, when the beats are not drawn
 constexpr int kMinFontPixels = 9;  // smaller names are not read at 50 %
 const QColor kBackground(250, 250, 250);
 const QColor kBlackKeyRow(236, 236, 240);
@@ -91,7 +93,7 @@ void PianoRoll::Widget::PaintRows(QPainter& p, const QRect& dirty) {
     const int perBar = roll_.beatsPerBar_;
     const bool beats = beat * pps >= kMinLineGap;
     int barsApart = 1;
-    while (barsApart * perBar * beat * pps < kMinLineGap) barsApart *= 2;
+    while (!beats && barsApart * perBar * beat * pps < kMinBarGap) barsApart *= 2;
     const long long step = beats ? 1 : static_cast<long long>(perBar) * barsApart;
     long long b = std::max(0LL, static_cast<long long>(std::floor(from / beat)));
     b -= b % step;
@@ -145,7 +147,10 @@ void PianoRoll::Widget::PaintTimeLine(QPainter& p, const QRect& dirty) {
   if (dirty.top() >= band) return;
   p.fillRect(dirty.left(), 0, dirty.width(), band, kTimeLine);
   p.setPen(kText);
-  const QFontMetrics metrics(font());
+  QFont labels = font();
+  labels.setPixelSize(std::max(kMinFontPixels, QFontInfo(font()).pixelSize()));
+  p.setFont(labels);
+  const QFontMetrics metrics(labels);
   const int labelWidth = metrics.horizontalAdvance(QStringLiteral("00:00")) + 8;
   const double pps = roll_.PixelsPerSecond();
   const int step = LabelStep(pps, labelWidth);
