@@ -1,7 +1,8 @@
 #pragma once
 // The performance window: the melody of the last conversion as a piano roll with a playhead
-// that runs with the sound, the elapsed and total time, the choices the melody was made with,
-// and the byte of the file behind the note under the playhead. Created hidden at start-up,
+// that runs with the sound, the elapsed and total time with the play state beside it, the
+// choices the melody was made with, the legend of its tones, and the byte of the file behind
+// the note under the playhead. Created hidden at start-up,
 // shown from the main window's File menu or F2, only hidden when the user closes it. It follows
 // the media player's clock while it is shown, and does nothing while hidden.
 #include <cstdint>

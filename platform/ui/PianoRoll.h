@@ -41,7 +41,7 @@ class PianoRoll : public Control {
   void SetMeter(double beatSeconds, int beatsPerBar);
   // The names of the tones the bars' Tone counts, for what a screen reader is told.
   void SetToneNames(std::vector<text::String> names);
-  // Said in place of the rows when no bar sounds.
+  // Said in place of the rows when a melody has no bar (rests only).
   void SetEmptyText(const text::String& text);
 
   double Playhead() const { return playhead_; }

@@ -74,6 +74,8 @@ void PianoRoll::Widget::paintEvent(QPaintEvent* e) {
 void PianoRoll::Widget::PaintRows(QPainter& p, const QRect& dirty) {
   const int top = roll_.TimeLineHeight(), bottom = roll_.RowsBottom();
   if (roll_.bars_.empty()) {
+    // Said of a melody that has no sounding note; before any melody the roll is blank.
+    if (roll_.length_ <= 0) return;
     p.setPen(kText);
     p.drawText(QRect(roll_.KeyboardWidth(), top, width() - roll_.KeyboardWidth(), bottom - top), Qt::AlignCenter,
                QString::fromStdString(roll_.emptyText_));
