@@ -37,10 +37,6 @@ Score::Score(const engine::NoteList& notes, const engine::Melody& melody) {
   length_ = static_cast<double>(tick) * secondsPerTick;
 }
 
-bool Score::Sounds() const {
-  return std::any_of(notes_.begin(), notes_.end(), [](const ScoreNote& n) { return n.Key != 0; });
-}
-
 int Score::NoteAt(double seconds) const {
   if (seconds < 0 || seconds >= length_) return -1;
   const auto it = std::upper_bound(notes_.begin(), notes_.end(), seconds,

@@ -32,8 +32,6 @@ class Score {
   // a bar in the melody's rhythm.
   double BeatSeconds() const { return beatSeconds_; }
   int BeatsPerBar() const { return beatsPerBar_; }
-  // Whether any note sounds (a melody may be rests only).
-  bool Sounds() const;
   // The note sounding (or resting) at `seconds`; -1 before the start or from the end on.
   int NoteAt(double seconds) const;
 
