@@ -1,6 +1,8 @@
 // The performance window while a melody plays, on Qt's offscreen platform with the player
 // rendering at the pace of real time into nothing: the playhead against the sound at every
-// frame, the drawing of one frame of a 2,501-note roll against an empty roll, the processor
+// frame, also while the user zooms and scrolls, the drawing of one frame of a 2,501-note roll
+// against an empty roll, at the usual scale and zoomed out to the whole melody with its
+// overview strip, the processor
 // time of playing with the window shown and hidden against the synthesizer alone, and a click in the
 // roll to the first note at the new place; and the processor time of marking the sounding
 // byte in the main window's dump or text against playing with no file shown.
@@ -147,6 +149,79 @@ void BM_DrawRollFrame(benchmark::State& state) {
   FreeWindows();
 }
 
+// A whole frame of the roll zoomed out to the whole 2,501-note melody, every bar in sight: the
+// floor (0), the same roll with no bars; (1) the full roll, the playhead moved by a frame's time;
+// (2) the same with the overview strip's picture of every bar made anew, as a new melody or a
+// resize makes it. "frame_ms" is a frame's time, "vs_empty_roll" that against the floor's.
+void BM_DrawWholeRoll(benchmark::State& state) {
+  static double floor = 0;
+  StartPlaying(Folder().Long(), true);
+  Seam(*fmBytetune_01).btnStop->Click();
+  ui::PianoRoll& roll = *Fm_Perform->PianoRoll1;
+  const std::vector<ui::RollBar> bars = roll.Bars();
+  const double length = roll.Length();
+  if (state.range(0) == 0) roll.SetBars({}, length);
+  roll.ZoomToFit();
+  double t = 0, spent = 0;
+  long frames = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    if (state.range(0) == 2) {
+      roll.SetBars(bars, length);
+      roll.ZoomToFit();
+    }
+    t += 0.016;
+    roll.SetPlayhead(t);
+    roll.Repaint();
+    spent += SecondsSince(start);
+    ++frames;
+  }
+  const double frame = spent / static_cast<double>(std::max(1L, frames));
+  if (state.range(0) == 0) floor = frame;
+  state.counters["bars_in_sight"] = static_cast<double>(roll.Bars().size());
+  state.counters["view_s"] = roll.ViewSeconds();
+  state.counters["frame_ms"] = 1000 * frame;
+  state.counters["vs_empty_roll"] = floor > 0 ? frame / floor : 0;
+  FreeWindows();
+}
+
+// The playhead against the sound while the user zooms and scrolls the roll of the 2,501-note
+// melody: a zoom step in or out, a scroll or 全体 every few frames, for 4 s of the melody.
+// "max_gap_ms" is the largest distance after a frame, "of_limit" that against 20 ms.
+void BM_PlayheadWhileZoomingAndScrolling(benchmark::State& state) {
+  TfmBytetune_01& w = StartPlaying(Folder().Long(), true);
+  ui::PianoRoll& roll = *Fm_Perform->PianoRoll1;
+  double maxGap = 0;
+  long frames = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    int step = 0;
+    while (SecondsSince(start) < 4 && Seam(w).MediaPlayer1->Player().GetMode() == media::Mode::Playing) {
+      const double shownBefore = roll.Playhead();
+      ui::Application::ProcessMessages();
+      if (roll.Playhead() == shownBefore) {
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        continue;
+      }
+      maxGap = std::max(maxGap, std::abs(Seam(w).MediaPlayer1->Player().Position() - roll.Playhead()));
+      ++frames;
+      if (frames % 5 != 0) continue;
+      switch (step++ % 6) {
+        case 0: roll.ZoomBy(2, roll.Width() / 2); break;
+        case 1: roll.ZoomBy(-1, roll.Width() / 3); break;
+        case 2: roll.ScrollBy(5.0); break;
+        case 3: roll.ZoomToFit(); break;
+        case 4: roll.SetFollow(true); break;
+        default: roll.ZoomBy(6, 0); break;
+      }
+    }
+  }
+  state.counters["frames"] = static_cast<double>(frames);
+  state.counters["max_gap_ms"] = 1000 * maxGap;
+  state.counters["of_limit"] = maxGap / 0.020;
+  FreeWindows();
+}
+
 // The processor time of the whole program over 5 s of playing the 2,501-note melody: the floor
 // (2), the synthesizer alone playing the melody the window wrote, with no window; then the
 // windows with the performance window hidden (0) or shown (1). "vs_synth_alone" is the share
@@ -249,6 +324,8 @@ void BM_SeekClickToFirstNote(benchmark::State& state) {
 
 BENCHMARK(BM_PlayheadAgainstSound)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_DrawRollFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_DrawWholeRoll)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_PlayheadWhileZoomingAndScrolling)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CpuWhilePlaying)->Arg(2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CpuOfTheMark)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SeekClickToFirstNote)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);

@@ -1,8 +1,7 @@
 #include "perform/Perform.h"
 
 #include "common/BytetuneCmnLayout.h"
-#include "platform/error/Error.h"
-#include "platform/files/FileStream.h"
+#include "engine/core/MenuTable.h"
 #include "platform/media/Player.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -16,6 +15,21 @@ constexpr ui::RgbColor kHarpColor = ui::Rgb(40, 110, 200);
 constexpr ui::RgbColor kKotoColor = ui::Rgb(215, 110, 30);
 constexpr int kKotoProgram = 107;
 constexpr int kFollowMargin = 4;  // pixels between 追従 and the window's right edge, at the least
+enum Tone { kHarp, kKoto };
+
+// A tone's word as the tone menu has it, without the entry's number ("2. ハープ": ハープ).
+text::String ToneWord(int entry) {
+  const std::string_view caption = engine::ToneMenu.entries[static_cast<std::size_t>(entry)].caption;
+  return text::FromUtf8(std::string(caption.substr(caption.find(' ') + 1)));
+}
+const text::String& HarpWord() {
+  static const text::String word = ToneWord(1);
+  return word;
+}
+const text::String& KotoWord() {
+  static const text::String word = ToneWord(2);
+  return word;
+}
 
 }  // namespace
 
@@ -48,7 +62,8 @@ void TFm_Perform::CreateControls() {
   lblChoices->SetBounds(150, 8, 0, 0);
 
   lblByte = Make<ui::Label>("lblByte", pnlInfo);
-  lblByte->SetBounds(10, 32, 0, 0);
+  // Right of its caption バイト.
+  lblByte->SetBounds(64, 32, 0, 0);
 
   btnFollow = Make<ui::Button>("btnFollow", pnlInfo);
   btnFollow->SetBounds(600, 28, 100, 24);
@@ -77,6 +92,28 @@ void TFm_Perform::CreateControls() {
   trkVolume->SetMax(100);
   trkVolume->SetPosition(100);
   trkVolume->SetAccessibleName("音量"_sj);
+
+  lblByteCaption = Make<ui::Label>("lblByteCaption", pnlInfo);
+  lblByteCaption->SetBounds(10, 32, 0, 0);
+  lblByteCaption->SetFont(ui::DesignFont(ui::GothicFace(), -15, ui::colors::Gray));
+  lblByteCaption->SetCaption("バイト"_sj);
+  // Between the byte line and the volume.
+  lblToneHarp = Make<ui::Label>("lblToneHarp", pnlInfo);
+  lblToneHarp->SetBounds(200, 32, 0, 0);
+  lblToneHarp->SetFont(ui::DesignFont(ui::GothicFace(), -15, kHarpColor));
+  lblToneHarp->SetCaption("■"_sj + HarpWord());
+  lblToneHarp->SetVisible(false);
+  lblToneKoto = Make<ui::Label>("lblToneKoto", pnlInfo);
+  lblToneKoto->SetBounds(290, 32, 0, 0);
+  lblToneKoto->SetFont(ui::DesignFont(ui::GothicFace(), -15, kKotoColor));
+  lblToneKoto->SetCaption("■"_sj + KotoWord());
+  lblToneKoto->SetVisible(false);
+
+  lblTime->SetAccessibleName("再生時間"_sj);
+  lblChoices->SetAccessibleName("メロディーの選択"_sj);
+  lblByte->SetAccessibleName("鳴っている音のバイト"_sj);
+  PianoRoll1->SetToneNames({HarpWord(), KotoWord()});
+  PianoRoll1->SetEmptyText("音のないメロディーです"_sj);
 }
 
 void TFm_Perform::ConnectEvents() {
@@ -134,10 +171,8 @@ void TFm_Perform::ShowWindow() {
   PianoRoll1->SetFocus();
 }
 
-void TFm_Perform::ShowMelody(perform::Score score, const text::String& path, const text::String& choices,
-                             ui::MediaPlayer* player) {
+void TFm_Perform::ShowMelody(perform::Score score, const text::String& choices, ui::MediaPlayer* player) {
   score_ = std::move(score);
-  path_ = path;
   if (player != player_) {
     if (player_) player_->StopListening(listening_);
     player_ = player;
@@ -146,14 +181,21 @@ void TFm_Perform::ShowMelody(perform::Score score, const text::String& path, con
   totalText_ = perform::TimeText(score_.Length());
   std::vector<ui::RollBar> bars;
   bars.reserve(score_.Notes().size());
+  bool harp = false, koto = false;
   for (const perform::ScoreNote& n : score_.Notes()) {
     if (n.Key == 0) continue;  // rests are the gaps between the bars
-    bars.push_back({n.Start, n.Length, n.Key, n.Program == kKotoProgram ? kKotoColor : kHarpColor});
+    const bool isKoto = n.Program == kKotoProgram;
+    (isKoto ? koto : harp) = true;
+    bars.push_back({n.Start, n.Length, n.Key, isKoto ? kKotoColor : kHarpColor, isKoto ? kKoto : kHarp});
   }
   PianoRoll1->SetBars(std::move(bars), score_.Length());
+  PianoRoll1->SetMeter(score_.BeatSeconds(), score_.BeatsPerBar());
+  lblToneHarp->SetVisible(harp);
+  lblToneKoto->SetVisible(koto);
   lblChoices->SetCaption(choices);
   currentNote_ = -2;
-  lblPaused->SetVisible(false);
+  ended_ = false;
+  ShowPlayState(media::Mode::Stopped);
   ShowPosition(0);
 }
 
@@ -169,8 +211,26 @@ void TFm_Perform::ForgetPlayer() {
 void TFm_Perform::Frame() {
   if (!Showing() || !player_) return;
   const media::Mode mode = player_->Player().GetMode();
-  lblPaused->SetVisible(mode == media::Mode::Paused);
-  if (mode == media::Mode::Playing || mode == media::Mode::Paused) ShowPosition(player_->Player().Position());
+  ShowPlayState(mode);
+  if (mode == media::Mode::Playing || mode == media::Mode::Paused) {
+    ended_ = false;
+    ShowPosition(player_->Player().Position());
+  } else if (ended_) {
+    ShowPosition(score_.Length());
+  }
+}
+
+void TFm_Perform::MelodyEnded() {
+  ended_ = true;
+  Frame();
+}
+
+void TFm_Perform::ShowPlayState(media::Mode mode) {
+  const text::String state = mode == media::Mode::Playing  ? "再生中"_sj
+                             : mode == media::Mode::Paused ? "一時停止中"_sj
+                                                           : "停止"_sj;
+  if (state != lblPaused->Caption()) lblPaused->SetCaption(state);
+  lblPaused->SetVisible(true);
 }
 
 void TFm_Perform::Seek(double seconds) {
@@ -192,20 +252,9 @@ void TFm_Perform::ShowPosition(double seconds) {
   lblByte->SetCaption(ByteLine(note));
 }
 
-// The byte behind `note`, read from the file now; the offset alone when the file can no longer
-// be read there.
+// The byte behind `note`, as the note was made from it.
 text::String TFm_Perform::ByteLine(int note) {
   if (note < 0) return {};
-  const std::int64_t offset = score_.Notes()[static_cast<std::size_t>(note)].Offset;
-  if (offset < 0) return {};
-  std::uint8_t value = 0;
-  try {
-    files::FileStream file(path_, files::FileStream::Mode::Read);
-    file.Seek(offset);
-    file.Read(&value, 1);
-  } catch (const platform::Error&) {
-    const text::String line = perform::ByteText(offset, 0);
-    return line.substr(0, line.size() - 2) + "--";
-  }
-  return perform::ByteText(offset, value);
+  const perform::ScoreNote& n = score_.Notes()[static_cast<std::size_t>(note)];
+  return n.Offset < 0 ? text::String() : perform::ByteText(n.Offset, n.Byte);
 }

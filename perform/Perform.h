@@ -1,7 +1,8 @@
 #pragma once
 // The performance window: the melody of the last conversion as a piano roll with a playhead
-// that runs with the sound, the elapsed and total time, the choices the melody was made with,
-// and the byte of the file behind the note under the playhead. Created hidden at start-up,
+// that runs with the sound, the elapsed and total time with the play state beside it, the
+// choices the melody was made with, the legend of its tones, and the byte of the file behind
+// the note under the playhead. Created hidden at start-up,
 // shown from the main window's File menu or F2, only hidden when the user closes it. It follows
 // the media player's clock while it is shown, and does nothing while hidden.
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "common/FormLayout.h"
 #include "perform/Score.h"
+#include "platform/media/Player.h"
 #include "platform/text/Sjis.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Form.h"
@@ -20,7 +22,7 @@
 
 namespace ui { class MediaPlayer; }
 
-inline constexpr std::size_t kPerformFormLayoutCapacity = 16;
+inline constexpr std::size_t kPerformFormLayoutCapacity = 24;
 using PerformFormLayout = FormLayoutOf<kPerformFormLayoutCapacity>;
 
 class TFm_Perform : public ui::Form {
@@ -38,10 +40,13 @@ class TFm_Perform : public ui::Form {
   // Escape and Ctrl+W close the window, as its close box does.
   ui::ShortcutKey* keyClose;
   // Added after the designed controls.
-  ui::Label* lblPaused;      // 一時停止中 while the melody is held
+  ui::Label* lblPaused;      // the play state beside the time: 再生中, 一時停止中 or 停止
   ui::ShortcutKey* keySpace;  // Space: holds the melody or resumes it (OnPauseKey)
   ui::Label* lblVolume;       // 音量
   ui::TrackBar* trkVolume;    // the volume in percent (OnVolume)
+  ui::Label* lblByteCaption;  // バイト, before the byte line
+  ui::Label* lblToneHarp;     // the legend: each tone of the melody in the colour of its bars
+  ui::Label* lblToneKoto;
 
   // The layout recorded at creation; the zoom scales the window from it.
   PerformFormLayout FormLayout{};
@@ -52,9 +57,9 @@ class TFm_Perform : public ui::Form {
   void Zoom(long double factor);
   void btnFollowClick(ui::Component* Sender);
 
-  // Takes the melody that `player` is about to play: `path` is the file it was made from (its
-  // bytes are shown), `choices` the words of the menus for what it was made with.
-  void ShowMelody(perform::Score score, const text::String& path, const text::String& choices, ui::MediaPlayer* player);
+  // Takes the melody that `player` is about to play: `choices` are the words of the menus for
+  // what it was made with; its notes carry the bytes they were made from.
+  void ShowMelody(perform::Score score, const text::String& choices, ui::MediaPlayer* player);
   // Forgets the player and the main window's handlers (they go away with the main window).
   void ForgetPlayer();
   // The user moved the volume slider to `percent`.
@@ -76,6 +81,8 @@ class TFm_Perform : public ui::Form {
   void Frame();
   // Whether the roll follows the playhead; views that mark the sounding byte scroll with it then.
   bool Following() const { return PianoRoll1->Follow(); }
+  // The melody has ended by itself: the playhead and the lines show its end, no byte.
+  void MelodyEnded();
   // Seeks the playing melody to the start of the note at `seconds`; the roll shows the new
   // place at once.
   void Seek(double seconds);
@@ -84,16 +91,17 @@ class TFm_Perform : public ui::Form {
   void CreateControls();
   void ConnectEvents();
   void ShowPosition(double seconds);
+  void ShowPlayState(media::Mode mode);
   text::String ByteLine(int note);
   void PlaceFollowButton();
 
   perform::Score score_;
-  text::String path_;
   text::String totalText_;
   ui::MediaPlayer* player_ = nullptr;
   int listening_ = 0;  // the clock listener's id, 0 for none
   int currentNote_ = -2;  // -2: nothing shown yet
   int followLeft_ = 0;    // where 追従 goes at this zoom when the window is wide enough
+  bool ended_ = false;    // the melody has played to its end
 };
 
 extern TFm_Perform* Fm_Perform;

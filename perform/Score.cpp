@@ -5,12 +5,15 @@
 
 #include "engine/core/MidiBytes.h"
 #include "engine/core/MidiFile.h"
+#include "engine/core/MusicXmlNotation.h"
 
 namespace perform {
 
 Score::Score(const engine::NoteList& notes, const engine::Melody& melody) {
   const double secondsPerTick =
       engine::MicrosPerQuarter(melody.Tempo()) / 1e6 / engine::TicksPerQuarter;
+  beatSeconds_ = secondsPerTick * engine::TicksPerQuarter;
+  beatsPerBar_ = engine::score::MeterOf(melody.Rhythm).Beats;
   const std::int32_t splitCode = engine::SplitCode(notes.CodeMin, notes.CodeMax);
   std::int64_t tick = 0;
   const std::int32_t count = std::clamp(notes.NoteCount, 0, engine::MaxNotes);
@@ -27,6 +30,7 @@ Score::Score(const engine::NoteList& notes, const engine::Melody& melody) {
     n.Key = engine::MidiKeyOf(code, melody);
     n.Program = engine::ChannelProgram(channel, melody);
     n.Offset = notes.NoteOffsets[at];
+    n.Byte = notes.NoteBytes[at];
     notes_.push_back(n);
     tick += ticks;
   }

@@ -17,6 +17,7 @@ struct ScoreNote {
   int Key = 0;        // MIDI key; 0 for a rest
   int Program = 0;    // General MIDI program that plays it
   std::int64_t Offset = 0;  // file offset of the byte behind it
+  std::uint8_t Byte = 0;    // that byte, as the note was made from it
 };
 
 class Score {
@@ -27,12 +28,18 @@ class Score {
 
   const std::vector<ScoreNote>& Notes() const { return notes_; }
   double Length() const { return length_; }
+  // The beat (a quarter note, as the MIDI file's tempo counts it) in seconds, and the beats of
+  // a bar in the melody's rhythm.
+  double BeatSeconds() const { return beatSeconds_; }
+  int BeatsPerBar() const { return beatsPerBar_; }
   // The note sounding (or resting) at `seconds`; -1 before the start or from the end on.
   int NoteAt(double seconds) const;
 
  private:
   std::vector<ScoreNote> notes_;
   double length_ = 0;
+  double beatSeconds_ = 0;
+  int beatsPerBar_ = 4;
 };
 
 // "m:ss" of whole seconds, truncated; minutes are not limited to 59.

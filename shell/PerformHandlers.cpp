@@ -54,5 +54,5 @@ void TfmBytetune_01::ShowPerformance(const engine::Melody& melody) {
   SeekPlace = -1;
   if (!SoundListener) SoundListener = MediaPlayer1->Listen([this] { FollowSound(); });
   ConnectPerformance();
-  Fm_Perform->ShowMelody(std::move(score), GV.CurrentFile(), choices, MediaPlayer1);
+  Fm_Perform->ShowMelody(std::move(score), choices, MediaPlayer1);
 }

@@ -15,6 +15,8 @@ struct NoteList {                                  // the note list of the last 
   // File offset of the first byte of the pair that made each note: what the views mark while
   // the note sounds. The MIDI file does not carry it.
   std::array<std::int64_t, MaxNotes> NoteOffsets;
+  // That byte itself, as the note was made from it: a file changed since does not change it.
+  std::array<std::uint8_t, MaxNotes> NoteBytes;
   std::int32_t NoteCount;
   std::int32_t CodeMin;
   std::int32_t CodeMax;

@@ -45,6 +45,7 @@ void GenerateNotes(SampleSource& samples, std::int32_t rhythm, bool extendedImpr
       notes.NoteCodes[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(code);
       notes.NoteLengths[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(length);
       notes.NoteOffsets[static_cast<std::size_t>(i)] = r.OffsetOf(2 * e);
+      notes.NoteBytes[static_cast<std::size_t>(i)] = b1;
       ++i;
     }
   }

@@ -1,4 +1,5 @@
 // PLAY, STOP, pause and resume, and the end of a melody.
+#include "perform/Perform.h"
 #include "platform/error/Error.h"
 #include "shell/Bytetune_01.h"
 
@@ -64,6 +65,7 @@ void TfmBytetune_01::MediaPlayer1Notify(ui::Component* /*Sender*/) {
   // The melody has ended by itself: closing releases it. The title keeps its playing form.
   if (MediaPlayer1->Player().GetMode() == media::Mode::Stopped) MediaPlayer1->Player().Close();
   TrackPlace = 0;
+  if (Fm_Perform) Fm_Perform->MelodyEnded();
   PlaybackChanged();
 }
 

@@ -1,131 +1,47 @@
 #include "platform/ui/PianoRoll.h"
 
 #include <QFontInfo>
-#include <QKeyEvent>
-#include <QPaintEvent>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QWheelEvent>
-#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "platform/ui/Accessible.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/PianoRollWidget.h"
 #include "platform/ui/QtSupport.h"
 
 namespace ui {
 namespace {
 
-constexpr int kPlayheadGrip = 4;          // pixels either side of the playhead a click takes it
-constexpr double kFollowAt = 0.1;         // a following view puts the playhead here
-constexpr int kKeyMargin = 2;             // empty rows above and below the melody's keys
-constexpr int kLabelWidth = 48;           // pixels a time label may take right of its mark
-constexpr double kTurnAt = 0.9;           // a following view turns over when the playhead gets here
+constexpr int kPlayheadGrip = 4;   // pixels either side of the playhead a click takes it
+constexpr double kFollowAt = 0.1;  // a following view puts the playhead here
+constexpr int kKeyMargin = 2;      // empty rows above and below the melody's keys
+constexpr double kTurnAt = 0.9;    // a following view turns over when the playhead gets here
+constexpr int kMaxRowHeight = 14;  // design pixels: higher rows show more keys instead
+constexpr int kMaxZoomIn = 10;     // times kPixelsPerSecond at the most
+constexpr int kKeyboardWidth = 40;  // design pixels
+constexpr int kOverviewHeight = 28;
 
-bool IsBlackKey(int key) {
-  const int k = key % 12;
-  return k == 1 || k == 3 || k == 6 || k == 8 || k == 10;
-}
-
-QString MinutesSeconds(int seconds) {
+std::string MinutesSeconds(int seconds) {
   char text[16];
   std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
-  return QString::fromLatin1(text);
+  return text;
 }
 
 }  // namespace
 
-class PianoRoll::Widget : public QWidget {
- public:
-  explicit Widget(PianoRoll& roll) : roll_(roll) {
-    setFocusPolicy(Qt::ClickFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-  }
-
- protected:
-  // Draws the part of the view that `e` asks for: a moving playhead asks only for the strips
-  // it leaves and enters.
-  void paintEvent(QPaintEvent* e) override {
-    QPainter p(this);
-    const QRect dirty = e->rect();
-    const int h = height();
-    p.fillRect(dirty, QColor(250, 250, 250));
-    // Rows of the black keys, a line at every C.
-    const int half = std::max(1, RowHeight() / 2);
-    for (int key = roll_.lowKey_; key <= roll_.highKey_; ++key) {
-      const int y = roll_.YOf(key);
-      if (IsBlackKey(key)) p.fillRect(dirty.left(), y - half, dirty.width(), 2 * half, QColor(236, 236, 240));
-      if (key % 12 == 0) p.fillRect(dirty.left(), y + half, dirty.width(), 1, QColor(200, 200, 210));
-    }
-    // The bars that overlap the strip: the first one found by its end, as bars follow each other.
-    const double from = roll_.SecondsAt(dirty.left() - 1), to = roll_.SecondsAt(dirty.right() + 2);
-    const auto& bars = roll_.bars_;
-    auto it = std::lower_bound(bars.begin(), bars.end(), from,
-                               [](const RollBar& b, double t) { return b.Start + b.Length < t; });
-    const int barHeight = std::max(2, RowHeight() - 1);
-    for (; it != bars.end() && it->Start < to; ++it) {
-      const int x0 = roll_.XOf(it->Start);
-      const int x1 = std::max(x0 + 1, roll_.XOf(it->Start + it->Length) - 1);
-      p.fillRect(x0, roll_.YOf(it->Key) - barHeight / 2, x1 - x0, barHeight, detail::ToQColor(it->Color));
-    }
-    // The time line: a mark every second, a label every few; labels reach to the right of
-    // their mark, so marks a little left of the strip are drawn too.
-    const int band = roll_.TimeLineHeight();
-    p.fillRect(dirty.left(), 0, dirty.width(), band, QColor(224, 224, 224));
-    p.setPen(QColor(64, 64, 64));
-    const int labelEvery = roll_.ViewSeconds() > 60 ? 10 : 5;
-    const int first = std::max(0, static_cast<int>(roll_.SecondsAt(dirty.left() - kLabelWidth)));
-    for (int s = first; s <= static_cast<int>(to) + 1; ++s) {
-      const int x = roll_.XOf(s);
-      const bool labelled = s % labelEvery == 0;
-      p.drawLine(x, band - (labelled ? 8 : 4) * band / kTimeLineHeight, x, band - 1);
-      if (labelled) p.drawText(x + 2, band - 6 * band / kTimeLineHeight, MinutesSeconds(s));
-    }
-    const int x = roll_.XOf(roll_.playhead_);
-    p.fillRect(x - 1, 0, 2, h, QColor(220, 0, 0));
-  }
-
-  void mousePressEvent(QMouseEvent* e) override {
-    if (e->button() != Qt::LeftButton) return;
-    const int x = static_cast<int>(e->position().x());
-    Application::Guard([&] { roll_.Press(x, false); });
-  }
-  void mouseMoveEvent(QMouseEvent* e) override {
-    if (!(e->buttons() & Qt::LeftButton) || !dragging_) return;
-    const int x = static_cast<int>(e->position().x());
-    Application::Guard([&] { roll_.Press(x, true); });
-  }
-  void mouseReleaseEvent(QMouseEvent*) override { dragging_ = false; }
-  void wheelEvent(QWheelEvent* e) override {
-    const QPoint d = e->angleDelta();
-    const int steps = d.x() != 0 ? d.x() : d.y();
-    Application::Guard([&] { roll_.ScrollBy(-steps / 120.0 * 2.0); });
-  }
-  void keyPressEvent(QKeyEvent* e) override {
-    if (e->key() != Qt::Key_Home) return QWidget::keyPressEvent(e);
-    Application::Guard([this] {
-      roll_.SetFollow(true);
-      if (roll_.OnSeek) roll_.OnSeek(0.0);
-    });
-  }
-
- private:
-  friend class PianoRoll;
-  int RowHeight() const {
-    const int rows = roll_.highKey_ - roll_.lowKey_ + 1;
-    return std::max(1, (height() - roll_.TimeLineHeight()) / rows);
-  }
-  PianoRoll& roll_;
-  bool dragging_ = false;
-};
-
 PianoRoll::PianoRoll(Form& owner, std::string_view name, Control* parent)
     : Control(owner, name, parent, detail::MarkAccessible(new Widget(*this), detail::AccessibleKind::Chart)) {
   widget_ = static_cast<Widget*>(Native());
+  widget_->ready_ = true;
   widget_->setAccessibleName(QString::fromUtf8("ピアノロール"));
   Describe();
+}
+
+PianoRoll::~PianoRoll() = default;
+
+std::string PianoRoll::KeyName(int key) {
+  static const char* const kNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+  return kNames[key % 12] + std::to_string(key / 12 - 1);
 }
 
 void PianoRoll::Describe() {
@@ -133,19 +49,18 @@ void PianoRoll::Describe() {
   const int second = static_cast<int>(playhead_);
   if (second == describedSecond_) return;
   describedSecond_ = second;
-  static const char* const kNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-  QString text;
+  std::string text;
   const auto it = std::upper_bound(bars_.begin(), bars_.end(), playhead_,
                                    [](double t, const RollBar& b) { return t < b.Start; });
   if (it != bars_.begin() && playhead_ < std::prev(it)->Start + std::prev(it)->Length) {
-    const int key = std::prev(it)->Key;
-    text = QString::fromLatin1(kNames[key % 12]) + QString::number(key / 12 - 1) + QStringLiteral(", ");
+    const RollBar& bar = *std::prev(it);
+    if (bar.Tone >= 0 && bar.Tone < static_cast<int>(toneNames_.size()))
+      text = toneNames_[static_cast<std::size_t>(bar.Tone)] + ", ";
+    text += KeyName(bar.Key) + ", ";
   }
-  text += MinutesSeconds(second) + QStringLiteral(" / ") + MinutesSeconds(static_cast<int>(length_));
-  widget_->setAccessibleDescription(text);
+  text += MinutesSeconds(second) + " / " + MinutesSeconds(static_cast<int>(length_));
+  widget_->setAccessibleDescription(QString::fromStdString(text));
 }
-
-PianoRoll::~PianoRoll() = default;
 
 void PianoRoll::SetBars(std::vector<RollBar> bars, double length) {
   bars_ = std::move(bars);
@@ -161,26 +76,54 @@ void PianoRoll::SetBars(std::vector<RollBar> bars, double length) {
   highKey_ = std::min(127, highKey_ + kKeyMargin);
   playhead_ = 0;
   viewStart_ = 0;
+  zoom_ = 1;
   describedSecond_ = -1;
   Describe();
+  LayOut();
+  widget_->InvalidateOverview();
   SetFollow(true);
+  ViewChanged();
+}
+
+void PianoRoll::SetMeter(double beatSeconds, int beatsPerBar) {
+  beatSeconds_ = beatSeconds;
+  beatsPerBar_ = std::max(1, beatsPerBar);
+  widget_->update();
+}
+
+void PianoRoll::SetToneNames(std::vector<text::String> names) {
+  toneNames_.clear();
+  for (const text::String& n : names) toneNames_.push_back(text::ToUtf8(n));
+  describedSecond_ = -1;
+  Describe();
+}
+
+void PianoRoll::SetEmptyText(const text::String& text) {
+  emptyText_ = text::ToUtf8(text);
   widget_->update();
 }
 
 void PianoRoll::SetPlayhead(double seconds) {
   if (seconds == playhead_) return;
-  const int before = XOf(playhead_);
+  const int before = XOf(playhead_), overviewBefore = OverviewXOf(playhead_);
   playhead_ = seconds;
   Describe();
-  const int after = XOf(playhead_);
+  const int after = XOf(playhead_), overviewAfter = OverviewXOf(playhead_);
   // A following view turns over a page when the playhead nears its right edge or has left it;
-  // otherwise only the playhead's old and new columns are drawn again.
-  if (follow_ && (after < 0 || after > static_cast<int>(widget_->width() * kTurnAt))) {
+  // otherwise only the playhead's old and new columns are drawn again, in the roll and in the
+  // overview strip.
+  if (follow_ && (after < KeyboardWidth() || after > KeyboardWidth() + static_cast<int>((widget_->width() - KeyboardWidth()) * kTurnAt))) {
+    const double start = viewStart_;
     ScrollToPlayhead();
-    widget_->update();
-  } else if (after != before) {
-    widget_->update(before - 2, 0, 4, widget_->height());
-    widget_->update(after - 2, 0, 4, widget_->height());
+    if (viewStart_ != start) return ViewChanged();
+  }
+  if (after != before) {
+    widget_->update(before - 2, 0, 4, RowsBottom());
+    widget_->update(after - 2, 0, 4, RowsBottom());
+  }
+  if (overviewAfter != overviewBefore) {
+    widget_->update(overviewBefore - 2, OverviewTop(), 4, OverviewHeight());
+    widget_->update(overviewAfter - 2, OverviewTop(), 4, OverviewHeight());
   }
 }
 
@@ -188,7 +131,7 @@ void PianoRoll::SetFollow(bool follow) {
   const bool changed = follow != follow_;
   follow_ = follow;
   if (follow_) ScrollToPlayhead();
-  widget_->update();
+  ViewChanged();
   if (changed && OnFollowChanged) OnFollowChanged(this);
 }
 
@@ -196,7 +139,11 @@ void PianoRoll::ScrollBy(double seconds) {
   viewStart_ += seconds;
   ClampView();
   if (follow_) SetFollow(false);
-  widget_->update();
+  ViewChanged();
+}
+
+double PianoRoll::Scale() const {
+  return static_cast<double>(QFontInfo(widget_->font()).pixelSize()) / kTimeLineFontPixels;
 }
 
 int PianoRoll::TimeLineHeight() const {
@@ -204,18 +151,87 @@ int PianoRoll::TimeLineHeight() const {
   return std::max(kTimeLineHeight, kTimeLineHeight * pixels / kTimeLineFontPixels);
 }
 
+int PianoRoll::KeyboardWidth() const { return std::max(28, static_cast<int>(std::lround(kKeyboardWidth * Scale()))); }
+int PianoRoll::OverviewHeight() const { return std::max(14, static_cast<int>(std::lround(kOverviewHeight * Scale()))); }
+int PianoRoll::OverviewTop() const { return widget_->height() - widget_->ScrollBarHeight() - OverviewHeight(); }
+int PianoRoll::RowsBottom() const { return std::max(TimeLineHeight(), OverviewTop()); }
+
+double PianoRoll::FitPixelsPerSecond() const {
+  return std::max(1, widget_->width() - KeyboardWidth()) / std::max(length_, 0.001);
+}
+
+double PianoRoll::PixelsPerSecond() const {
+  const double wanted = zoom_ == 0 ? 0 : std::min(zoom_, static_cast<double>(kMaxZoomIn)) * kPixelsPerSecond * Scale();
+  return std::max(FitPixelsPerSecond(), wanted);
+}
+
+void PianoRoll::ZoomBy(int steps, int anchor) {
+  const double before = PixelsPerSecond();
+  const double wanted = std::clamp(before * std::pow(kZoomStep, steps), FitPixelsPerSecond(),
+                                   kMaxZoomIn * kPixelsPerSecond * Scale());
+  if (follow_) anchor = XOf(playhead_);
+  anchor = std::clamp(anchor, KeyboardWidth(), widget_->width());
+  const double at = SecondsAt(anchor);
+  zoom_ = wanted / (kPixelsPerSecond * Scale());
+  viewStart_ = at - (anchor - KeyboardWidth()) / PixelsPerSecond();
+  ClampView();
+  if (follow_ && (XOf(playhead_) < KeyboardWidth() || XOf(playhead_) > widget_->width())) ScrollToPlayhead();
+  widget_->InvalidateOverview();
+  ViewChanged();
+}
+
+void PianoRoll::ZoomToFit() {
+  zoom_ = 0;
+  viewStart_ = 0;
+  ClampView();
+  ViewChanged();
+}
+
 int PianoRoll::XOf(double seconds) const {
-  return static_cast<int>(std::lround((seconds - viewStart_) * kPixelsPerSecond));
+  return KeyboardWidth() + static_cast<int>(std::lround((seconds - viewStart_) * PixelsPerSecond()));
 }
 
-double PianoRoll::SecondsAt(int x) const { return viewStart_ + static_cast<double>(x) / kPixelsPerSecond; }
-
-int PianoRoll::YOf(int key) const {
-  const int row = widget_->RowHeight();
-  return TimeLineHeight() + (highKey_ - key) * row + row / 2;
+double PianoRoll::SecondsAt(int x) const {
+  return viewStart_ + static_cast<double>(x - KeyboardWidth()) / PixelsPerSecond();
 }
 
-// A press on the playhead brings the view back to it; anywhere else, and while dragging, it
+int PianoRoll::YOf(int key) const { return TimeLineHeight() + (shownHigh_ - key) * row_ + row_ / 2; }
+
+int PianoRoll::KeyAt(int y) const {
+  if (bars_.empty() || y < TimeLineHeight()) return -1;
+  const int key = shownHigh_ - (y - TimeLineHeight()) / row_;
+  return key >= shownLow_ && y < RowsBottom() ? key : -1;
+}
+
+int PianoRoll::OverviewXOf(double seconds) const {
+  const int w = std::max(1, widget_->width() - KeyboardWidth());
+  return KeyboardWidth() + static_cast<int>(seconds / std::max(length_, 0.001) * w);
+}
+
+void PianoRoll::OverviewPress(int x) {
+  const int w = std::max(1, widget_->width() - KeyboardWidth());
+  const double at = static_cast<double>(x - KeyboardWidth()) / w * length_;
+  viewStart_ = at - ViewSeconds() / 2;
+  ClampView();
+  if (follow_) SetFollow(false);
+  ViewChanged();
+}
+
+// The rows that fit between the time line and the overview: the melody's keys, and more keys
+// above and below when its rows would be higher than a readable bar.
+void PianoRoll::LayOut() {
+  const int area = std::max(1, RowsBottom() - TimeLineHeight());
+  const int maxRow = std::max(4, static_cast<int>(std::lround(kMaxRowHeight * Scale())));
+  shownLow_ = lowKey_;
+  shownHigh_ = highKey_;
+  while (area / (shownHigh_ - shownLow_ + 1) > maxRow && (shownLow_ > 0 || shownHigh_ < 127)) {
+    if (shownHigh_ < 127) ++shownHigh_;
+    if (area / (shownHigh_ - shownLow_ + 1) > maxRow && shownLow_ > 0) --shownLow_;
+  }
+  row_ = std::max(1, area / (shownHigh_ - shownLow_ + 1));
+}
+
+// Press on the playhead brings the view back to it; anywhere else, and while dragging, it
 // asks for a seek to the time under the pointer.
 void PianoRoll::Press(int x, bool drag) {
   if (!drag && std::abs(x - XOf(playhead_)) <= kPlayheadGrip) {
@@ -233,9 +249,21 @@ void PianoRoll::ScrollToPlayhead() {
 }
 
 void PianoRoll::ClampView() {
+  // A melody that fits stays where it is, from its start.
+  if (ViewSeconds() >= length_ - 1e-6) {
+    viewStart_ = 0;
+    return;
+  }
   viewStart_ = std::clamp(viewStart_, 0.0, std::max(0.0, length_ - ViewSeconds() * (1 - kFollowAt)));
 }
 
-double PianoRoll::ViewSeconds() const { return static_cast<double>(widget_->width()) / kPixelsPerSecond; }
+void PianoRoll::ViewChanged() {
+  widget_->SyncScrollBar();
+  widget_->update();
+}
+
+double PianoRoll::ViewSeconds() const {
+  return static_cast<double>(std::max(1, widget_->width() - KeyboardWidth())) / PixelsPerSecond();
+}
 
 }  // namespace ui

@@ -21,6 +21,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QThread>
+#include <QWheelEvent>
+#include <QHelpEvent>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QWindow>
@@ -280,6 +282,21 @@ void Drag(Control& control, int fromX, int toX, int y, int steps) {
     SendMouse(widget, QEvent::MouseMove, QPointF(fromX + (toX - fromX) * i / steps, y), Qt::NoButton,
               Qt::LeftButton);
   SendMouse(widget, QEvent::MouseButtonRelease, QPointF(toX, y), Qt::LeftButton, Qt::NoButton);
+}
+
+void Wheel(Control& control, int x, int y, int notches, bool ctrl) {
+  QWidget* widget = control.Native();
+  const QPointF at(x, y);
+  QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                    ctrl ? Qt::ControlModifier : Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(widget, &wheel);
+}
+
+std::string ToolTipAt(Control& control, int x, int y) {
+  QWidget* widget = control.Native();
+  QHelpEvent help(QEvent::ToolTip, QPoint(x, y), widget->mapToGlobal(QPoint(x, y)));
+  QApplication::sendEvent(widget, &help);
+  return widget->toolTip().toStdString();
 }
 
 int HorizontalScrollPosition(const Control& control) {

@@ -98,5 +98,11 @@ ScreenPoint ToScreen(const Control& control, int x, int y);
 // with it held from one point to another through `steps` moves.
 void Click(Control& control, int x, int y);
 void Drag(Control& control, int fromX, int toX, int y, int steps = 4);
+// A turn of the mouse wheel by `notches` (positive: away from the user) at a point of a
+// control, with Ctrl held when `ctrl`.
+void Wheel(Control& control, int x, int y, int notches, bool ctrl);
+// The tooltip the control shows for a point (UTF-8), empty when none: for controls that keep
+// the tooltip they show as their own.
+std::string ToolTipAt(Control& control, int x, int y);
 
 }  // namespace ui::testing

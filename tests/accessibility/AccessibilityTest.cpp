@@ -258,6 +258,20 @@ TEST_F(AccessibilityTest, TheLinesOfThePlayerAreReadOnlyTextAndTheChoiceLineIsRe
   ASSERT_NE(roll, nullptr);
   EXPECT_EQ(roll->role, "chart");
   EXPECT_NE(roll->description.find(" / "), std::string::npos) << roll->description;
+  // A key named comes after the tone that plays it: "ハープ, C4, 0:12 / 9:31".
+  if (roll->description.find(", ") != std::string::npos) {
+    EXPECT_TRUE(roll->description.rfind("ハープ, ", 0) == 0 || roll->description.rfind("筝, ", 0) == 0)
+        << roll->description;
+  }
+  // The performance window's lines, each under its name.
+  for (const ui::Label* line : {Fm_Perform->lblTime, Fm_Perform->lblChoices, Fm_Perform->lblByte}) {
+    const std::string name = line == Fm_Perform->lblTime      ? "再生時間"
+                             : line == Fm_Perform->lblChoices ? "メロディーの選択"
+                                                              : "鳴っている音のバイト";
+    const Node* node = Named(tree, name);
+    ASSERT_NE(node, nullptr) << name;
+    EXPECT_EQ(node->role, "label") << name;
+  }
   ui::Application::FreeForm(Fm_Perform);
 }
 

@@ -172,6 +172,7 @@ TEST_F(Notes, OffsetsNameTheBytesThatMadeTheNotes) {
       const std::int64_t offset = notes->NoteOffsets[i];
       ASSERT_EQ(offset, 2 * (i % c.perPass) * c.step) << "note " << i;
       const auto b = static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(offset)]);
+      ASSERT_EQ(notes->NoteBytes[i], b) << "note " << i;
       const bool rest = b == 1 || b == 65 || b == 80 || b == 130;
       ASSERT_EQ(Code(i), rest ? 0 : b % 20 + 28) << "note " << i;
     }

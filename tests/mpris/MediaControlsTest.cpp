@@ -189,7 +189,7 @@ TEST_F(Playerctl, PauseAndPlayGoOnAtTheSameNote) {
   const std::uint64_t count = Player().LastNoteOn().count;
   EXPECT_EQ(Ctl("status"), "Paused\n");
   EXPECT_EQ(Title(), playing);
-  EXPECT_TRUE(Fm_Perform->lblPaused->Visible());
+  EXPECT_EQ(Fm_Perform->lblPaused->Caption(), "一時停止中"_sj);
   EXPECT_EQ(Player().Position(), held);
   EXPECT_EQ(Player().LastNoteOn().count, count);
 
@@ -197,7 +197,7 @@ TEST_F(Playerctl, PauseAndPlayGoOnAtTheSameNote) {
   const int expected = SoundingKeyFrom(score, score.NoteAt(held) + 1);
   EXPECT_EQ(Ctl("play"), "");
   EXPECT_EQ(Mode(), media::Mode::Playing);
-  EXPECT_FALSE(Fm_Perform->lblPaused->Visible());
+  EXPECT_EQ(Fm_Perform->lblPaused->Caption(), "再生中"_sj);
   ASSERT_TRUE(testsupport::ProcessUntil([&] { return Player().LastNoteOn().count > count; }, 60s));
   EXPECT_EQ(Player().LastNoteOn().key, expected);
   EXPECT_EQ(Ctl("status"), "Playing\n");
@@ -213,7 +213,7 @@ TEST_F(Playerctl, PauseAndPlayGoOnAtTheSameNote) {
   EXPECT_EQ(Ctl("stop"), "");
   EXPECT_EQ(Mode(), media::Mode::NotReady);
   EXPECT_EQ(Ctl("status"), "Stopped\n");
-  EXPECT_FALSE(Fm_Perform->lblPaused->Visible());
+  EXPECT_EQ(Fm_Perform->lblPaused->Caption(), "停止"_sj);
 }
 
 // Space in the performance window holds and resumes the melody as Pause and Play do.

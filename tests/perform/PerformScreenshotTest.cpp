@@ -4,6 +4,7 @@
 #include "platform/capture/Capture.h"
 #include "platform/ui/Testing.h"
 #include "tests/perform/PerformFixture.h"
+#include "tests/support/ProcessUntil.h"
 #include "tests/support/ScreenPicture.h"
 
 namespace {
@@ -26,9 +27,10 @@ TEST_F(PerformScreenshot, WhilePlaying) {
   UseFile("song.dat", bytes);
   Seam(*fmBytetune_01).btnPlay->Click();
   Seam(*fmBytetune_01).mnView1->Click();
-  ui::testing::Wait(2500);
-
   ui::PianoRoll& roll = *Fm_Perform->PianoRoll1;
+  ASSERT_TRUE(testsupport::ProcessUntil([&] { return roll.Playhead() > 2.0; }));
+  ASSERT_TRUE(ui::testing::WaitUntilShown(*Fm_Perform));
+
   const ui::RollBar& first = roll.Bars().front();
   const ui::RgbColor firstBar = ScreenPixel(roll, roll.XOf(first.Start) + 2, roll.YOf(first.Key));
   EXPECT_EQ(firstBar, first.Color);
@@ -40,13 +42,14 @@ TEST_F(PerformScreenshot, WhilePlaying) {
 
   // Scrolled away from the playhead: the follow control comes on.
   roll.ScrollBy(30.0);
-  ui::testing::Wait(300);
+  ASSERT_TRUE(ui::testing::WaitUntilShown(*Fm_Perform));
   EXPECT_TRUE(Fm_Perform->btnFollow->Enabled());
   Save("perform-scrolled");
 
   // Held: 一時停止中 on the time's line, clear of the choices.
   ui::testing::PressKey(*Fm_Perform, "Space");
-  ui::testing::Wait(300);
+  ASSERT_TRUE(testsupport::ProcessUntil([] { return text::ToUtf8(Fm_Perform->lblPaused->Caption()) == "一時停止中"; }));
+  ASSERT_TRUE(ui::testing::WaitUntilShown(*Fm_Perform));
   ASSERT_TRUE(Fm_Perform->lblPaused->Visible());
   EXPECT_LE(Fm_Perform->lblChoices->Left() + Fm_Perform->lblChoices->Width(), Fm_Perform->lblPaused->Left());
   Save("perform-paused");
@@ -59,13 +62,14 @@ TEST_F(PerformScreenshot, DumpWithTheSoundingByteMarked) {
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(0x20 + (i * 13 + i / 97) % 0x5F);
   fmBytetune_01->LoadFile(UseFile("song.dat", bytes));
   Seam(*fmBytetune_01).btnPlay->Click();
-  ui::testing::Wait(2500);
+  ASSERT_TRUE(testsupport::ProcessUntil([] { return Seam(*fmBytetune_01).MediaPlayer1->Player().Position() > 2.0; }));
+  ASSERT_TRUE(ui::testing::WaitUntilShown(*fmBytetune_01));
   EXPECT_EQ(Seam(*fmBytetune_01).RichEdit1->MarkedTextUtf8().size(), 3u);
   Save("dump-marked");
   // Not following, the user's view of the character part stays while the mark moves on in it.
   Fm_Perform->PianoRoll1->ScrollBy(30.0);
   ui::testing::PressMoveKey(*Seam(*fmBytetune_01).RichEdit1, ui::testing::MoveKey::EndOfLine);
-  ui::testing::Wait(300);
+  ASSERT_TRUE(ui::testing::WaitUntilShown(*fmBytetune_01));
   EXPECT_EQ(Seam(*fmBytetune_01).RichEdit1->MarkedTextUtf8().size(), 3u);
   Save("dump-marked-characters");
 }

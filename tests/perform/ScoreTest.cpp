@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "engine/core/MidiBytes.h"
+
 namespace {
 
 TEST(PerformTexts, TimesAndBytes) {
@@ -28,6 +30,7 @@ TEST(PerformScore, NotesFollowTheWritersTicksKeysAndParts) {
     notes->NoteCodes[i] = codes[i];
     notes->NoteLengths[i] = lengths[i];
     notes->NoteOffsets[i] = 2 * i;
+    notes->NoteBytes[i] = static_cast<std::uint8_t>(0xA0 + i);
   }
   notes->NoteCount = 4;
   notes->CodeMin = 30;
@@ -47,6 +50,7 @@ TEST(PerformScore, NotesFollowTheWritersTicksKeysAndParts) {
     EXPECT_EQ(score.Notes()[i].Key, keys[i]) << i;
     EXPECT_EQ(score.Notes()[i].Program, programs[i]) << i;
     EXPECT_EQ(score.Notes()[i].Offset, 2 * i);
+    EXPECT_EQ(score.Notes()[i].Byte, 0xA0 + i);
   }
   EXPECT_NEAR(score.Length(), 192 * tick, 1e-9);
   EXPECT_EQ(score.NoteAt(-0.1), -1);
@@ -55,6 +59,30 @@ TEST(PerformScore, NotesFollowTheWritersTicksKeysAndParts) {
   EXPECT_EQ(score.NoteAt(167 * tick), 2);
   EXPECT_EQ(score.NoteAt(191 * tick), 3);
   EXPECT_EQ(score.NoteAt(192 * tick), -1);
+  EXPECT_NEAR(score.BeatSeconds(), 0.6, 1e-9);
+}
+
+// The beat is the quarter note the tempo counts; a bar holds the beats of the rhythm's metre.
+TEST(PerformScore, BeatsAndBarsFollowTheTempoAndTheRhythm) {
+  auto notes = std::make_unique<engine::NoteList>();
+  notes->NoteCodes.fill(-1);
+  notes->NoteCodes[0] = 0;  // one rest
+  notes->NoteLengths[0] = 4;
+  notes->NoteOffsets[0] = 0;
+  notes->NoteBytes[0] = 1;
+  notes->NoteCount = 1;
+  notes->CodeMin = 999;
+  notes->CodeMax = 0;
+  const struct {
+    std::int32_t rhythm, tempo, beats;
+  } cases[] = {{1, 120, 4}, {2, 80, 4}, {3, 100, 4}, {4, 70, 3}, {5, 120, 2}};
+  for (const auto& c : cases) {
+    const engine::Melody melody{.Scale = 1, .Rhythm = c.rhythm, .Tone = 2, .Key = 0, .TempoShift = 0,
+                                .ExtendedImpro = false, .BaseTempo = c.tempo, .ProgramNumber = 46};
+    const perform::Score score(*notes, melody);
+    EXPECT_EQ(score.BeatsPerBar(), c.beats) << c.rhythm;
+    EXPECT_NEAR(score.BeatSeconds(), engine::MicrosPerQuarter(c.tempo) / 1e6, 1e-9) << c.rhythm;
+  }
 }
 
 }  // namespace
