@@ -173,7 +173,10 @@ double Player::Position() const {
 
 double Player::Length() const { return impl_->open ? impl_->sequencer->Length() : 0.0; }
 
-bool Player::Seek(double seconds) { return impl_->open && impl_->sequencer->Seek(seconds); }
+bool Player::Seek(double seconds) {
+  const Mode mode = GetMode();
+  return (mode == Mode::Playing || mode == Mode::Paused) && impl_->sequencer->Seek(seconds);
+}
 
 Player::NoteOn Player::LastNoteOn() const {
   if (!impl_->sequencer) return {};

@@ -39,6 +39,16 @@ void Sequencer::Start(bool notify) {
   if (!player_) return;
   if (ended_) NewPlayer();
   notify_ = notify;
+  if (started_ && !playing_) {
+    if (seekTick_ >= 0) {
+      // Set while stopped, the synthesizer's player takes the place as it starts again; set
+      // while playing, it would be refused in favour of the place it kept at the stop.
+      Fluid().fluid_player_seek(player_, static_cast<int>(std::min<std::int64_t>(seekTick_, std::numeric_limits<int>::max())));
+      seekTick_ = -1;
+      held_ = {};
+    }
+    restrike_ = true;
+  }
   Fluid().fluid_player_play(player_);
   playing_ = true;
   changed_.notify_all();
@@ -90,7 +100,7 @@ double Sequencer::Length() const {
 
 bool Sequencer::Seek(double seconds) {
   std::lock_guard lock(mutex_);
-  if (!player_ || !playing_ || !timing_) return false;
+  if (!player_ || !timing_ || !(playing_ || (started_ && !ended_))) return false;
   seekTick_ = timing_->SecondsToTick(std::clamp(seconds, 0.0, timing_->Length()));
   // The position is the new place from now on, not only once the next block is rendered.
   melodyFrames_ = std::llround(timing_->TickToSeconds(seekTick_) * synth_.SampleRate());
@@ -113,6 +123,7 @@ void Sequencer::SetEndCallback(std::function<void()> callback) {
 // Runs on the rendering thread, inside the synthesizer's block, under the lock.
 int Sequencer::OnTick(void* self, int tick) {
   auto* sequencer = static_cast<Sequencer*>(self);
+  if (sequencer->restrike_) sequencer->Restrike();
   if (tick >= Fluid().fluid_player_get_total_ticks(sequencer->player_)) sequencer->reachedEnd_ = true;
   return kFluidOk;
 }
@@ -120,7 +131,16 @@ int Sequencer::OnTick(void* self, int tick) {
 // Runs on the rendering thread for every event the synthesizer's player sends, under the lock.
 int Sequencer::OnEvent(void* self, fluid_midi_event_t* event) {
   auto* sequencer = static_cast<Sequencer*>(self);
-  if (Fluid().fluid_midi_event_get_type(event) == 0x90 && Fluid().fluid_midi_event_get_velocity(event) > 0) {
+  const int type = Fluid().fluid_midi_event_get_type(event);
+  if (type == 0x80 || type == 0x90) {
+    const int channel = Fluid().fluid_midi_event_get_channel(event);
+    const int key = Fluid().fluid_midi_event_get_key(event);
+    const int velocity = type == 0x90 ? Fluid().fluid_midi_event_get_velocity(event) : 0;
+    if (channel >= 0 && channel < 16 && key >= 0 && key < 128)
+      sequencer->held_[static_cast<std::size_t>(channel)][static_cast<std::size_t>(key)] =
+          static_cast<std::uint8_t>(std::clamp(velocity, 0, 127));
+  }
+  if (type == 0x90 && Fluid().fluid_midi_event_get_velocity(event) > 0) {
     sequencer->lastKey_ = Fluid().fluid_midi_event_get_key(event);
     sequencer->lastNoteOnAt_ = std::chrono::steady_clock::now().time_since_epoch().count();
     ++sequencer->noteOns_;
@@ -128,15 +148,30 @@ int Sequencer::OnEvent(void* self, fluid_midi_event_t* event) {
   return Fluid().fluid_synth_handle_midi_event(sequencer->synth_.Get(), event);
 }
 
+// Strikes again, on the first tick of a resumed melody, the notes it held when it stopped,
+// which the stop silenced: the synthesizer's player resumes at its place but sends no note-on
+// that lies before it. Runs after the player has taken its place, so that the notes are not
+// silenced again there. Caller holds the lock.
+void Sequencer::Restrike() {
+  restrike_ = false;
+  for (std::size_t channel = 0; channel < held_.size(); ++channel)
+    for (std::size_t key = 0; key < held_[channel].size(); ++key)
+      if (held_[channel][key] > 0)
+        Fluid().fluid_synth_noteon(synth_.Get(), static_cast<int>(channel), static_cast<int>(key), held_[channel][key]);
+}
+
 // A pending seek goes to the synthesizer's player right before the block it applies to, so
 // that it is never refused as one still in progress and the new place sounds in this block.
+// A melody that is stopped keeps its seek for Start.
 void Sequencer::BeforeBlock() {
   // The synthesizer's player reads its file in its first block and starts it from tick 0
   // there, so a seek waits until that block has been rendered.
-  if (seekTick_ < 0 || !player_ || !started_) return;
+  if (seekTick_ < 0 || !player_ || !started_ || !playing_) return;
   seekTick_ = std::min<std::int64_t>(seekTick_, std::numeric_limits<int>::max());
-  if (Fluid().fluid_player_seek(player_, static_cast<int>(seekTick_)) == kFluidOk)
+  if (Fluid().fluid_player_seek(player_, static_cast<int>(seekTick_)) == kFluidOk) {
     melodyFrames_ = std::llround(timing_->TickToSeconds(seekTick_) * synth_.SampleRate());
+    held_ = {};
+  }
   seekTick_ = -1;
 }
 
@@ -192,6 +227,8 @@ void Sequencer::NewPlayer() {
   melodyFrames_ = 0;
   reachedEnd_ = false;
   ended_ = false;
+  held_ = {};
+  restrike_ = false;
 }
 
 void Sequencer::DeletePlayer() {
