@@ -433,6 +433,14 @@ TEST_F(PlayerTest, SeekWhilePausedMovesThePlaceThatPlayResumesFrom) {
   EXPECT_GE(player->Position(), held);
   EXPECT_LT(player->Position(), held + 0.25);
 
+  // Back to the start, where the first note begins.
+  player->Pause();
+  const std::uint64_t again = player->LastNoteOn().count;
+  ASSERT_TRUE(player->Seek(0.0));
+  EXPECT_EQ(player->Position(), 0.0);
+  player->Play();
+  EXPECT_EQ(NextNoteOnKey(*player, again), 60);
+
   player->Stop();
   EXPECT_FALSE(player->Seek(1.0)) << "stopped is not paused";
   player->Close();
