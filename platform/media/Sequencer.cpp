@@ -13,6 +13,8 @@ namespace {
 constexpr double kFadeLimitSeconds = 10.0;
 // Rendering goes on this long after the last voice has faded, for the echo of the reverb.
 constexpr double kQuietTailSeconds = 0.25;
+// The controller that silences a channel at once.
+constexpr int kAllSoundOff = 120;
 
 }  // namespace
 
@@ -39,16 +41,9 @@ void Sequencer::Start(bool notify) {
   if (!player_) return;
   if (ended_) NewPlayer();
   notify_ = notify;
-  if (started_ && !playing_) {
-    if (seekTick_ >= 0) {
-      // Set while stopped, the synthesizer's player takes the place as it starts again; set
-      // while playing, it would be refused in favour of the place it kept at the stop.
-      Fluid().fluid_player_seek(player_, static_cast<int>(std::min<std::int64_t>(seekTick_, std::numeric_limits<int>::max())));
-      seekTick_ = -1;
-      held_ = {};
-    }
-    restrike_ = true;
-  }
+  // A resume at the place of the stop strikes again what sounded there; one after a seek goes
+  // to the new place instead (BeforeBlock).
+  if (started_ && !playing_) restrike_ = seekTick_ < 0;
   Fluid().fluid_player_play(player_);
   playing_ = true;
   changed_.notify_all();
@@ -123,7 +118,6 @@ void Sequencer::SetEndCallback(std::function<void()> callback) {
 // Runs on the rendering thread, inside the synthesizer's block, under the lock.
 int Sequencer::OnTick(void* self, int tick) {
   auto* sequencer = static_cast<Sequencer*>(self);
-  if (sequencer->restrike_) sequencer->Restrike();
   if (tick >= Fluid().fluid_player_get_total_ticks(sequencer->player_)) sequencer->reachedEnd_ = true;
   return kFluidOk;
 }
@@ -132,6 +126,11 @@ int Sequencer::OnTick(void* self, int tick) {
 int Sequencer::OnEvent(void* self, fluid_midi_event_t* event) {
   auto* sequencer = static_cast<Sequencer*>(self);
   const int type = Fluid().fluid_midi_event_get_type(event);
+  // The synthesizer's player silences, as it takes its place again at a resume, the channels
+  // that sounded at the stop: the stop has silenced them already, and what sounds now are the
+  // notes struck again.
+  if (sequencer->resuming_ && type == 0xB0 && Fluid().fluid_midi_event_get_control(event) == kAllSoundOff)
+    return kFluidOk;
   if (type == 0x80 || type == 0x90) {
     const int channel = Fluid().fluid_midi_event_get_channel(event);
     const int key = Fluid().fluid_midi_event_get_key(event);
@@ -148,12 +147,12 @@ int Sequencer::OnEvent(void* self, fluid_midi_event_t* event) {
   return Fluid().fluid_synth_handle_midi_event(sequencer->synth_.Get(), event);
 }
 
-// Strikes again, on the first tick of a resumed melody, the notes it held when it stopped,
-// which the stop silenced: the synthesizer's player resumes at its place but sends no note-on
-// that lies before it. Runs after the player has taken its place, so that the notes are not
-// silenced again there. Caller holds the lock.
+// Strikes again, at the start of the first block of a resumed melody, the notes it held when
+// it stopped, which the stop silenced: the synthesizer's player resumes at its place but sends
+// no note-on that lies before it. Caller holds the lock.
 void Sequencer::Restrike() {
   restrike_ = false;
+  resuming_ = true;
   for (std::size_t channel = 0; channel < held_.size(); ++channel)
     for (std::size_t key = 0; key < held_[channel].size(); ++key)
       if (held_[channel][key] > 0)
@@ -161,17 +160,34 @@ void Sequencer::Restrike() {
 }
 
 // A pending seek goes to the synthesizer's player right before the block it applies to, so
-// that it is never refused as one still in progress and the new place sounds in this block.
-// A melody that is stopped keeps its seek for Start.
+// that the new place sounds in this block. A melody that is stopped keeps its seek for Start.
 void Sequencer::BeforeBlock() {
-  // The synthesizer's player reads its file in its first block and starts it from tick 0
-  // there, so a seek waits until that block has been rendered.
-  if (seekTick_ < 0 || !player_ || !started_ || !playing_) return;
-  seekTick_ = std::min<std::int64_t>(seekTick_, std::numeric_limits<int>::max());
-  if (Fluid().fluid_player_seek(player_, static_cast<int>(seekTick_)) == kFluidOk) {
-    melodyFrames_ = std::llround(timing_->TickToSeconds(seekTick_) * synth_.SampleRate());
-    held_ = {};
+  if (!player_ || !playing_) return;
+  if (restrike_) Restrike();
+  if (seekTick_ < 0) return;
+  const int tick = static_cast<int>(std::min<std::int64_t>(seekTick_, std::numeric_limits<int>::max()));
+  // The synthesizer's player rewinds a track only when it goes back before the track's last
+  // event sent, so a seek back to that event's tick (the start of the note that sounds, or the
+  // melody's start) would skip the note there. It refuses a seek before it has read its file
+  // in its first block, and while it still has a place to take (the one it keeps at a stop,
+  // taken in the first block after a resume). A fresh player, given the place before it
+  // starts, reads the file and goes there in this block, sending the notes that begin there.
+  const bool back = !started_ || tick <= Fluid().fluid_player_get_current_tick(player_);
+  if (back || Fluid().fluid_player_seek(player_, tick) != kFluidOk) {
+    fluid_player_t* fresh = FreshPlayer();
+    // Without memory for it, the melody plays on where it is.
+    if (!fresh) {
+      seekTick_ = -1;
+      return;
+    }
+    Fluid().fluid_synth_all_sounds_off(synth_.Get(), -1);
+    DeletePlayer();
+    player_ = fresh;
+    Fluid().fluid_player_seek(player_, tick);
+    Fluid().fluid_player_play(player_);
   }
+  melodyFrames_ = std::llround(timing_->TickToSeconds(tick) * synth_.SampleRate());
+  held_ = {};
   seekTick_ = -1;
 }
 
@@ -194,6 +210,7 @@ void Sequencer::AfterBlock(int frames, std::unique_lock<std::mutex>& lock) {
       Fluid().fluid_synth_all_sounds_off(synth_.Get(), -1);
     return;
   }
+  resuming_ = false;
   if (playing_) {
     melodyFrames_ += frames;
     started_ = true;
@@ -213,14 +230,25 @@ void Sequencer::AfterBlock(int frames, std::unique_lock<std::mutex>& lock) {
   changed_.notify_all();
 }
 
-// A fresh synthesizer player for midi_; the earlier one is deleted. Caller holds the lock.
+// A synthesizer player for midi_, not started; null without the memory for it.
+fluid_player_t* Sequencer::FreshPlayer() {
+  fluid_player_t* player = Fluid().new_fluid_player(synth_.Get());
+  if (!player) return nullptr;
+  if (Fluid().fluid_player_add_mem(player, midi_.data(), midi_.size()) != kFluidOk) {
+    Fluid().delete_fluid_player(player);
+    return nullptr;
+  }
+  Fluid().fluid_player_set_tick_callback(player, &Sequencer::OnTick, this);
+  Fluid().fluid_player_set_playback_callback(player, &Sequencer::OnEvent, this);
+  return player;
+}
+
+// A fresh synthesizer player for midi_, at the melody's start; the earlier one is deleted.
+// Caller holds the lock.
 void Sequencer::NewPlayer() {
   DeletePlayer();
-  player_ = Fluid().new_fluid_player(synth_.Get());
+  player_ = FreshPlayer();
   if (!player_) throw std::bad_alloc();
-  Fluid().fluid_player_add_mem(player_, midi_.data(), midi_.size());
-  Fluid().fluid_player_set_tick_callback(player_, &Sequencer::OnTick, this);
-  Fluid().fluid_player_set_playback_callback(player_, &Sequencer::OnEvent, this);
   playing_ = false;
   seekTick_ = -1;
   started_ = false;
@@ -229,6 +257,7 @@ void Sequencer::NewPlayer() {
   ended_ = false;
   held_ = {};
   restrike_ = false;
+  resuming_ = false;
 }
 
 void Sequencer::DeletePlayer() {

@@ -89,6 +89,7 @@ class Sequencer {
   void BeforeBlock();
   bool Resting() const;
   void AfterBlock(int frames, std::unique_lock<std::mutex>& lock);
+  fluid_player_t* FreshPlayer();
   void NewPlayer();
   void DeletePlayer();
   void Restrike();
@@ -109,12 +110,13 @@ class Sequencer {
   long fadingFrames_ = 0;    // frames rendered since the melody was released
   long quietFrames_ = 0;     // frames rendered since the last voice faded
   std::optional<MidiTiming> timing_;          // of midi_
-  std::int64_t seekTick_ = -1;                // a seek for the next block; -1 none
+  std::int64_t seekTick_ = -1;                // a seek for the next block it plays; -1 none
   bool started_ = false;                      // the player has rendered its first block
   // The velocity of each note the melody holds now, by channel and key (0: none), and whether
-  // the next tick of a resumed melody strikes them again.
+  // the next block of a resumed melody strikes them again; resuming_ during that block.
   std::array<std::array<std::uint8_t, 128>, 16> held_{};
   bool restrike_ = false;
+  bool resuming_ = false;
   std::atomic<std::int64_t> melodyFrames_{0};  // frames of the melody rendered, see RenderedPosition
   std::atomic<std::uint64_t> noteOns_{0};
   std::atomic<int> lastKey_{-1};

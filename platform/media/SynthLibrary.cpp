@@ -79,6 +79,7 @@ SynthLibrary Load() {
   BYTETUNE_FIND(fluid_player_set_playback_callback);
   BYTETUNE_FIND(fluid_midi_event_get_type);
   BYTETUNE_FIND(fluid_midi_event_get_channel);
+  BYTETUNE_FIND(fluid_midi_event_get_control);
   BYTETUNE_FIND(fluid_midi_event_get_key);
   BYTETUNE_FIND(fluid_midi_event_get_velocity);
 #undef BYTETUNE_FIND

@@ -69,6 +69,7 @@ struct SynthLibrary {
 
   int (*fluid_midi_event_get_type)(const fluid_midi_event_t*);
   int (*fluid_midi_event_get_channel)(const fluid_midi_event_t*);
+  int (*fluid_midi_event_get_control)(const fluid_midi_event_t*);
   int (*fluid_midi_event_get_key)(const fluid_midi_event_t*);
   int (*fluid_midi_event_get_velocity)(const fluid_midi_event_t*);
 

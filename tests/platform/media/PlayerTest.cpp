@@ -485,6 +485,31 @@ TEST_F(PlayerTest, ResumeStrikesAgainTheNotesThatSoundedAtThePause) {
   EXPECT_GT((last - first) * window, held + pauseSeconds + 1.3);
 }
 
+// Two-second notes: a seek back to the start of the note that sounds, or to the melody's start
+// while its first note sounds, strikes that note again rather than going on silent to the next.
+TEST_F(PlayerTest, SeekBackToTheStartOfTheSoundingNoteStrikesItAgain) {
+  std::vector<Note> notes;
+  for (int key = 60; key < 64; ++key) notes.push_back({key, 1920});
+  auto player = MakePlayer();
+  player->SetFileName(WriteMelody(notes));
+  player->Open();
+  player->Play();
+  ASSERT_EQ(NextNoteOnKey(*player, 1), 61);
+  std::uint64_t count = player->LastNoteOn().count;
+  ASSERT_TRUE(player->Seek(2.0));
+  EXPECT_EQ(NextNoteOnKey(*player, count), 61);
+  EXPECT_GE(player->Position(), 2.0);
+
+  count = player->LastNoteOn().count;
+  ASSERT_TRUE(player->Seek(0.0));
+  ASSERT_EQ(NextNoteOnKey(*player, count), 60);
+  count = player->LastNoteOn().count;
+  ASSERT_TRUE(player->Seek(0.0));
+  EXPECT_EQ(NextNoteOnKey(*player, count), 60);
+  EXPECT_LT(player->Position(), 1.0);
+  player->Close();
+}
+
 // Notes that follow each other without a break: across a seek the sound breaks for no longer
 // than one audio period (256 frames), as the new place sounds in the block after the old one.
 TEST_F(PlayerTest, SeekLeavesNoGapLongerThanOnePeriod) {
