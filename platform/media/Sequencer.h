@@ -53,10 +53,10 @@ class Sequencer {
   double RenderedPosition() const;
   // Seconds from the melody's start to its last event; 0 without a melody.
   double Length() const;
-  // Moves a playing melody to `seconds` (clamped to the melody) through the synthesizer's own
-  // seek, taken at the start of the next block; whatever sounds is silenced there. A melody
-  // stopped after its first block and before its end is moved too: it resumes from there.
-  // False otherwise.
+  // Moves a playing melody to `seconds` (clamped to the melody), taken at the start of the next
+  // block: whatever sounds is silenced there, and the notes that begin at the new place sound.
+  // A melody stopped after its first block and before its end is moved too: it resumes from
+  // there. False otherwise.
   bool Seek(double seconds);
   NoteOnRecord LastNoteOn() const;
   // Waits up to `limit` while a loaded melody has not been started; an output calls it before
