@@ -163,8 +163,15 @@ void Sequencer::Restrike() {
 // that the new place sounds in this block. A melody that is stopped keeps its seek for Start.
 void Sequencer::BeforeBlock() {
   if (!player_ || !playing_) return;
-  if (restrike_) Restrike();
-  if (seekTick_ < 0) return;
+  if (seekTick_ < 0) {
+    if (restrike_) Restrike();
+    return;
+  }
+  // A seek right after a resume moves away from the notes held there.
+  restrike_ = false;
+  // The notes struck again at a resume are unknown to the synthesizer's player, which silences
+  // at a seek only what it has sent itself.
+  Fluid().fluid_synth_all_sounds_off(synth_.Get(), -1);
   const int tick = static_cast<int>(std::min<std::int64_t>(seekTick_, std::numeric_limits<int>::max()));
   // The synthesizer's player rewinds a track only when it goes back before the track's last
   // event sent, so a seek back to that event's tick (the start of the note that sounds, or the
@@ -180,7 +187,6 @@ void Sequencer::BeforeBlock() {
       seekTick_ = -1;
       return;
     }
-    Fluid().fluid_synth_all_sounds_off(synth_.Get(), -1);
     DeletePlayer();
     player_ = fresh;
     Fluid().fluid_player_seek(player_, tick);

@@ -485,6 +485,25 @@ TEST_F(PlayerTest, ResumeStrikesAgainTheNotesThatSoundedAtThePause) {
   EXPECT_GT((last - first) * window, held + pauseSeconds + 1.3);
 }
 
+// A note struck again at a resume ends at a seek like any other: a seek into the rest that
+// follows it leaves nothing sounding.
+TEST_F(PlayerTest, NoteStruckAgainAtAResumeEndsAtASeek) {
+  auto player = MakePlayer();
+  player->SetFileName(WriteMelody({{60, 2880}, {0, 2880}, {62, 480}}));
+  player->Open();
+  player->Play();
+  ASSERT_TRUE(WaitUntil([&] { return player->Position() > 1.0; }));
+  player->Pause();
+  const double held = player->Position();
+  player->Play();
+  ASSERT_TRUE(WaitUntil([&] { return player->Position() > held; }));
+  ASSERT_GT(player->ActiveVoiceCount(), 0);
+  ASSERT_TRUE(player->Seek(4.0));
+  ASSERT_TRUE(WaitUntil([&] { return player->Position() > 4.05; }));
+  EXPECT_EQ(player->ActiveVoiceCount(), 0);
+  player->Close();
+}
+
 // Two-second notes: a seek back to the start of the note that sounds, or to the melody's start
 // while its first note sounds, strikes that note again rather than going on silent to the next.
 TEST_F(PlayerTest, SeekBackToTheStartOfTheSoundingNoteStrikesItAgain) {
