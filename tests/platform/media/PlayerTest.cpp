@@ -504,20 +504,19 @@ TEST_F(PlayerTest, NoteStruckAgainAtAResumeEndsAtASeek) {
   player->Close();
 }
 
-// Two-second notes: a seek back to the start of the note that sounds, or to the melody's start
-// while its first note sounds, strikes that note again rather than going on silent to the next.
+// A one-second note, then two-second ones: a seek back to the start of the note that sounds,
+// or to the melody's start while its first note sounds, strikes that note again rather than
+// going on silent to the next.
 TEST_F(PlayerTest, SeekBackToTheStartOfTheSoundingNoteStrikesItAgain) {
-  std::vector<Note> notes;
-  for (int key = 60; key < 64; ++key) notes.push_back({key, 1920});
   auto player = MakePlayer();
-  player->SetFileName(WriteMelody(notes));
+  player->SetFileName(WriteMelody({{60, 960}, {61, 1920}, {62, 1920}, {63, 1920}}));
   player->Open();
   player->Play();
   ASSERT_EQ(NextNoteOnKey(*player, 1), 61);
   std::uint64_t count = player->LastNoteOn().count;
-  ASSERT_TRUE(player->Seek(2.0));
+  ASSERT_TRUE(player->Seek(1.0));
   EXPECT_EQ(NextNoteOnKey(*player, count), 61);
-  EXPECT_GE(player->Position(), 2.0);
+  EXPECT_GE(player->Position(), 1.0);
 
   count = player->LastNoteOn().count;
   ASSERT_TRUE(player->Seek(0.0));
