@@ -3,7 +3,8 @@
 // starts a PulseAudio server of its own with a null sink and records the sink's monitor, which
 // also keeps the sink from idling at a long latency. First PLAY of a run (a new window, its
 // synthesizer loaded after its first show) and warm PLAY are reported separately, against the
-// length of one audio period. Also bytetune-render --wav for a 2,501-note melody against the
+// length of one audio period, and so is the resume of a paused melody, at its place and after a
+// seek while paused. Also bytetune-render --wav for a 2,501-note melody against the
 // melody's length. The window is a real one on Qt's offscreen platform in a program folder of
 // its own.
 
@@ -238,6 +239,42 @@ void BM_PauseAndResume(benchmark::State& state) {
   NoMessageBoxes(state, boxes);
 }
 
+// From the resume of a paused melody, as the Play/Pause key makes it, to the first sample heard
+// at the sink, against an audio period. With state.range(0) == 0 the melody resumes where it was
+// paused, which strikes again the notes held there; with 1 it was moved while paused to its
+// start, where a note begins (a pause that falls in a rest holds no note, and that round waits
+// for the next one: "max_periods" shows it).
+void BM_ResumeToFirstSound(benchmark::State& state) {
+  int boxes = 0;
+  CountMessageBoxes(boxes);
+  TfmBytetune_01& w = NewWindow();
+  const bool seek = state.range(0) != 0;
+  double click = 0, heards = 0, resumes = 0, longest = 0;
+  PlayToFirstSound(w, click);
+  for (auto _ : state) {
+    Idle(0.3);
+    w.PlayOrPause();
+    TheMonitor().WaitSilence(0.1);
+    if (seek) {
+      Seam(w).MediaPlayer1->Player().Seek(0.0);
+      Seam(w).MediaPlayer1->Changed();
+    }
+    TheMonitor().Arm();
+    const auto start = Clock::now();
+    w.PlayOrPause();
+    resumes += SecondsSince(start);
+    const double heard = std::chrono::duration<double>(TheMonitor().WaitHeard() - start).count();
+    state.SetIterationTime(heard);
+    heards += heard;
+    longest = std::max(longest, heard);
+  }
+  StopAndWaitForSilence(w);
+  SetCounters(state, resumes, heards);
+  state.counters["max_periods"] = longest / kPeriodSeconds;
+  FreeWindow();
+  NoMessageBoxes(state, boxes);
+}
+
 // bytetune-render --wav as a user runs it, for the 2,501-note melody of the input file:
 // "times_real_time" is the length of the sound against the time the whole command took.
 void BM_RenderWav2501Notes(benchmark::State& state) {
@@ -269,6 +306,13 @@ BENCHMARK(BM_FirstPlayToFirstSound)
     ->Iterations(10);
 BENCHMARK(BM_PlayRightAfterStop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_PauseAndResume)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_ResumeToFirstSound)
+    ->ArgName("after_seek")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
 BENCHMARK(BM_RenderWav2501Notes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

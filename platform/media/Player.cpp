@@ -81,6 +81,8 @@ struct Player::Impl {
   int error = kNoError;
   std::atomic<bool> open{false};  // read by GetMode, which an end callback may call
   std::atomic<bool> paused{false};
+  // While paused, the place that was heard at the pause, or the place of a seek since then.
+  std::atomic<double> held{0.0};
   std::atomic<float> volume{1.0f};  // read by the audio output's thread
   std::function<void()> endCallback;
   std::function<void()> lostCallback;
@@ -162,7 +164,9 @@ void Player::Pause() {
   p.Run([&](bool, bool) {
     if (!p.open) detail::Fail(kNotOpen);
     if (!p.sequencer->Playing()) return;
+    const double heard = Position();
     p.sequencer->Stop();
+    p.held = heard;
     p.paused = true;
   });
 }
@@ -184,12 +188,20 @@ void Player::Close() {
 double Player::Position() const {
   const Impl& p = *impl_;
   if (!p.open || !p.output) return 0.0;
+  if (p.paused) return p.held;
   return std::max(0.0, p.sequencer->RenderedPosition() - p.output->LatencySeconds());
 }
 
 double Player::Length() const { return impl_->open ? impl_->sequencer->Length() : 0.0; }
 
-bool Player::Seek(double seconds) { return impl_->open && impl_->sequencer->Seek(seconds); }
+bool Player::Seek(double seconds) {
+  Impl& p = *impl_;
+  const Mode mode = GetMode();
+  if ((mode != Mode::Playing && mode != Mode::Paused) || !p.sequencer->Seek(seconds)) return false;
+  // Held, nothing is on its way to the speakers: the new place is what is heard on resume.
+  if (mode == Mode::Paused) p.held = p.sequencer->RenderedPosition();
+  return true;
+}
 
 Player::NoteOn Player::LastNoteOn() const {
   if (!impl_->sequencer) return {};

@@ -77,7 +77,8 @@ class Player {
   // Starts playing and returns at once; resumes after Stop, starts again after the end.
   // Raises platform::PlayerError(kNotOpen) when not open.
   void Play();
-  // Holds the playing melody at the block that sounds now; Play goes on from the same sample.
+  // Holds the playing melody at the block that sounds now; Play goes on from the same sample,
+  // with the notes that sounded at the pause struck again.
   // Does nothing unless it plays. Raises platform::PlayerError(kNotOpen) when not open, and
   // Play after it raises kNoAudioOutput when the sound output went away meanwhile.
   void Pause();
@@ -95,7 +96,9 @@ class Player {
   // Seconds from the open melody's start to its last event; 0 when not open.
   double Length() const;
   // Moves the playing melody to `seconds` (clamped to the melody); it plays on from there
-  // within one audio period. False, and nothing changes, when no melody plays.
+  // within one audio period. A paused melody is moved while held: Position says the new place
+  // at once and Play resumes from it. False, and nothing changes, when no melody plays or is
+  // paused.
   bool Seek(double seconds);
 
   // The loudness of the sound at the speakers, from 0 (silent) to 1 (as rendered), applied to

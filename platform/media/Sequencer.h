@@ -5,6 +5,7 @@
 // synthesizer's player is never replaced while it is being driven.
 #include "platform/media/SynthLibrary.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -37,7 +38,9 @@ class Sequencer {
   // whatever still sounds is silenced.
   void Load(std::string midi);
   // Starts the melody, resumes it after Stop, or plays it again from the start after its end.
-  // With `notify`, the end callback runs when the melody has sent its last event.
+  // A resume at the place where it stopped strikes again the notes that sounded there, so that
+  // it is heard on the same note; after a seek it starts at the new place. With `notify`, the
+  // end callback runs when the melody has sent its last event.
   void Start(bool notify);
   // Stops the melody and silences every voice before the next block.
   void Stop();
@@ -50,9 +53,10 @@ class Sequencer {
   double RenderedPosition() const;
   // Seconds from the melody's start to its last event; 0 without a melody.
   double Length() const;
-  // Moves a playing melody to `seconds` (clamped to the melody) through the synthesizer's own
-  // seek, taken at the start of the next block; whatever sounds is silenced there. False when
-  // no melody plays.
+  // Moves a playing melody to `seconds` (clamped to the melody), taken at the start of the next
+  // block: whatever sounds is silenced there, and the notes that begin at the new place sound.
+  // A melody stopped after its first block and before its end is moved too: it resumes from
+  // there. False otherwise.
   bool Seek(double seconds);
   NoteOnRecord LastNoteOn() const;
   // Waits up to `limit` while a loaded melody has not been started; an output calls it before
@@ -85,8 +89,10 @@ class Sequencer {
   void BeforeBlock();
   bool Resting() const;
   void AfterBlock(int frames, std::unique_lock<std::mutex>& lock);
+  fluid_player_t* FreshPlayer();
   void NewPlayer();
   void DeletePlayer();
+  void Restrike();
 
   Synth& synth_;
   const long fadeLimitFrames_;
@@ -104,8 +110,13 @@ class Sequencer {
   long fadingFrames_ = 0;    // frames rendered since the melody was released
   long quietFrames_ = 0;     // frames rendered since the last voice faded
   std::optional<MidiTiming> timing_;          // of midi_
-  std::int64_t seekTick_ = -1;                // a seek for the next block; -1 none
+  std::int64_t seekTick_ = -1;                // a seek for the next block it plays; -1 none
   bool started_ = false;                      // the player has rendered its first block
+  // The velocity of each note the melody holds now, by channel and key (0: none), and whether
+  // the next block of a resumed melody strikes them again; resuming_ during that block.
+  std::array<std::array<std::uint8_t, 128>, 16> held_{};
+  bool restrike_ = false;
+  bool resuming_ = false;
   std::atomic<std::int64_t> melodyFrames_{0};  // frames of the melody rendered, see RenderedPosition
   std::atomic<std::uint64_t> noteOns_{0};
   std::atomic<int> lastKey_{-1};

@@ -60,6 +60,7 @@ SynthLibrary Load() {
   BYTETUNE_FIND(fluid_synth_system_reset);
   BYTETUNE_FIND(fluid_synth_all_sounds_off);
   BYTETUNE_FIND(fluid_synth_handle_midi_event);
+  BYTETUNE_FIND(fluid_synth_noteon);
   BYTETUNE_FIND(new_fluid_audio_driver2);
   BYTETUNE_FIND(delete_fluid_audio_driver);
   BYTETUNE_FIND(new_fluid_file_renderer);
@@ -77,6 +78,8 @@ SynthLibrary Load() {
   BYTETUNE_FIND(fluid_player_seek);
   BYTETUNE_FIND(fluid_player_set_playback_callback);
   BYTETUNE_FIND(fluid_midi_event_get_type);
+  BYTETUNE_FIND(fluid_midi_event_get_channel);
+  BYTETUNE_FIND(fluid_midi_event_get_control);
   BYTETUNE_FIND(fluid_midi_event_get_key);
   BYTETUNE_FIND(fluid_midi_event_get_velocity);
 #undef BYTETUNE_FIND

@@ -47,6 +47,7 @@ struct SynthLibrary {
   int (*fluid_synth_system_reset)(fluid_synth_t*);
   int (*fluid_synth_all_sounds_off)(fluid_synth_t*, int);
   int (*fluid_synth_handle_midi_event)(void*, fluid_midi_event_t*);
+  int (*fluid_synth_noteon)(fluid_synth_t*, int, int, int);
 
   fluid_audio_driver_t* (*new_fluid_audio_driver2)(fluid_settings_t*, fluid_audio_func_t, void*);
   void (*delete_fluid_audio_driver)(fluid_audio_driver_t*);
@@ -67,6 +68,8 @@ struct SynthLibrary {
   int (*fluid_player_set_playback_callback)(fluid_player_t*, handle_midi_event_func_t, void*);
 
   int (*fluid_midi_event_get_type)(const fluid_midi_event_t*);
+  int (*fluid_midi_event_get_channel)(const fluid_midi_event_t*);
+  int (*fluid_midi_event_get_control)(const fluid_midi_event_t*);
   int (*fluid_midi_event_get_key)(const fluid_midi_event_t*);
   int (*fluid_midi_event_get_velocity)(const fluid_midi_event_t*);
 

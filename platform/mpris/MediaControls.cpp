@@ -150,7 +150,7 @@ class Object : public QDBusVirtualObject {
 
   void MoveTo(double seconds, const QDBusConnection& connection) {
     const PlayerState s = State();
-    if (!s.playing || seconds < 0) return;
+    if (!CanSeek(s) || seconds < 0) return;
     // Past the end the melody ends, as the interface asks of a player.
     if (seconds > s.length) {
       if (handlers_.stop) handlers_.stop();
@@ -204,11 +204,15 @@ class Object : public QDBusVirtualObject {
       p.insert(QStringLiteral("CanGoPrevious"), false);
       p.insert(QStringLiteral("CanPlay"), true);
       p.insert(QStringLiteral("CanPause"), true);
-      p.insert(QStringLiteral("CanSeek"), s.playing);
+      p.insert(QStringLiteral("CanSeek"), CanSeek(s));
       p.insert(QStringLiteral("CanControl"), true);
     }
     return p;
   }
+
+  // A melody that plays or is held can be moved. After STOP or the end the melody shown has been
+  // released, and Play makes it anew from its start, so there is no place to move.
+  static bool CanSeek(const PlayerState& s) { return s.playing || s.paused; }
 
   static QString StatusOf(const PlayerState& s) {
     if (s.playing) return QStringLiteral("Playing");
@@ -226,7 +230,7 @@ class Object : public QDBusVirtualObject {
     lastVolume_ = s.volume;
     changed.insert(QStringLiteral("PlaybackStatus"), status);
     changed.insert(QStringLiteral("Metadata"), metadata);
-    changed.insert(QStringLiteral("CanSeek"), s.playing);
+    changed.insert(QStringLiteral("CanSeek"), CanSeek(s));
     lastStatus_ = status;
     lastMetadata_ = metadata;
     QDBusMessage signal = QDBusMessage::createSignal(kPath, kProperties, QStringLiteral("PropertiesChanged"));

@@ -248,6 +248,55 @@ TEST_F(Playerctl, AClickInTheRollIsSeekedOnTheBus) {
   EXPECT_NEAR(micros / 1e6, position, 0.05);
 }
 
+// While paused the melody can be moved, from the bus and by a click in the roll: the held place
+// moves, the desktop hears Seeked and reads the new Position, and Play resumes at the note there.
+TEST_F(Playerctl, ASeekWhilePausedMovesTheHeldPlaceThatPlayResumesFrom) {
+  UseFile("tune.bin", 3000);
+  Fm_Perform->ShowWindow();
+  EXPECT_EQ(Ctl("play"), "");
+  ASSERT_TRUE(testsupport::ProcessUntil([&] { return Player().LastNoteOn().count >= 3; }, 60s));
+  EXPECT_EQ(Ctl("pause"), "");
+  ASSERT_EQ(Mode(), media::Mode::Paused);
+  EXPECT_EQ(Property("CanSeek"), "(<true>,)\n");
+  const std::uint64_t count = Player().LastNoteOn().count;
+
+  StartMonitor();
+  EXPECT_EQ(Ctl("position 20"), "");
+  EXPECT_EQ(Mode(), media::Mode::Paused);
+  EXPECT_NEAR(Player().Position(), 20.0, 0.05);
+  ASSERT_TRUE(testsupport::ProcessUntil([&] { return Signals().find(".Seeked (int64 ") != std::string::npos; }, 60s))
+      << Signals();
+  std::string signals = Signals();
+  EXPECT_NEAR(std::stoll(signals.substr(signals.find(".Seeked (int64 ") + 15)) / 1e6, 20.0, 0.05);
+  const std::string position = Property("Position");
+  EXPECT_NEAR(std::stoll(position.substr(position.find("int64 ") + 6)) / 1e6, 20.0, 0.05);
+  EXPECT_EQ(Ctl("status"), "Paused\n");
+
+  ui::PianoRoll& roll = *Fm_Perform->PianoRoll1;
+  roll.ScrollBy(10.0);
+  ui::testing::Click(roll, roll.Width() / 2, roll.Height() / 2);
+  const double clicked = Player().Position();
+  EXPECT_EQ(Mode(), media::Mode::Paused);
+  ASSERT_GT(std::abs(clicked - 20.0), 0.1) << "the click moved the held place";
+  ASSERT_TRUE(testsupport::ProcessUntil(
+      [&] {
+        signals = Signals();
+        return signals.rfind(".Seeked (int64 ") != signals.find(".Seeked (int64 ");
+      },
+      60s))
+      << signals;
+  EXPECT_NEAR(std::stoll(signals.substr(signals.rfind(".Seeked (int64 ") + 15)) / 1e6, clicked, 0.01);
+  EXPECT_EQ(Player().LastNoteOn().count, count) << "nothing sounds while held";
+
+  // A click seeks to the start of the note under the pointer: that note sounds first.
+  const perform::Score& score = Fm_Perform->CurrentScore();
+  const int expected = SoundingKeyFrom(score, score.NoteAt(clicked));
+  EXPECT_EQ(Ctl("play"), "");
+  ASSERT_TRUE(testsupport::ProcessUntil([&] { return Player().LastNoteOn().count > count; }, 60s));
+  EXPECT_EQ(Player().LastNoteOn().key, expected);
+  EXPECT_GE(Player().Position(), clicked - 0.1);
+}
+
 // The desktop hears of the start and of the end of a melody when they happen, from the
 // player's clock: nothing polls. STOP is told the same way.
 TEST_F(Playerctl, TheStartAndTheEndAreToldWhenTheyHappen) {
@@ -284,6 +333,8 @@ TEST_F(Playerctl, TheStartAndTheEndAreToldWhenTheyHappen) {
   const std::string position = Property("Position");
   EXPECT_GT(std::stoll(position.substr(position.find("int64 ") + 6)), 500'000) << position;
   EXPECT_NE(Ctl("metadata mpris:length"), "\n");
+  // STOP has released the melody and Play makes it anew from its start: nothing to move.
+  EXPECT_EQ(Property("CanSeek"), "(<false>,)\n");
 }
 
 // The volume set from the bus moves the performance window's slider and the player's volume

@@ -395,6 +395,139 @@ TEST_F(PlayerTest, PauseHoldsThePlaceAndPlayGoesOnFromIt) {
   EXPECT_EQ(PlayerErrorOf([&] { player->Pause(); }), media::kNotOpen);
 }
 
+// Waits, with a guard of a minute, until `done` holds.
+bool WaitUntil(const std::function<bool()>& done) {
+  const auto deadline = Clock::now() + 60s;
+  while (!done()) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+// A seek while paused moves the held place: the position says it at once and stays there, and
+// Play resumes from the note there; the notes held at the pause are not struck again there.
+// A melody stopped (not paused) or not yet started is not moved.
+TEST_F(PlayerTest, SeekWhilePausedMovesThePlaceThatPlayResumesFrom) {
+  std::vector<Note> notes;
+  for (int key = 60; key < 68; ++key) notes.push_back({key, 480});
+  auto player = MakePlayer();
+  player->SetFileName(WriteMelody(notes));
+  player->Open();
+  EXPECT_FALSE(player->Seek(1.0)) << "opened, not yet played";
+  player->Play();
+  ASSERT_EQ(NextNoteOnKey(*player, 1), 61);
+  player->Pause();
+  const std::uint64_t count = player->LastNoteOn().count;
+  ASSERT_TRUE(player->Seek(2.5));
+  EXPECT_EQ(player->GetMode(), media::Mode::Paused);
+  EXPECT_GE(player->Position(), 2.5);
+  EXPECT_LT(player->Position(), 2.51);
+  ASSERT_TRUE(player->Seek(3.0)) << "a second seek while held replaces the first";
+  const double held = player->Position();
+  EXPECT_NEAR(held, 3.0, 0.01);
+  EXPECT_EQ(player->LastNoteOn().count, count) << "nothing sounds while held";
+
+  player->Play();
+  EXPECT_EQ(NextNoteOnKey(*player, count), 66) << "the note at the new place, nothing else";
+  EXPECT_GE(player->Position(), held);
+  EXPECT_LT(player->Position(), held + 0.25);
+
+  // Back to the start, where the first note begins.
+  player->Pause();
+  const std::uint64_t again = player->LastNoteOn().count;
+  ASSERT_TRUE(player->Seek(0.0));
+  EXPECT_EQ(player->Position(), 0.0);
+  player->Play();
+  EXPECT_EQ(NextNoteOnKey(*player, again), 60);
+
+  player->Stop();
+  EXPECT_FALSE(player->Seek(1.0)) << "stopped is not paused";
+  player->Close();
+}
+
+// One note five seconds long: a pause in its middle silences it, and the resume strikes it
+// again at once, before the melody sends anything new, where the synthesizer's player alone
+// would leave silence until the next note. In the WAV file the sound goes on after the pause
+// up to the stop.
+TEST_F(PlayerTest, ResumeStrikesAgainTheNotesThatSoundedAtThePause) {
+  auto player = MakePlayer(media::Output::WavFile);
+  player->SetFileName(WriteMelody({{60, 4800}}));
+  player->Open();
+  player->Play();
+  ASSERT_TRUE(WaitUntil([&] { return player->Position() > 1.0; }));
+  player->Pause();
+  const auto paused = Clock::now();
+  const double held = player->Position();
+  const std::uint64_t count = player->LastNoteOn().count;
+  ASSERT_TRUE(WaitUntil([&] { return player->ActiveVoiceCount() == 0; }));
+
+  player->Play();
+  const double pauseSeconds = SecondsSince(paused);
+  ASSERT_TRUE(WaitUntil([&] { return player->Position() > held; })) << "a block rendered since the resume";
+  EXPECT_GT(player->ActiveVoiceCount(), 0) << "the held note sounds right after the resume";
+  EXPECT_EQ(player->LastNoteOn().count, count) << "struck again by the player, not sent anew by the melody";
+  ASSERT_TRUE(WaitUntil([&] { return player->Position() > held + 1.5; }));
+  player->Stop();
+  player->Close();
+  player.reset();
+
+  mediatest::Wav wav = mediatest::ReadWav(WavPath());
+  ASSERT_EQ(wav.rate, 44100);
+  const double window = 256.0 / wav.rate;
+  const int windows = static_cast<int>(wav.Seconds() / window);
+  int first = 0;
+  while (first < windows && wav.Rms(first * window, (first + 1) * window) < 1e-3) ++first;
+  int last = windows - 1;
+  while (last > first && wav.Rms(last * window, (last + 1) * window) < 1e-3) --last;
+  // Sound from the start to the pause, then again from the resume to the stop: without the
+  // second strike it would end with the echo of the pause.
+  EXPECT_GT((last - first) * window, held + pauseSeconds + 1.3);
+}
+
+// A note struck again at a resume ends at a seek like any other: a seek into the rest that
+// follows it leaves nothing sounding.
+TEST_F(PlayerTest, NoteStruckAgainAtAResumeEndsAtASeek) {
+  auto player = MakePlayer();
+  player->SetFileName(WriteMelody({{60, 2880}, {0, 2880}, {62, 480}}));
+  player->Open();
+  player->Play();
+  ASSERT_TRUE(WaitUntil([&] { return player->Position() > 1.0; }));
+  player->Pause();
+  const double held = player->Position();
+  player->Play();
+  ASSERT_TRUE(WaitUntil([&] { return player->Position() > held; }));
+  ASSERT_GT(player->ActiveVoiceCount(), 0);
+  ASSERT_TRUE(player->Seek(4.0));
+  ASSERT_TRUE(WaitUntil([&] { return player->Position() > 4.05; }));
+  EXPECT_EQ(player->ActiveVoiceCount(), 0);
+  player->Close();
+}
+
+// A one-second note, then two-second ones: a seek back to the start of the note that sounds,
+// or to the melody's start while its first note sounds, strikes that note again rather than
+// going on silent to the next.
+TEST_F(PlayerTest, SeekBackToTheStartOfTheSoundingNoteStrikesItAgain) {
+  auto player = MakePlayer();
+  player->SetFileName(WriteMelody({{60, 960}, {61, 1920}, {62, 1920}, {63, 1920}}));
+  player->Open();
+  player->Play();
+  ASSERT_EQ(NextNoteOnKey(*player, 1), 61);
+  std::uint64_t count = player->LastNoteOn().count;
+  ASSERT_TRUE(player->Seek(1.0));
+  EXPECT_EQ(NextNoteOnKey(*player, count), 61);
+  EXPECT_GE(player->Position(), 1.0);
+
+  count = player->LastNoteOn().count;
+  ASSERT_TRUE(player->Seek(0.0));
+  ASSERT_EQ(NextNoteOnKey(*player, count), 60);
+  count = player->LastNoteOn().count;
+  ASSERT_TRUE(player->Seek(0.0));
+  EXPECT_EQ(NextNoteOnKey(*player, count), 60);
+  EXPECT_LT(player->Position(), 1.0);
+  player->Close();
+}
+
 // Notes that follow each other without a break: across a seek the sound breaks for no longer
 // than one audio period (256 frames), as the new place sounds in the block after the old one.
 TEST_F(PlayerTest, SeekLeavesNoGapLongerThanOnePeriod) {
