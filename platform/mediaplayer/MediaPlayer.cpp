@@ -31,8 +31,6 @@ media::PlayerOptions& DefaultOptions() {
 
 void MediaPlayer::SetDefaultOptions(media::PlayerOptions options) { DefaultOptions() = std::move(options); }
 
-std::string MediaPlayer::SoundFont() { return DefaultOptions().soundFont; }
-
 MediaPlayer::MediaPlayer(Form& owner, std::string_view name)
     : Component(&owner, name),
       relay_(std::make_shared<Relay>(Relay{this})),

@@ -24,9 +24,6 @@ class MediaPlayer : public Component {
   // The options every MediaPlayer created from now on uses (tests send the sound to a WAV
   // file or to nothing).
   static void SetDefaultOptions(media::PlayerOptions options);
-  // The SoundFont those players use (empty: the synthesizer's configured default), for sound
-  // rendered the same way elsewhere.
-  static std::string SoundFont();
 
   void SetDeviceType(ui::DeviceType type) { deviceType_ = type; }
   ui::DeviceType DeviceType() const { return deviceType_; }

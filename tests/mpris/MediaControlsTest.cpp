@@ -290,7 +290,8 @@ TEST_F(Playerctl, ASeekWhilePausedMovesTheHeldPlaceThatPlayResumesFrom) {
 
   // A click seeks to the start of the note under the pointer: that note sounds first.
   const perform::Score& score = Fm_Perform->CurrentScore();
-  const int expected = SoundingKeyFrom(score, score.NoteAt(clicked));
+  // The player tells its place in rendered frames, which may fall a hair before the note's start.
+  const int expected = SoundingKeyFrom(score, score.NoteAt(clicked + 0.001));
   EXPECT_EQ(Ctl("play"), "");
   ASSERT_TRUE(testsupport::ProcessUntil([&] { return Player().LastNoteOn().count > count; }, 60s));
   EXPECT_EQ(Player().LastNoteOn().key, expected);
