@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 
 #include "perform/Perform.h"
+#include "tests/platform/media/SinkRecording.h"
 #include "tests/platform/media/SoundServer.h"
 #include "platform/ui/Testing.h"
 #include "tests/support/MainWindowFixture.h"
@@ -461,33 +462,14 @@ class VolumeAtTheSink : public testsupport::MainWindowFixture {
   media::Player& Player() const { return Seam(*fmBytetune_01).MediaPlayer1->Player(); }
   // The loudest sample the sink hears of PLAY's melody until its seventh note starts.
   float PeakOfTheFirstNotes() {
-    const std::string recorded = File("heard.raw");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, recorded.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const char* argv[] = {"parec", "-d", "bench.monitor", "--raw", "--format=float32le", "--rate=44100",
-                          "--channels=2", nullptr};
-    pid_t recorder = 0;
-    EXPECT_EQ(posix_spawnp(&recorder, "parec", &actions, nullptr, const_cast<char**>(argv), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    // Recording once the server lists the recorder's stream.
-    EXPECT_TRUE(testsupport::ProcessUntil(
-        [] { return RunCommand("pactl list short source-outputs").find("float32le") != std::string::npos; }, 60s));
+    mediatest::SinkRecording recording(File("heard.raw"));
+    EXPECT_TRUE(recording.Listed()) << "the recorder's stream never came up";
     const std::uint64_t before = Player().LastNoteOn().count;
     Seam(*fmBytetune_01).btnPlay->Click();
     EXPECT_TRUE(testsupport::ProcessUntil([&] { return Player().LastNoteOn().count >= before + 7; }, 60s));
     Seam(*fmBytetune_01).btnStop->Click();
     ui::testing::Wait(300);  // what the sink still holds reaches the recorder
-    kill(recorder, SIGINT);
-    waitpid(recorder, nullptr, 0);
-    const std::string bytes = testsupport::ReadAll(recorded);
-    float peak = 0;
-    for (std::size_t at = 0; at + sizeof(float) <= bytes.size(); at += sizeof(float)) {
-      float v = 0;
-      std::memcpy(&v, bytes.data() + at, sizeof v);
-      peak = std::max(peak, std::fabs(v));
-    }
-    return peak;
+    return recording.StopAndPeak();
   }
 
  private:

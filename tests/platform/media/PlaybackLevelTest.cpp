@@ -1,10 +1,6 @@
 // The sound that reaches the speakers through the sound server is as loud as the WAV file that
 // RenderToWav makes of the same melody: one synthesizer gain serves both.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,23 +10,13 @@
 
 #include "platform/media/Player.h"
 #include "tests/platform/media/MediaFixtures.h"
+#include "tests/platform/media/SinkRecording.h"
 #include "tests/platform/media/SoundServer.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// The largest magnitude among 32-bit float samples.
-float Peak(const std::string& bytes) {
-  float peak = 0;
-  for (std::size_t at = 0; at + sizeof(float) <= bytes.size(); at += sizeof(float)) {
-    float v = 0;
-    std::memcpy(&v, bytes.data() + at, sizeof v);
-    peak = std::max(peak, std::fabs(v));
-  }
-  return peak;
-}
 
 // Overlapping notes without their ends, as in a fast melody; about a second.
 std::string Chords(const testsupport::TempDir& dir) {
@@ -44,16 +30,8 @@ std::string Chords(const testsupport::TempDir& dir) {
 
 // The peak that the sink "bench" hears of `midi` played to its end at `volume`.
 float PeakHeard(const testsupport::TempDir& dir, const std::string& midi, double volume) {
-  const std::string recorded = dir.Path() + "recorded.raw";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, recorded.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  const char* argv[] = {"parec", "-d", "bench.monitor", "--raw", "--format=float32le", "--rate=44100",
-                        "--channels=2", nullptr};
-  pid_t recorder = 0;
-  EXPECT_EQ(posix_spawnp(&recorder, "parec", &actions, nullptr, const_cast<char**>(argv), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  std::this_thread::sleep_for(300ms);
+  mediatest::SinkRecording recording(dir.Path() + "recorded.raw");
+  EXPECT_TRUE(recording.Listed()) << "the recorder's stream never came up";
 
   {
     media::Player player({media::Output::Audio, {}, {}});
@@ -67,9 +45,7 @@ float PeakHeard(const testsupport::TempDir& dir, const std::string& midi, double
     player.Close();
     std::this_thread::sleep_for(500ms);
   }
-  kill(recorder, SIGINT);
-  waitpid(recorder, nullptr, 0);
-  return Peak(testsupport::ReadAll(recorded));
+  return recording.StopAndPeak();
 }
 
 TEST(PlaybackLevel, TheSoundServerGetsTheLevelOfTheWavFile) {
