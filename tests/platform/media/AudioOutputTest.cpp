@@ -46,31 +46,6 @@ std::string Folder(const testsupport::TempDir& dir, const std::string& name) {
   return folder;
 }
 
-// Counts the notices of a lost sound output, which arrive on the audio thread.
-class LostWatch {
- public:
-  std::function<void()> Callback() {
-    return [this] {
-      std::lock_guard lock(mutex_);
-      ++count_;
-      changed_.notify_all();
-    };
-  }
-  bool WaitForOne() {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, 60s, [&] { return count_ > 0; });
-  }
-  int Count() {
-    std::lock_guard lock(mutex_);
-    return count_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  int count_ = 0;
-};
-
 // The stream of a melody that plays goes to a server that then stands still, so that closing
 // that stream cannot end until the server runs again; the next melody goes to another server.
 // Open returns, and the new melody sounds, while the first server still stands still: the old
@@ -122,7 +97,7 @@ TEST(AudioOutput, ServerThatGoesAwayStopsTheMelodyOnceAndTheNextOpenFindsItsSucc
   const std::string folder = Folder(dir, "server");
   auto server = std::make_unique<mediatest::SoundServer>(folder, 44100);
   media::Player player({media::Output::Audio, {}, {}});
-  LostWatch lost;
+  mediatest::CallbackCount lost;
   player.SetLostCallback(lost.Callback());
   player.SetFileName(midi);
   player.Open();
@@ -130,7 +105,7 @@ TEST(AudioOutput, ServerThatGoesAwayStopsTheMelodyOnceAndTheNextOpenFindsItsSucc
   ASSERT_TRUE(NoteAfter(player, 0));
 
   server.reset();
-  ASSERT_TRUE(lost.WaitForOne()) << "the loss of the server is told";
+  ASSERT_TRUE(lost.WaitFor(1)) << "the loss of the server is told";
   EXPECT_EQ(player.GetMode(), media::Mode::Stopped);
 
   server = std::make_unique<mediatest::SoundServer>(folder, 44100);

@@ -1,5 +1,9 @@
 #pragma once
 // Small melodies and WAV reading for the player's tests.
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,5 +35,32 @@ struct Wav {
 };
 // Reads the file; fails the calling test (and returns an empty Wav) when it is not such a file.
 Wav ReadWav(const std::string& path);
+
+// Counts the calls of a player's callback (an end, a lost output), which arrive on the audio
+// thread, for a test to wait on.
+class CallbackCount {
+ public:
+  std::function<void()> Callback() {
+    return [this] {
+      std::lock_guard lock(mutex_);
+      ++count_;
+      changed_.notify_all();
+    };
+  }
+  // True once `count` calls have come; false when `timeout` passes first.
+  bool WaitFor(int count, std::chrono::milliseconds timeout = std::chrono::minutes(1)) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return count_ >= count; });
+  }
+  int Count() {
+    std::lock_guard lock(mutex_);
+    return count_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int count_ = 0;
+};
 
 }  // namespace mediatest

@@ -26,31 +26,6 @@ using mediatest::Note;
 // Two notes, half a second in all.
 const std::vector<Note> kTwoNotes = {{60, 240}, {64, 240}};
 
-// Counts end callbacks, which arrive on the audio thread.
-class EndWatch {
- public:
-  std::function<void()> Callback() {
-    return [this] {
-      std::lock_guard lock(mutex_);
-      ++count_;
-      changed_.notify_all();
-    };
-  }
-  bool WaitFor(int count, std::chrono::milliseconds timeout = 5000ms) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, timeout, [&] { return count_ >= count; });
-  }
-  int Count() {
-    std::lock_guard lock(mutex_);
-    return count_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  int count_ = 0;
-};
-
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 int PlayerErrorOf(const std::function<void()>& command) {
@@ -75,7 +50,7 @@ class PlayerTest : public ::testing::Test {
   std::string WavPath() const { return dir.Path() + "out.wav"; }
 
   testsupport::TempDir dir;
-  EndWatch end;
+  mediatest::CallbackCount end;
 };
 
 // The program sets Notify and Wait before Open; they apply to Open alone, so that Play returns
