@@ -7,6 +7,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Testing.h"
 #include "tests/support/MainWindowFixture.h"
+#include "tests/support/ProcessUntil.h"
 #include "tests/support/ScreenPicture.h"
 
 namespace {
@@ -30,8 +31,7 @@ TEST_F(SaveScreenshotTest, TheProgressWindowOfAWavSave) {
   ui::testing::Wait(200);
   testsupport::SaveScreenPicture({0, 0, ui::Screen::Width(), ui::Screen::Height()}, "save-wav-progress");
   Seam(w).SaveTask1->Cancel();
-  for (int i = 0; i < 100 && Seam(w).SaveTask1->Running(); ++i) ui::testing::Wait(50);
-  EXPECT_FALSE(Seam(w).SaveTask1->Running());
+  EXPECT_TRUE(testsupport::ProcessUntil([&] { return !Seam(w).SaveTask1->Running(); }));
   EXPECT_FALSE(std::filesystem::exists(folder.Path() + "long.wav"));
 }
 
