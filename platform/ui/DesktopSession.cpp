@@ -15,11 +15,12 @@ namespace ui {
 namespace {
 
 bool XDisplayAnswers() {
-  // The bare X protocol connection: the toolkit opens its own right after.
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  const bool connected = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return connected;
+  // The bare X protocol connection. It stays open while the program runs: an X server whose
+  // last client leaves resets itself and refuses connections meanwhile, so closing it here
+  // could refuse the toolkit's own, made right after, on a server the program is the first
+  // client of (a bare Xvfb).
+  static xcb_connection_t* const connection = xcb_connect(nullptr, nullptr);
+  return xcb_connection_has_error(connection) == 0;
 }
 
 // The compositor's socket as the Wayland client library finds it: WAYLAND_DISPLAY ("wayland-0"

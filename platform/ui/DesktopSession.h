@@ -7,8 +7,8 @@ namespace ui {
 // True when the program can open its windows: an X display answers, or a Wayland compositor
 // does (the toolkit then takes Wayland, also where an X display answers as well), or the
 // toolkit was told to use another platform (QT_QPA_PLATFORM, as the tests' offscreen
-// platform). A QT_QPA_PLATFORM of xcb or wayland counts that session alone. Opens and closes
-// one connection to each display asked.
+// platform). A QT_QPA_PLATFORM of xcb or wayland counts that session alone. Opens one
+// connection to each display asked; the X one stays open while the program runs.
 bool DesktopSessionAvailable();
 
 }  // namespace ui
