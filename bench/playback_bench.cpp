@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -175,68 +176,54 @@ void BM_FirstPlayToFirstSound(benchmark::State& state) {
   NoMessageBoxes(state, boxes);
 }
 
-// STOP and at once PLAY while the melody sounds, as a user who starts it again: the time of the
-// STOP click's handler and of the PLAY click's (the conversion of the 100 kB file included),
-// "of_frame" the longer of the two against a display frame (16 ms). (The sink still plays the
-// last melody's end meanwhile, so no first sound is timed here.)
-void BM_PlayRightAfterStop(benchmark::State& state) {
+// Times two calls an iteration while a melody sounds, `idle` seconds after the last: `first`,
+// then `between` (untimed), then `second`. Counters <first>_ms and <second>_ms, the mean of
+// each, and "of_frame", the longest call against a display frame (16 ms).
+void TimeCallPairs(benchmark::State& state, double idle, const std::function<void(TfmBytetune_01&)>& first,
+                   const std::function<void()>& between, const std::function<void(TfmBytetune_01&)>& second,
+                   const char* firstName, const char* secondName) {
   int boxes = 0;
   CountMessageBoxes(boxes);
   TfmBytetune_01& w = NewWindow();
-  double click = 0, stops = 0, clicks = 0, longest = 0;
+  double click = 0, firsts = 0, seconds = 0, longest = 0;
   PlayToFirstSound(w, click);
   for (auto _ : state) {
-    Idle(0.2);
+    Idle(idle);
     auto start = Clock::now();
-    Seam(w).btnStop->Click();
-    const double stop = SecondsSince(start);
+    first(w);
+    const double one = SecondsSince(start);
+    between();
     start = Clock::now();
-    Seam(w).btnPlay->Click();
-    const double play = SecondsSince(start);
-    state.SetIterationTime(stop + play);
-    stops += stop;
-    clicks += play;
-    longest = std::max({longest, stop, play});
+    second(w);
+    const double two = SecondsSince(start);
+    state.SetIterationTime(one + two);
+    firsts += one;
+    seconds += two;
+    longest = std::max({longest, one, two});
   }
   StopAndWaitForSilence(w);
   const double n = double(state.iterations());
-  state.counters["stop_ms"] = 1000 * stops / n;
-  state.counters["play_ms"] = 1000 * clicks / n;
+  state.counters[std::string(firstName) + "_ms"] = 1000 * firsts / n;
+  state.counters[std::string(secondName) + "_ms"] = 1000 * seconds / n;
   state.counters["of_frame"] = longest / 0.016;
   FreeWindow();
   NoMessageBoxes(state, boxes);
 }
 
+// STOP and at once PLAY while the melody sounds, as a user who starts it again: the time of the
+// STOP click's handler and of the PLAY click's (the conversion of the 100 kB file included).
+// (The sink still plays the last melody's end meanwhile, so no first sound is timed here.)
+void BM_PlayRightAfterStop(benchmark::State& state) {
+  TimeCallPairs(
+      state, 0.2, [](TfmBytetune_01& w) { Seam(w).btnStop->Click(); }, [] {},
+      [](TfmBytetune_01& w) { Seam(w).btnPlay->Click(); }, "stop", "play");
+}
+
 // Pause and resume as the Play/Pause key does them, while the melody sounds through the sink:
-// the time of each call against a display frame (16 ms), and from the pause to the sink's
-// silence against an audio period.
+// the time of each call against a display frame, the resume once the sink is silent.
 void BM_PauseAndResume(benchmark::State& state) {
-  int boxes = 0;
-  CountMessageBoxes(boxes);
-  TfmBytetune_01& w = NewWindow();
-  double click = 0, pauses = 0, resumes = 0, longest = 0;
-  PlayToFirstSound(w, click);
-  for (auto _ : state) {
-    Idle(0.3);
-    auto start = Clock::now();
-    w.PlayOrPause();
-    const double pause = SecondsSince(start);
-    TheMonitor().WaitSilence(0.1);
-    start = Clock::now();
-    w.PlayOrPause();
-    const double resume = SecondsSince(start);
-    state.SetIterationTime(pause + resume);
-    pauses += pause;
-    resumes += resume;
-    longest = std::max({longest, pause, resume});
-  }
-  StopAndWaitForSilence(w);
-  const double n = double(state.iterations());
-  state.counters["pause_ms"] = 1000 * pauses / n;
-  state.counters["resume_ms"] = 1000 * resumes / n;
-  state.counters["of_frame"] = longest / 0.016;
-  FreeWindow();
-  NoMessageBoxes(state, boxes);
+  const auto playOrPause = [](TfmBytetune_01& w) { w.PlayOrPause(); };
+  TimeCallPairs(state, 0.3, playOrPause, [] { TheMonitor().WaitSilence(0.1); }, playOrPause, "pause", "resume");
 }
 
 // From the resume of a paused melody, as the Play/Pause key makes it, to the first sample heard
