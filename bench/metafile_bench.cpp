@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
   ui::testing::SetMessageBoxHandler([](const ui::testing::MessageBoxCall&) { return ui::IDOK; });
   media::PlayerOptions silent;
   silent.output = media::Output::Nothing;
-  ui::MediaPlayer::SetDefaultOptions(silent);
+  mediaplayer::MediaPlayer::SetDefaultOptions(silent);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (fmBytetune_01) ui::Application::FreeForm(fmBytetune_01);

@@ -338,7 +338,7 @@ int main(int argc, char** argv) {
   ui::testing::SetMessageBoxHandler([](const ui::testing::MessageBoxCall&) { return ui::IDOK; });
   media::PlayerOptions silent;
   silent.output = media::Output::Nothing;
-  ui::MediaPlayer::SetDefaultOptions(silent);
+  mediaplayer::MediaPlayer::SetDefaultOptions(silent);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   ui::Application::Finalize();

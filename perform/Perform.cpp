@@ -171,7 +171,7 @@ void TFm_Perform::ShowWindow() {
   PianoRoll1->SetFocus();
 }
 
-void TFm_Perform::ShowMelody(perform::Score score, const text::String& choices, ui::MediaPlayer* player) {
+void TFm_Perform::ShowMelody(perform::Score score, const text::String& choices, mediaplayer::MediaPlayer* player) {
   score_ = std::move(score);
   if (player != player_) {
     if (player_) player_->StopListening(listening_);

@@ -20,7 +20,7 @@
 #include "platform/ui/ShortcutKey.h"
 #include "platform/ui/TrackBar.h"
 
-namespace ui { class MediaPlayer; }
+namespace mediaplayer { class MediaPlayer; }
 
 inline constexpr std::size_t kPerformFormLayoutCapacity = 24;
 using PerformFormLayout = FormLayoutOf<kPerformFormLayoutCapacity>;
@@ -59,7 +59,7 @@ class TFm_Perform : public ui::Form {
 
   // Takes the melody that `player` is about to play: `choices` are the words of the menus for
   // what it was made with; its notes carry the bytes they were made from.
-  void ShowMelody(perform::Score score, const text::String& choices, ui::MediaPlayer* player);
+  void ShowMelody(perform::Score score, const text::String& choices, mediaplayer::MediaPlayer* player);
   // Forgets the player and the main window's handlers (they go away with the main window).
   void ForgetPlayer();
   // The user moved the volume slider to `percent`.
@@ -97,7 +97,7 @@ class TFm_Perform : public ui::Form {
 
   perform::Score score_;
   text::String totalText_;
-  ui::MediaPlayer* player_ = nullptr;
+  mediaplayer::MediaPlayer* player_ = nullptr;
   int listening_ = 0;  // the clock listener's id, 0 for none
   int currentNote_ = -2;  // -2: nothing shown yet
   int followLeft_ = 0;    // where 追従 goes at this zoom when the window is wide enough

@@ -66,7 +66,7 @@ struct MainWindowState {
   ui::ScrollBox* ScrollBox1;
   ui::ImageView* Image1;
   ui::TextView* RichEdit1;
-  ui::MediaPlayer* MediaPlayer1;
+  mediaplayer::MediaPlayer* MediaPlayer1;
 
   // Menu bar.
   ui::MainMenu* MainMenu1;

@@ -111,7 +111,7 @@ void TfmBytetune_01::CreateControls() {
   RichEdit1->SetReadOnly(true);
   RichEdit1->SetColor(ui::colors::Silver);
 
-  MediaPlayer1 = Make<ui::MediaPlayer>("MediaPlayer1");
+  MediaPlayer1 = Make<mediaplayer::MediaPlayer>("MediaPlayer1");
 }
 
 void TfmBytetune_01::CreateMenus() {

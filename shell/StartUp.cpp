@@ -49,7 +49,7 @@ void TfmBytetune_01::FormCreate(ui::Component* /*Sender*/) {
 
   FillMenuArrays();
 
-  MediaPlayer1->SetDeviceType(ui::DeviceType::Sequencer);
+  MediaPlayer1->SetDeviceType(mediaplayer::DeviceType::Sequencer);
   MediaPlayer1->Player().SetNotify(true);
   MediaPlayer1->Player().SetWait(true);
   LoadOwnSoundFont();

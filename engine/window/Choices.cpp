@@ -27,7 +27,7 @@ std::int32_t TfmBytetune_01::ChooseScale(std::int32_t Scale) {
 }
 
 engine::RhythmChoice TfmBytetune_01::ChooseRhythm(std::int32_t Rhythm, bool ExtendedImpro) {
-  return engine::ChooseRhythm(Rhythm, ExtendedImpro, CurrentMenuChoices(), enginewindow::RhythmTables());
+  return engine::ChooseRhythm(Rhythm, ExtendedImpro, CurrentMenuChoices(), engine::window::RhythmTables());
 }
 
 engine::ToneChoice TfmBytetune_01::ChooseTone(std::int32_t Tone) {

@@ -75,7 +75,7 @@ void TfmBytetune_01::ConvertAndPlay() {
   SetDefaultEntry(GV.ScaleItems[melody.Scale]);
   SetDefaultEntry(GV.RhythmItems[melody.Rhythm]);
   SetDefaultEntry(GV.ToneItems[melody.Tone]);
-  engine::GenerateNotes(samples, melody.Rhythm, melody.ExtendedImpro, enginewindow::RhythmTables(), menus,
+  engine::GenerateNotes(samples, melody.Rhythm, melody.ExtendedImpro, engine::window::RhythmTables(), menus,
                         GV.Notes);
   WriteMidiFile(melody);
   ShowPerformance(melody);

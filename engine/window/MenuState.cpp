@@ -27,7 +27,7 @@ engine::MenuChoices TfmBytetune_01::CurrentMenuChoices() const {
   return m;
 }
 
-namespace enginewindow {
+namespace engine::window {
 
 engine::RhythmTables& RhythmTables() {
   // Zero-filled, as the window's fields are before the first conversion.
@@ -35,4 +35,4 @@ engine::RhythmTables& RhythmTables() {
   return *tables;
 }
 
-}  // namespace enginewindow
+}  // namespace engine::window

@@ -3,10 +3,10 @@
 // ChooseRhythm builds and the note generation reads.
 #include "engine/core/Rhythm.h"
 
-namespace enginewindow {
+namespace engine::window {
 
 // The rhythm tables of the main window, kept for the run: each ChooseRhythm rebuilds them,
 // and the improvised rhythm's tables keep their values until the next improvised melody.
 engine::RhythmTables& RhythmTables();
 
-}  // namespace enginewindow
+}  // namespace engine::window

@@ -7,7 +7,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 
-namespace ui {
+namespace mediaplayer {
 
 // Carries the end of a melody from the audio thread to the UI thread; outlives the component
 // for notices already posted, which then find no component and do nothing.
@@ -31,7 +31,7 @@ media::PlayerOptions& DefaultOptions() {
 
 void MediaPlayer::SetDefaultOptions(media::PlayerOptions options) { DefaultOptions() = std::move(options); }
 
-MediaPlayer::MediaPlayer(Form& owner, std::string_view name)
+MediaPlayer::MediaPlayer(ui::Form& owner, std::string_view name)
     : Component(&owner, name),
       relay_(std::make_shared<Relay>(Relay{this})),
       // Starting earlier would have the load compete with the window's own start for the
@@ -77,14 +77,14 @@ void MediaPlayer::Changed() {
   for (const auto& entry : listeners_) ids.push_back(entry.first);
   for (int id : ids) {
     auto it = listeners_.find(id);
-    if (it != listeners_.end() && it->second) Application::Guard([&] { it->second(); });
+    if (it != listeners_.end() && it->second) ui::Application::Guard([&] { it->second(); });
   }
 }
 
 void MediaPlayer::Tick() { Changed(); }
 
 // A callback for the audio thread that posts `event` of this component to the UI thread.
-std::function<void()> MediaPlayer::Relayed(NotifyEvent MediaPlayer::*event) {
+std::function<void()> MediaPlayer::Relayed(ui::NotifyEvent MediaPlayer::*event) {
   std::weak_ptr<Relay> relay = relay_;
   return [relay, event] {
     QMetaObject::invokeMethod(
@@ -94,10 +94,10 @@ std::function<void()> MediaPlayer::Relayed(NotifyEvent MediaPlayer::*event) {
           if (!r || !r->player) return;
           MediaPlayer* self = r->player;
           self->Changed();
-          if (self->*event) Application::Guard([self, event] { (self->*event)(self); });
+          if (self->*event) ui::Application::Guard([self, event] { (self->*event)(self); });
         },
         Qt::QueuedConnection);
   };
 }
 
-}  // namespace ui
+}  // namespace mediaplayer

@@ -10,32 +10,32 @@
 #include "platform/ui/Component.h"
 #include "platform/ui/FirstPaint.h"
 
-namespace ui {
+namespace mediaplayer {
 
 enum class DeviceType { AutoSelect, Sequencer };
 
 // The synthesizer and its SoundFont start loading on a worker thread right after the owner's
 // first paint, so that start-up does not wait for them and the first PLAY finds them ready.
-class MediaPlayer : public Component {
+class MediaPlayer : public ui::Component {
  public:
-  MediaPlayer(Form& owner, std::string_view name);
+  MediaPlayer(ui::Form& owner, std::string_view name);
   ~MediaPlayer() override;
 
   // The options every MediaPlayer created from now on uses (tests send the sound to a WAV
   // file or to nothing).
   static void SetDefaultOptions(media::PlayerOptions options);
 
-  void SetDeviceType(ui::DeviceType type) { deviceType_ = type; }
-  ui::DeviceType DeviceType() const { return deviceType_; }
+  void SetDeviceType(mediaplayer::DeviceType type) { deviceType_ = type; }
+  mediaplayer::DeviceType DeviceType() const { return deviceType_; }
   // The player itself, made at the first call with the default options; its end reaches
   // OnNotify.
   media::Player& Player();
 
   // Runs on the UI thread when a melody played with Notify has ended.
-  NotifyEvent OnNotify;
+  ui::NotifyEvent OnNotify;
   // Runs on the UI thread when the sound output went away while a melody played; the player has
   // stopped it.
-  NotifyEvent OnSoundLost;
+  ui::NotifyEvent OnSoundLost;
 
   // The playback clock that every view follows: each listener runs on the UI thread, under the
   // application's guard, when the player's state or place changes (Changed, the end of a melody,
@@ -51,14 +51,14 @@ class MediaPlayer : public Component {
   struct Relay;
   struct Clock;
   void Tick();
-  std::function<void()> Relayed(NotifyEvent MediaPlayer::*event);
-  ui::DeviceType deviceType_ = ui::DeviceType::AutoSelect;
+  std::function<void()> Relayed(ui::NotifyEvent MediaPlayer::*event);
+  mediaplayer::DeviceType deviceType_ = mediaplayer::DeviceType::AutoSelect;
   std::unique_ptr<media::Player> player_;
   std::shared_ptr<Relay> relay_;
-  FirstPaintWatch firstPaint_;
+  ui::FirstPaintWatch firstPaint_;
   std::unique_ptr<Clock> clock_;
   std::map<int, std::function<void()>> listeners_;
   int nextListener_ = 1;
 };
 
-}  // namespace ui
+}  // namespace mediaplayer

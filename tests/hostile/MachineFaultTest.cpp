@@ -187,7 +187,7 @@ TEST_F(PlayerFaultTest, NoAudioOutput) {
   setenv("ALSA_CONFIG_PATH", elsewhere.Write("asound.conf", "").c_str(), 1);
   media::PlayerOptions audio;
   audio.output = media::Output::Audio;
-  ui::MediaPlayer::SetDefaultOptions(audio);
+  mediaplayer::MediaPlayer::SetDefaultOptions(audio);
   ExpectPlayerFault(media::kNoAudioOutput);
   unsetenv("PULSE_SERVER");
   unsetenv("ALSA_CONFIG_PATH");
@@ -197,7 +197,7 @@ TEST_F(PlayerFaultTest, NoSoundFont) {
   media::PlayerOptions silent;
   silent.output = media::Output::Nothing;
   silent.soundFont = elsewhere.Path() + "missing.sf2";
-  ui::MediaPlayer::SetDefaultOptions(silent);
+  mediaplayer::MediaPlayer::SetDefaultOptions(silent);
   ExpectPlayerFault(media::kNoSoundFont);
 }
 

@@ -448,7 +448,7 @@ class VolumeAtTheSink : public testsupport::MainWindowFixture {
     MainWindowFixture::SetUp();
     media::PlayerOptions audio;
     audio.output = media::Output::Audio;
-    ui::MediaPlayer::SetDefaultOptions(audio);
+    mediaplayer::MediaPlayer::SetDefaultOptions(audio);
     server_ = std::make_unique<mediatest::SoundServer>(folder.Path(), 44100);
     Start().StartMediaControls();
     ui::Application::CreateForm(Fm_Perform);

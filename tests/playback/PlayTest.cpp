@@ -203,7 +203,7 @@ TEST_F(PlayTest, AFailedOpenIsShownAsCodeAndTextAndPlayIsStillIssued) {
   media::PlayerOptions broken;
   broken.output = media::Output::Nothing;
   broken.soundFont = File("missing.sf2");
-  ui::MediaPlayer::SetDefaultOptions(broken);
+  mediaplayer::MediaPlayer::SetDefaultOptions(broken);
   TfmBytetune_01& w = Start();
   const std::string path = folder.Write("tune.bin", enginetest::Patterned(600));
   struct Seen {

@@ -26,7 +26,7 @@ class SoundServerTest : public PlaybackFixture {
     PlaybackFixture::SetUp();
     media::PlayerOptions audio;
     audio.output = media::Output::Audio;
-    ui::MediaPlayer::SetDefaultOptions(audio);
+    mediaplayer::MediaPlayer::SetDefaultOptions(audio);
   }
   std::string Folder(const std::string& name) const {
     const std::string path = folder.Path() + name + "/";

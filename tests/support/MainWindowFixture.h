@@ -21,7 +21,7 @@ class MainWindowFixture : public ::testing::Test {
     GV = TYPE_GV{};
     media::PlayerOptions silent;
     silent.output = media::Output::Nothing;
-    ui::MediaPlayer::SetDefaultOptions(silent);
+    mediaplayer::MediaPlayer::SetDefaultOptions(silent);
     UseProgramFolder(folder.Path());
     ui::testing::SetMessageBoxHandler([this](const ui::testing::MessageBoxCall& call) {
       boxes.push_back(call);
