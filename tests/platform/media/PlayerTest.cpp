@@ -349,7 +349,9 @@ TEST_F(PlayerTest, PauseHoldsThePlaceAndPlayGoesOnFromIt) {
   EXPECT_EQ(player->Position(), held);
   EXPECT_EQ(player->LastNoteOn().count, count);
   EXPECT_EQ(player->ActiveVoiceCount(), 0) << "nothing sounds while held";
-  EXPECT_GE(held, 1.0);
+  // The third note starts at 1 s; the place heard may lag the block that sent it by less than a
+  // block (256 frames, 6 ms).
+  EXPECT_GE(held, 1.0 - 0.01);
   EXPECT_LT(held, 1.5);
 
   player->Play();
