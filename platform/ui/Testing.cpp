@@ -101,13 +101,34 @@ void Wait(int ms) {
   }
 }
 
+namespace {
+
+// The size the X server gives the window now: the one a window manager has granted, which may
+// still differ from the one the program asked for. Empty without an X server.
+QSize ServerSize(QWidget* window) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11) return {};
+  xcb_connection_t* c = x11->connection();
+  xcb_get_geometry_reply_t* reply =
+      xcb_get_geometry_reply(c, xcb_get_geometry(c, static_cast<xcb_drawable_t>(window->winId())), nullptr);
+  if (!reply) return {};
+  const QSize size(reply->width, reply->height);
+  std::free(reply);
+  return size;
+}
+
+}  // namespace
+
 bool WaitUntilShown(const Form& form) {
   QWidget* window = form.Native();
   const QMargins frame = detail::RequestFrameExtents(window);
   const auto shown = [&] {
     if (!window->isVisible() || !window->windowHandle() || !window->windowHandle()->isExposed()) return false;
     // A window manager that frames windows has put the frame around this one.
-    return frame.isNull() || window->frameGeometry().size() != window->geometry().size();
+    if (!frame.isNull() && window->frameGeometry().size() == window->geometry().size()) return false;
+    // and has granted the size last asked for, which the toolkit has taken.
+    const QSize server = ServerSize(window);
+    return server.isEmpty() || server == window->size() * window->devicePixelRatio();
   };
   QElapsedTimer clock;
   clock.start();
@@ -124,6 +145,12 @@ bool WaitUntilShown(const Form& form) {
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   }
   return true;
+}
+
+bool WaitUntilActive(const Form& form) {
+  QWidget* window = form.Native();
+  window->activateWindow();
+  return QTest::qWaitForWindowActive(window, 60000);
 }
 
 ScreenPoint ToScreen(const Control& control, int x, int y) {

@@ -87,6 +87,10 @@ void Wait(int ms);
 // the display server caught up with the painting. False when that has not come within a minute.
 bool WaitUntilShown(const Form& form);
 
+// Asks for `form` to be the active window and handles events until the window manager has made
+// it so, as a user's click does before typing. False when that has not come within a minute.
+bool WaitUntilActive(const Form& form);
+
 // Where a point of a control (client coordinates) lies on the screen.
 struct ScreenPoint {
   int x = 0;

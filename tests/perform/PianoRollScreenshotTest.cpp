@@ -5,6 +5,8 @@
 // scale factor 1 and once at 2 (QT_SCALE_FACTOR, whose pictures are named "-x2"); the pictures
 // go to the build folder's "screens", to be looked at.
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "platform/capture/Capture.h"
 #include "platform/ui/Testing.h"
@@ -67,6 +69,8 @@ class RollScreenshot : public performtest::PerformFixture {
     ASSERT_TRUE(ui::testing::WaitUntilShown(*Fm_Perform));
     const double at = std::min(seconds, Roll().Length() / 2);
     ASSERT_TRUE(ProcessUntil([&] { return Roll().Playhead() >= at; }));
+    // Typed into the window once the window manager has made it active, as after a user's click.
+    ASSERT_TRUE(ui::testing::WaitUntilActive(*Fm_Perform));
     ui::testing::PressKey(*Fm_Perform, "Space");
     ASSERT_TRUE(ProcessUntil([&] { return text::ToUtf8(Fm_Perform->lblPaused->Caption()) == "一時停止中"; }));
     // The last frame reaches the screen.
@@ -100,20 +104,40 @@ class RollScreenshot : public performtest::PerformFixture {
       EXPECT_GT(shot.Count(0, 0, l->Width(), l->Height(), [&](std::uint32_t p) { return p == colour; }), 10);
     }
   }
-  // Every bar in sight wide enough to be hit is on the screen in its colour, at its row.
-  void ExpectBars(const Shot& shot) {
+  // The first bar in sight wide enough to be hit that the screen does not show in its colour at
+  // its row, as a message; empty when every one is there. `checked` counts those looked at.
+  std::string MissingBar(const Shot& shot, int& checked) {
     ui::PianoRoll& roll = Roll();
-    int checked = 0;
+    checked = 0;
     const int playhead = roll.XOf(roll.Playhead());
     for (const ui::RollBar& bar : roll.Bars()) {
       const int x0 = roll.XOf(bar.Start), x1 = roll.XOf(bar.Start + bar.Length) - 1;
       if (x0 < roll.KeyboardWidth() || x1 >= roll.Width() || x1 - x0 < 3) continue;
       const int x = (x0 + x1) / 2;
       if (std::abs(x - playhead) <= 2) continue;
-      ASSERT_EQ(shot.Pixel(x, roll.YOf(bar.Key)), bar.Color) << "bar at " << bar.Start << " s, key " << bar.Key;
+      if (shot.Pixel(x, roll.YOf(bar.Key)) != bar.Color)
+        return "bar at " + std::to_string(bar.Start) + " s, key " + std::to_string(bar.Key);
       ++checked;
     }
+    return {};
+  }
+  // Every bar in sight wide enough to be hit is on the screen in its colour, at its row.
+  void ExpectBars(const Shot& shot) {
+    int checked = 0;
+    EXPECT_EQ(MissingBar(shot, checked), "");
     EXPECT_GT(checked, 0);
+  }
+  // The roll as the screen shows it once its last frame is there: on a loaded machine the window
+  // manager and the X server can still be drawing the roll when the program has done.
+  Shot RollOnScreen() {
+    int checked = 0;
+    std::optional<Shot> shot;
+    ProcessUntil([&] {
+      ui::testing::WaitUntilShown(*Fm_Perform);
+      shot.emplace(Roll());
+      return MissingBar(*shot, checked).empty();
+    });
+    return *shot;
   }
 };
 
@@ -121,7 +145,7 @@ TEST_F(RollScreenshot, LongMelodyAtEachZoom) {
   for (int percent : {100, 50, 200}) {
     SCOPED_TRACE(percent);
     PlayAndHold(Bytes(100'000), percent, 3.0);
-    const Shot shot(Roll());
+    const Shot shot = RollOnScreen();
     ExpectKeyboardNames(shot);
     ExpectLegend();
     ExpectBars(shot);
@@ -139,7 +163,7 @@ TEST_F(RollScreenshot, VeryShortMelodyFillsTheWidth) {
   PlayAndHold(Bytes(12), 100, 0.1);
   ASSERT_FALSE(Roll().Bars().empty());
   EXPECT_NEAR(Roll().XOf(Roll().Length()), Roll().Width(), 1);
-  const Shot shot(Roll());
+  const Shot shot = RollOnScreen();
   ExpectKeyboardNames(shot);
   ExpectBars(shot);
   Save("roll-short");
@@ -149,7 +173,7 @@ TEST_F(RollScreenshot, RestsOnlySaySo) {
   PlayAndHold(std::string(400, '\x01'), 100, 0.5);
   ASSERT_TRUE(Roll().Bars().empty());
   EXPECT_FALSE(Fm_Perform->lblToneHarp->Visible());
-  const Shot shot(Roll());
+  const Shot shot = RollOnScreen();
   // The words in the middle of the roll, and no rows of keys.
   const int midY = (Roll().TimeLineHeight() + Roll().RowsBottom()) / 2;
   EXPECT_GT(shot.Count(Roll().Width() / 4, midY - 12, Roll().Width() * 3 / 4, midY + 12, Dark), 20);
