@@ -13,12 +13,12 @@ constexpr float kAudible = 1e-4f;
 }  // namespace
 
 SinkMonitor::SinkMonitor(int rate) : blockFrames_(rate / 1000) {
-  const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, static_cast<uint32_t>(rate), 2};
+  const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, static_cast<uint32_t>(rate), 2};
   pa_buffer_attr attr{};
   attr.maxlength = static_cast<uint32_t>(-1);
   attr.fragsize = static_cast<uint32_t>(blockFrames_ * 2 * sizeof(float));
   int error = 0;
-  stream_ = pa_simple_new(nullptr, "bench", PA_STREAM_RECORD, "bench.monitor", "monitor", &spec, nullptr, &attr, &error);
+  stream_ = pa_simple_new(nullptr, "bench", PA_STREAM_RECORD, "bench.monitor", "monitor", &format, nullptr, &attr, &error);
   if (!stream_) throw std::runtime_error("the sound server does not record");
   thread_ = std::thread([this] { Run(); });
 }

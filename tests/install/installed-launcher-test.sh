@@ -49,7 +49,7 @@ readelf -S --wide "$build/bytetune" | grep '\.debug_info ' >/dev/null || fail "t
 desktop=$prefix/share/applications/org.bytetune.Bytetune.desktop
 # A validator of Desktop Entry 1.4 does not know 1.5's SingleMainWindow yet; nothing else is said.
 desktop-file-validate "$desktop" >"$work/desktop.log" 2>&1 || true
-if desktop-file-validate --help | grep 'specification 1\.4' >/dev/null; then
+if desktop-file-validate --help | grep 'Desktop Entry [a-z]* 1\.4\.' >/dev/null; then
   sed -i '/key "SingleMainWindow" in group "Desktop Entry", but keys extending the format/d' "$work/desktop.log"
 fi
 [ ! -s "$work/desktop.log" ] || { cat "$work/desktop.log" >&2; fail "desktop-file-validate"; }

@@ -4,10 +4,6 @@
 # servers, sound servers, buses, recorders) ends with it, whether it passes, fails or is stopped.
 # Its own deadline, guard_deadline SECONDS, ends it before the test runner's time-out would kill
 # it with a signal that no script can catch, which would leave its servers running.
-#
-# Tools whose output a test reads run under C.UTF-8 (every Debian has it), because in a C locale
-# they print non-ASCII window names and bus values as "?" or as a conversion failure. The program
-# under test is left in the caller's locale: run_utf8 sets the locale for one command only.
 
 # Leader of a group of its own: the test runner started the script inside its own group, which
 # a kill of the group would take down with it. The fields after the command's name are state,
@@ -50,8 +46,6 @@ guard_deadline() {
     kill -TERM -- "-$BYTETUNE_GUARD_GROUP" 2>/dev/null
   ) </dev/null &
 }
-
-run_utf8() { LC_ALL=C.UTF-8 "$@"; }
 
 # Waits until COMMAND... succeeds, trying again as long as it fails; fails the script when
 # SECONDS pass first (a hang guard: a minute where nothing slower is expected), naming WHAT.
