@@ -10,6 +10,7 @@
 
 #include "platform/media/Failure.h"
 #include "platform/media/Output.h"
+#include "platform/media/PeakLimiter.h"
 #include "platform/media/Player.h"
 
 namespace media::detail {
@@ -120,13 +121,7 @@ class AudioOutput : public Output {
     bool rendered = output->sequencer_.RenderBlock(
         len, [&] { Fluid().fluid_synth_process(output->synth_.Get(), len, nfx, fx, nout, out); });
     renderLock.unlock();
-    // The volume scales what is heard, never what the synthesizer renders for a WAV file.
-    if (const float volume = output->volume_; rendered && volume != 1.0f) {
-      for (int i = 0; i < nout; ++i)
-        for (int f = 0; f < len; ++f) out[i][f] *= volume;
-      for (int i = 0; i < nfx; ++i)
-        for (int f = 0; f < len; ++f) fx[i][f] *= volume;
-    }
+    if (rendered) output->Finish(len, nfx, fx, nout, out);
     if (!rendered) {
       std::lock_guard lock(output->mutex_);
       output->resting_ = true;
@@ -136,6 +131,21 @@ class AudioOutput : public Output {
     return kFluidOk;
   }
 
+  // Brings the effects into the two channels heard, holds them under the limiter's ceiling, as
+  // a WAV file is, and scales them by the volume, which a WAV file never is.
+  void Finish(int len, int nfx, float* fx[], int nout, float* out[]) {
+    for (int i = 0; i < nfx; ++i) {
+      float* dry = out[i % nout];
+      if (fx[i] == dry) continue;  // a driver may hand the same buffers for both
+      for (int f = 0; f < len; ++f) dry[f] += fx[i][f];
+      std::memset(fx[i], 0, sizeof(float) * len);
+    }
+    limiter_.Process(out[0], out[nout > 1 ? 1 : 0], len);
+    if (const float volume = volume_; volume != 1.0f)
+      for (int i = 0; i < nout; ++i)
+        for (int f = 0; f < len; ++f) out[i][f] *= volume;
+  }
+
   // Long enough for the program's Play after its Open; a melody that is opened and not played
   // delays the silent start of its output, and its closing, by no more than this.
   static constexpr std::chrono::milliseconds kStartWait{50};
@@ -143,6 +153,7 @@ class AudioOutput : public Output {
   Synth& synth_;
   Sequencer& sequencer_;
   const std::atomic<float>& volume_;
+  PeakLimiter limiter_{synth_.SampleRate()};
   const std::function<void()> onLost_;
   bool firstBlockDone_ = false;  // on the audio thread only
   fluid_audio_driver_t* driver_ = nullptr;  // deleted by the closer thread

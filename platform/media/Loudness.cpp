@@ -148,11 +148,12 @@ constexpr LoudnessTable kKoto = {{
     {0.0652, 0.489, 0.203, 0.156},  // 103
 }};
 
-// The share of a ringing note's level that adds to a new note's peak. Notes of different
-// pitches reach their peaks together sooner or later, notes of one pitch only as their phases
-// fall; fitted on melodies of every menu choice so that their peaks land as close to the
-// target as a level worked out without rendering can.
-constexpr double kRingingShare = 0.7;
+// How ringing notes add to a new note's peak. Notes of other pitches or tones reach their
+// peaks together only now and then, and share this much of their level; notes of the new
+// note's own pitch and tone add as their phases fall, by power. Fitted on melodies of every
+// menu choice: the peaks they make at the worked-out gain lie within about 2 dB below and
+// 4 dB above the aim, and the limiter holds what goes above its ceiling.
+constexpr double kRingingShare = 0.4;
 // The synthesizer's highest gain.
 constexpr double kMaxGain = 10.0;
 // Notes that started longer ago than this have faded below a few hundredths of their peak.
@@ -172,6 +173,7 @@ struct Note {
   double end;        // the end of the file for a note that is never released
   double amplitude;  // of its attack
   const ToneLoudness* tone;
+  int key;
 };
 
 // A MIDI level (velocity, volume, expression) as the synthesizer's default curves turn it into
@@ -227,7 +229,7 @@ std::vector<Note> ReadNotes(std::string_view midi) {
         const double amplitude = tone.peak * LevelFactor(e.data2, 100.0) * LevelFactor(volume[channel], 88.0) *
                                  LevelFactor(expression[channel], 127.0);
         open = static_cast<int>(notes.size());
-        notes.push_back({at, fileEnd, amplitude, &tone});
+        notes.push_back({at, fileEnd, amplitude, &tone, static_cast<int>(e.data1)});
         break;
       }
       default: break;
@@ -253,9 +255,16 @@ double MelodyGain(std::string_view midi) {
   for (std::size_t j = 0; j < notes.size(); ++j) {
     const Note& note = notes[j];
     while (notes[first].start < note.start - kRingingSeconds || j - first > kPolyphony) ++first;
-    double level = note.amplitude;
-    for (std::size_t i = first; i < j; ++i)
-      level += kRingingShare * notes[i].amplitude * RingingLevel(notes[i], note.start);
+    double ownPower = note.amplitude * note.amplitude;
+    double others = 0.0;
+    for (std::size_t i = first; i < j; ++i) {
+      const double ringing = notes[i].amplitude * RingingLevel(notes[i], note.start);
+      if (notes[i].tone == note.tone && notes[i].key == note.key)
+        ownPower += ringing * ringing;
+      else
+        others += kRingingShare * ringing;
+    }
+    const double level = std::sqrt(ownPower) + others;
     loudest = std::max(loudest, level);
   }
   if (!(loudest > 0.0)) return 1.0;

@@ -6,8 +6,10 @@
 
 namespace media::detail {
 
-// The level at which every melody is meant to peak, in dB below full scale.
-inline constexpr double kTargetPeakDb = -2.1;
+// The level at which the gain aims every melody's loudest moment, in dB below full scale:
+// low enough that a melody whose notes add up less than reckoned still peaks above -6 dB,
+// high enough that the limiter (PeakLimiter) seldom has to act.
+inline constexpr double kTargetPeakDb = -3.3;
 
 // The gain for the melody in `midi`, a file that IsStandardMidiFile accepted: kTargetPeakDb
 // over the loudest moment that its notes make with the program's own SoundFont, from the

@@ -35,8 +35,4 @@ std::unique_ptr<Output> OpenAudioOutput(Synth& synth, Sequencer& sequencer, cons
 // it is empty. Raises platform::PlayerError(kNoAudioOutput) when the file cannot be created.
 std::unique_ptr<Output> OpenPacedOutput(Synth& synth, Sequencer& sequencer, const std::string& wavPath);
 
-// A renderer of blocks into the WAV file at `wavPath`, set up on the synthesizer's settings.
-// Raises platform::PlayerError(kNoAudioOutput) when the file cannot be created.
-fluid_file_renderer_t* NewWavRenderer(Synth& synth, const std::string& wavPath);
-
 }  // namespace media::detail

@@ -9,6 +9,7 @@
 #include "platform/media/Failure.h"
 #include "platform/media/Output.h"
 #include "platform/media/Player.h"
+#include "platform/media/WavRenderer.h"
 
 namespace media::detail {
 namespace {
@@ -17,7 +18,7 @@ class PacedOutput : public Output {
  public:
   PacedOutput(Synth& synth, Sequencer& sequencer, const std::string& wavPath)
       : synth_(synth), sequencer_(sequencer) {
-    if (!wavPath.empty()) wav_ = NewWavRenderer(synth, wavPath);
+    if (!wavPath.empty()) wav_ = std::make_unique<WavRenderer>(synth, wavPath);
     thread_ = std::thread([this] { Run(); });
   }
 
@@ -43,10 +44,7 @@ class PacedOutput : public Output {
       bool rendered = sequencer_.RenderBlock(kBlockFrames, [&] {
         // A WAV file that can no longer be written (a full disk) is given up; the melody goes
         // on into nothing, so that its end still comes.
-        if (wav_ && Fluid().fluid_file_renderer_process_block(wav_) != kFluidOk) {
-          Fluid().delete_fluid_file_renderer(wav_);
-          wav_ = nullptr;
-        }
+        if (wav_ && !wav_->RenderBlock()) wav_.reset();
         if (!wav_) Fluid().fluid_synth_write_float(synth_.Get(), kBlockFrames, left_.data(), 0, 1, right_.data(), 0, 1);
       });
       // Nothing will sound any more: close the WAV file now, so that it is complete.
@@ -57,13 +55,13 @@ class PacedOutput : public Output {
       std::unique_lock lock(mutex_);
       if (wake_.wait_until(lock, due, [this] { return quit_; })) break;
     }
-    Fluid().delete_fluid_file_renderer(wav_);
-    wav_ = nullptr;
+    if (wav_) wav_->Finish();
+    wav_.reset();
   }
 
   Synth& synth_;
   Sequencer& sequencer_;
-  fluid_file_renderer_t* wav_ = nullptr;
+  std::unique_ptr<WavRenderer> wav_;
   std::mutex mutex_;
   std::condition_variable wake_;  // ends the wait for the next block when the output is deleted
   bool quit_ = false;
@@ -77,16 +75,6 @@ class PacedOutput : public Output {
 
 std::unique_ptr<Output> OpenPacedOutput(Synth& synth, Sequencer& sequencer, const std::string& wavPath) {
   return std::make_unique<PacedOutput>(synth, sequencer, wavPath);
-}
-
-fluid_file_renderer_t* NewWavRenderer(Synth& synth, const std::string& wavPath) {
-  fluid_settings_t* settings = synth.Settings();
-  Fluid().fluid_settings_setstr(settings, "audio.file.name", wavPath.c_str());
-  Fluid().fluid_settings_setstr(settings, "audio.file.type", "wav");
-  Fluid().fluid_settings_setint(settings, "audio.period-size", kBlockFrames);
-  fluid_file_renderer_t* renderer = Fluid().new_fluid_file_renderer(synth.Get());
-  if (!renderer) Fail(kNoAudioOutput, PathText(wavPath));
-  return renderer;
 }
 
 }  // namespace media::detail

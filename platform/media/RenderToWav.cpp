@@ -1,5 +1,3 @@
-#include <memory>
-
 #include "platform/media/Failure.h"
 #include "platform/media/Loudness.h"
 #include "platform/media/MidiFile.h"
@@ -7,6 +5,7 @@
 #include "platform/media/Player.h"
 #include "platform/media/Sequencer.h"
 #include "platform/media/Synth.h"
+#include "platform/media/WavRenderer.h"
 
 namespace media {
 
@@ -22,8 +21,7 @@ bool RenderToWav(const text::String& midiPath, const std::string& wavPath, const
   synth.SetGain(detail::MelodyGain(midi));
   detail::Sequencer sequencer(synth);
   sequencer.Load(std::move(midi));
-  std::unique_ptr<fluid_file_renderer_t, void (*)(fluid_file_renderer_t*)> wav(
-      detail::NewWavRenderer(synth, wavPath), detail::Fluid().delete_fluid_file_renderer);
+  detail::WavRenderer wav(synth, wavPath);
 
   sequencer.Start(false);
   bool released = false;
@@ -31,8 +29,7 @@ bool RenderToWav(const text::String& midiPath, const std::string& wavPath, const
   long blocks = 0;
   // Blocks follow each other without waiting; once the melody is over it is released, and the
   // rendering goes on until its last notes have faded.
-  while (sequencer.RenderBlock(detail::kBlockFrames,
-                               [&] { written = detail::Fluid().fluid_file_renderer_process_block(wav.get()) == detail::kFluidOk; })) {
+  while (sequencer.RenderBlock(detail::kBlockFrames, [&] { written = wav.RenderBlock(); })) {
     if (!written) detail::Fail(kNoAudioOutput, detail::PathText(wavPath));
     if (!released && !sequencer.Playing()) {
       sequencer.Unload();
@@ -41,6 +38,7 @@ bool RenderToWav(const text::String& midiPath, const std::string& wavPath, const
     // Asked every few blocks only: working out the share reads the whole melody.
     if (progress && ++blocks % kBlocksPerProgress == 0 && !progress(sequencer.Progress())) return false;
   }
+  if (!wav.Finish()) detail::Fail(kNoAudioOutput, detail::PathText(wavPath));
   return true;
 }
 

@@ -63,9 +63,6 @@ SynthLibrary Load() {
   BYTETUNE_FIND(fluid_synth_noteon);
   BYTETUNE_FIND(new_fluid_audio_driver2);
   BYTETUNE_FIND(delete_fluid_audio_driver);
-  BYTETUNE_FIND(new_fluid_file_renderer);
-  BYTETUNE_FIND(delete_fluid_file_renderer);
-  BYTETUNE_FIND(fluid_file_renderer_process_block);
   BYTETUNE_FIND(new_fluid_player);
   BYTETUNE_FIND(delete_fluid_player);
   BYTETUNE_FIND(fluid_player_add_mem);

@@ -9,7 +9,6 @@ extern "C" {
 typedef struct _fluid_hashtable_t fluid_settings_t;
 typedef struct _fluid_synth_t fluid_synth_t;
 typedef struct _fluid_audio_driver_t fluid_audio_driver_t;
-typedef struct _fluid_file_renderer_t fluid_file_renderer_t;
 typedef struct _fluid_player_t fluid_player_t;
 typedef struct _fluid_midi_event_t fluid_midi_event_t;
 typedef int (*fluid_audio_func_t)(void* data, int len, int nfx, float* fx[], int nout, float* out[]);
@@ -51,9 +50,6 @@ struct SynthLibrary {
 
   fluid_audio_driver_t* (*new_fluid_audio_driver2)(fluid_settings_t*, fluid_audio_func_t, void*);
   void (*delete_fluid_audio_driver)(fluid_audio_driver_t*);
-  fluid_file_renderer_t* (*new_fluid_file_renderer)(fluid_synth_t*);
-  void (*delete_fluid_file_renderer)(fluid_file_renderer_t*);
-  int (*fluid_file_renderer_process_block)(fluid_file_renderer_t*);
 
   fluid_player_t* (*new_fluid_player)(fluid_synth_t*);
   void (*delete_fluid_player)(fluid_player_t*);

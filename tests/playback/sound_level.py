@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The sound level of melodies: renders melodies of random files of many sizes with every menu
 choice through bytetune-render --wav, measures each WAV file's peak with sox and checks that
-every melody peaks near the level that the gain worked out from its notes aims at (-2.1 dBFS),
-between QUIETEST and LOUDEST, so that none clips and none sounds far quieter than the rest.
+every melody peaks between QUIETEST and LOUDEST: near the level that the gain worked out from
+its notes aims at (-3.3 dBFS), never above the limiter's ceiling (-1.1 dBFS), so that none
+clips and none sounds far quieter than the rest.
 
     sound_level.py BYTETUNE-RENDER [COUNT] [SEED] [INDICES]
 
@@ -10,8 +11,8 @@ INDICES (comma-separated) renders only those melodies of the sweep that COUNT an
 for a quick check of known cases, such as the loudest of a long sweep.
 
 VERBOSE=1 prints each melody's peak, RMS, notes, file size and menu choices.
-Prints the loudest and quietest peaks (the 300 files of seed 7: -7.2 to -1.1 dBFS) and the spread of peaks and RMS levels; exit status 1 when
-a check fails."""
+Prints the loudest and quietest peaks (the 300 files of seed 7: -5.2 to -1.1 dBFS) and the
+spread of peaks and RMS levels; exit status 1 when a check fails."""
 
 import concurrent.futures
 import os
@@ -25,10 +26,11 @@ COUNT = int(sys.argv[2]) if len(sys.argv) > 2 else 60
 SEED = int(sys.argv[3]) if len(sys.argv) > 3 else 1
 INDICES = {int(i) for i in sys.argv[4].split(",")} if len(sys.argv) > 4 else None
 
-# The gain is worked out without rendering: melodies of one pitch repeated fast peak up to about
-# 5 dB below the aim, as their ringing notes' phases fall, and the loudest within about 1 dB above.
+# The goal for every melody. The gain is worked out without rendering, and a melody whose notes
+# add up less than reckoned (one pitch repeated, its ringing notes out of phase) peaks up to
+# about 2 dB below the aim; one whose notes add up more meets the limiter.
 LOUDEST = -1.0
-QUIETEST = -7.5
+QUIETEST = -6.0
 # Melodies of rests only (an empty file's, for one) are silent: no level to check.
 SILENT = -80.0
 CLIPPED = -0.01

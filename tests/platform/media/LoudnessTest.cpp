@@ -48,8 +48,12 @@ TEST(Loudness, MelodiesOfFewAndManyNotesPeakNearTheTarget) {
       {"one high koto note", mediatest::Melody({{91, 480}}, 107), kTargetPeakDb - 1, kTargetPeakDb + 1},
       // Fast notes ring into each other; the melody is turned down so that it does not clip.
       {"fast harp arpeggio", mediatest::Melody(repeat({{60, 60}, {64, 60}, {67, 60}, {72, 60}, {76, 60}}, 8), 46),
-       -7.5, -1.0},
-      {"fast koto notes", mediatest::Melody(repeat({{72, 50}, {79, 50}, {84, 50}}, 12), 107), -7.5, -1.0},
+       -6.0, -1.0},
+      {"fast koto notes", mediatest::Melody(repeat({{72, 50}, {79, 50}, {84, 50}}, 12), 107), -6.0, -1.0},
+      // One pitch struck again and again: its notes add up as their phases fall, from hardly
+      // at all to fully; the gain reckons with their power, the limiter holds the rest.
+      {"one koto pitch repeated fast", mediatest::Melody(repeat({{61, 40}}, 40), 107), -6.0, -1.0},
+      {"one harp pitch repeated", mediatest::Melody(repeat({{64, 80}}, 30), 46), -6.0, -1.0},
   };
   for (const Case& c : cases) {
     const double peak = RenderedPeakDb(c.midi);
