@@ -6,21 +6,10 @@
 #include "shell/Bytetune_01.h"
 
 void TfmBytetune_01::FollowSound() {
-  const media::Player& player = MediaPlayer1->Player();
-  const media::Mode mode = player.GetMode();
-  double at = player.Position();
-  // Counted in frames, the position after a seek may lie a hair before the place sought.
-  if (SeekPlace >= 0) {
-    if (at >= SeekPlace)
-      SeekPlace = -1;
-    else
-      at = SeekPlace;
-  }
-  int note = -1;
-  if (SoundingScore && (mode == media::Mode::Playing || mode == media::Mode::Paused)) note = SoundingScore->NoteAt(at);
+  const int note = MediaPlayer1->Now().note;
   if (note == SoundingNote) return;
   SoundingNote = note;
-  const std::int64_t offset = note < 0 ? -1 : SoundingScore->Notes()[static_cast<std::size_t>(note)].Offset;
+  const std::int64_t offset = note < 0 || !SoundingScore ? -1 : SoundingScore->Notes()[static_cast<std::size_t>(note)].Offset;
   // The view scrolls with the mark only while the roll follows the playhead.
   MarkSoundingByte(offset, Fm_Perform && Fm_Perform->Following());
 }

@@ -196,7 +196,7 @@ void TFm_Perform::ShowMelody(perform::Score score, const text::String& choices, 
   currentNote_ = -2;
   ended_ = false;
   ShowPlayState(media::Mode::Stopped);
-  ShowPosition(0);
+  ShowPosition(0, score_.NoteAt(0));
 }
 
 void TFm_Perform::ForgetPlayer() {
@@ -210,13 +210,13 @@ void TFm_Perform::ForgetPlayer() {
 
 void TFm_Perform::Frame() {
   if (!Showing() || !player_) return;
-  const media::Mode mode = player_->Player().GetMode();
-  ShowPlayState(mode);
-  if (mode == media::Mode::Playing || mode == media::Mode::Paused) {
+  const mediaplayer::MediaPlayer::Reading& now = player_->Now();
+  ShowPlayState(now.mode);
+  if (now.mode == media::Mode::Playing || now.mode == media::Mode::Paused) {
     ended_ = false;
-    ShowPosition(player_->Player().Position());
+    ShowPosition(now.position, now.note);
   } else if (ended_) {
-    ShowPosition(score_.Length());
+    ShowPosition(score_.Length(), -1);
   }
 }
 
@@ -237,16 +237,14 @@ void TFm_Perform::Seek(double seconds) {
   // From the start of the note under the pointer, so that the note clicked on sounds too.
   const int note = score_.NoteAt(seconds);
   if (note >= 0) seconds = score_.Notes()[static_cast<std::size_t>(note)].Start;
-  if (!player_ || !player_->Player().Seek(seconds)) return;
-  ShowPosition(seconds);
+  if (!player_ || !player_->Seek(seconds)) return;
   if (OnSeeked) OnSeeked(seconds);
 }
 
-void TFm_Perform::ShowPosition(double seconds) {
+void TFm_Perform::ShowPosition(double seconds, int note) {
   PianoRoll1->SetPlayhead(seconds);
   const text::String time = perform::TimeText(seconds) + " / " + totalText_;
   if (time != lblTime->Caption()) lblTime->SetCaption(time);
-  const int note = score_.NoteAt(seconds);
   if (note == currentNote_) return;
   currentNote_ = note;
   lblByte->SetCaption(ByteLine(note));

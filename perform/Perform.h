@@ -90,7 +90,8 @@ class TFm_Perform : public ui::Form {
  private:
   void CreateControls();
   void ConnectEvents();
-  void ShowPosition(double seconds);
+  // The playhead and the time at `seconds`, the byte line of `note` (an index into the score).
+  void ShowPosition(double seconds, int note);
   void ShowPlayState(media::Mode mode);
   text::String ByteLine(int note);
   void PlaceFollowButton();

@@ -156,7 +156,6 @@ struct MainWindowState {
   text::String SoundingFile;  // the file the playing melody was made from
   std::shared_ptr<const perform::Score> SoundingScore;  // the notes of that melody, for the mark
   int SoundingNote = -1;  // the note whose byte is marked; -1 none
-  double SeekPlace = -1;  // the place of the last seek until the player's position reaches it
   // The last melody as the desktop's media controls show it once it no longer plays: it stays
   // the current track, at the place STOP left it (0 after its end).
   double TrackLength = 0;

@@ -18,10 +18,7 @@ void TfmBytetune_01::StartMediaControls() {
   };
   h.pause = [this] { PauseMelody(); };
   h.stop = [this] { btnStop->Click(); };
-  h.setPosition = [this](double seconds) {
-    MediaPlayer1->Player().Seek(seconds);
-    MediaPlayer1->Changed();
-  };
+  h.setPosition = [this](double seconds) { MediaPlayer1->Seek(seconds); };
   h.setVolume = [this](double volume) { SetVolume(static_cast<int>(std::lround(volume * 100))); };
   h.raise = [this] {
     Show();
@@ -48,7 +45,7 @@ void TfmBytetune_01::StartMediaControls() {
   // The desktop hears of each change of state from the media player's clock.
   if (MediaControls1)
     MediaPlayer1->Listen([this, last = media::Mode::NotReady]() mutable {
-      const media::Mode mode = MediaPlayer1->Player().GetMode();
+      const media::Mode mode = MediaPlayer1->Now().mode;
       if (mode == last) return;
       last = mode;
       MediaControls1->StateChanged();

@@ -33,8 +33,6 @@ void TfmBytetune_01::ConnectPerformance() {
       PauseMelody();
   };
   Fm_Perform->OnSeeked = [this](double seconds) {
-    SeekPlace = seconds;
-    MediaPlayer1->Changed();
     if (MediaControls1) MediaControls1->Seeked(seconds);
   };
   Fm_Perform->OnVolume = [this](int percent) { SetVolume(percent); };
@@ -51,7 +49,7 @@ void TfmBytetune_01::ShowPerformance(const engine::Melody& melody) {
   SoundingFile = GV.CurrentFile();
   SoundingScore = std::make_shared<const perform::Score>(score);
   SoundingNote = -1;
-  SeekPlace = -1;
+  MediaPlayer1->SetNotes([score = SoundingScore](double seconds) { return score->NoteAt(seconds); });
   if (!SoundListener) SoundListener = MediaPlayer1->Listen([this] { FollowSound(); });
   ConnectPerformance();
   Fm_Perform->ShowMelody(std::move(score), choices, MediaPlayer1);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <algorithm>
 #include <vector>
 
 #include "platform/ui/Application.h"
@@ -66,12 +67,32 @@ int MediaPlayer::Listen(std::function<void()> listener) {
 
 void MediaPlayer::StopListening(int id) { listeners_.erase(id); }
 
+void MediaPlayer::SetNotes(std::function<int(double seconds)> noteAt) {
+  noteAt_ = std::move(noteAt);
+  seekPlace_ = -1;
+}
+
+bool MediaPlayer::Seek(double seconds) {
+  if (!Player().Seek(seconds)) return false;
+  seekPlace_ = std::clamp(seconds, 0.0, Player().Length());
+  Changed();
+  return true;
+}
+
 void MediaPlayer::Changed() {
-  if (Player().GetMode() == media::Mode::Playing) {
+  const media::Mode mode = Player().GetMode();
+  if (mode == media::Mode::Playing) {
     if (!clock_->timer.isActive()) clock_->timer.start();
   } else {
     clock_->timer.stop();
   }
+  const bool sounding = mode == media::Mode::Playing || mode == media::Mode::Paused;
+  double position = Player().Position();
+  if (!sounding || position >= seekPlace_)
+    seekPlace_ = -1;
+  else
+    position = seekPlace_;
+  now_ = {mode, position, sounding && noteAt_ ? noteAt_(position) : -1};
   // A listener may stop listening, or another start, while the others are told.
   std::vector<int> ids;
   for (const auto& entry : listeners_) ids.push_back(entry.first);

@@ -37,15 +37,31 @@ class MediaPlayer : public ui::Component {
   // stopped it.
   ui::NotifyEvent OnSoundLost;
 
+  // What the playback clock tells its listeners: read from the player once for each change
+  // and frame, and the same for every listener.
+  struct Reading {
+    media::Mode mode = media::Mode::NotReady;
+    double position = 0;  // seconds of the melody heard (Player().Position())
+    int note = -1;        // the note list's index of the note that sounds; -1 when none plays or is held
+  };
+
   // The playback clock that every view follows: each listener runs on the UI thread, under the
-  // application's guard, when the player's state or place changes (Changed, the end of a melody,
-  // the loss of the sound) and once a display frame while it plays; it reads the mode and the
-  // position from Player(). Nothing runs while nothing plays.
+  // application's guard, when the player's state or place changes (Changed, Seek, the end of a
+  // melody, the loss of the sound) and once a display frame while it plays, and reads Now().
+  // Nothing runs while nothing plays.
   int Listen(std::function<void()> listener);
   void StopListening(int id);
-  // The owner has commanded the player (played, paused, stopped, sought): the listeners hear of
-  // it now, and the frame pace starts or stops with the playing.
+  const Reading& Now() const { return now_; }
+  // How the melody's notes lie in time: the index into the note list of the note at a place of
+  // the melody, -1 before its start and from its end on. Set with each melody.
+  void SetNotes(std::function<int(double seconds)> noteAt);
+  // The owner has commanded the player (played, paused, stopped): the listeners hear of it
+  // now, and the frame pace starts or stops with the playing.
   void Changed();
+  // Moves the playing or held melody (Player().Seek) and tells the listeners at once. Until
+  // the heard position reaches the place sought, the clock says that place: counted in frames,
+  // the position after a seek may lie a hair before it. False when nothing plays or is held.
+  bool Seek(double seconds);
 
  private:
   struct Relay;
@@ -59,6 +75,9 @@ class MediaPlayer : public ui::Component {
   std::unique_ptr<Clock> clock_;
   std::map<int, std::function<void()>> listeners_;
   int nextListener_ = 1;
+  std::function<int(double)> noteAt_;
+  double seekPlace_ = -1;  // the place of the last seek until the heard position reaches it
+  Reading now_;
 };
 
 }  // namespace mediaplayer

@@ -197,6 +197,30 @@ TEST_F(PerformWindow, FreedWhilePlayingTheWindowLeavesTheClock) {
   EXPECT_GE(Seam(*fmBytetune_01).SoundingNote, 0);
 }
 
+// One clock for every view: at each frame the byte line and the main window's mark show the note
+// that the clock says sounds, which is the note of the place it says is heard.
+TEST_F(PerformWindow, EveryViewShowsTheNoteOfTheClocksPlace) {
+  Play("tune.bin", Bytes(5000));
+  Fm_Perform->ShowWindow();
+  mediaplayer::MediaPlayer& clock = *Seam(*fmBytetune_01).MediaPlayer1;
+  const perform::Score& score = Fm_Perform->CurrentScore();
+  int notesSeen = 0, last = -2;
+  // Registered after the views: each frame reaches it once they have shown it.
+  const int id = clock.Listen([&] {
+    const mediaplayer::MediaPlayer::Reading& now = clock.Now();
+    if (now.mode != media::Mode::Playing) return;
+    ASSERT_EQ(now.note, score.NoteAt(now.position));
+    ASSERT_GE(now.note, 0);
+    EXPECT_EQ(Seam(*fmBytetune_01).SoundingNote, now.note);
+    const perform::ScoreNote& n = score.Notes()[static_cast<std::size_t>(now.note)];
+    EXPECT_EQ(Fm_Perform->lblByte->Caption(), n.Offset < 0 ? text::String() : perform::ByteText(n.Offset, n.Byte));
+    if (now.note != last) ++notesSeen;
+    last = now.note;
+  });
+  ASSERT_TRUE(ProcessUntil([&] { return notesSeen >= 4; }));
+  clock.StopListening(id);
+}
+
 // A click in the roll plays on from the note at that place; Home goes back to the start.
 TEST_F(PerformWindow, ClickSeeksAndThePlayerPlaysTheNotesFromThere) {
   Play("tune.bin", Bytes(5000));
@@ -220,6 +244,9 @@ TEST_F(PerformWindow, ClickSeeksAndThePlayerPlaysTheNotesFromThere) {
   EXPECT_LE(start, target);
   EXPECT_NEAR(Roll().Playhead(), start, 0.01);
   EXPECT_NEAR(Player().Position(), start, 0.01);
+  // The clock says the new place and its note at once, before the sound has reached it.
+  EXPECT_DOUBLE_EQ(Seam(*fmBytetune_01).MediaPlayer1->Now().position, start);
+  EXPECT_EQ(Seam(*fmBytetune_01).MediaPlayer1->Now().note, next);
   while (score.Notes()[next].Key == 0) ++next;  // a rest sounds nothing
   ASSERT_TRUE(ProcessUntil([&] { return Player().LastNoteOn().count > before; }));
   EXPECT_EQ(Player().LastNoteOn().key, score.Notes()[next].Key);
