@@ -204,6 +204,7 @@ void TFm_Perform::ForgetPlayer() {
   player_ = nullptr;
   listening_ = 0;
   OnPauseKey = nullptr;
+  OnPlayFrom = nullptr;
   OnSeeked = nullptr;
   OnVolume = nullptr;
 }
@@ -237,7 +238,11 @@ void TFm_Perform::Seek(double seconds) {
   // From the start of the note under the pointer, so that the note clicked on sounds too.
   const int note = score_.NoteAt(seconds);
   if (note >= 0) seconds = score_.Notes()[static_cast<std::size_t>(note)].Start;
-  if (!player_ || !player_->Seek(seconds)) return;
+  if (!player_) return;
+  if (!player_->Seek(seconds)) {
+    if (!OnPlayFrom) return;
+    OnPlayFrom(seconds);
+  }
   if (OnSeeked) OnSeeked(seconds);
 }
 

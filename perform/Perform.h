@@ -68,6 +68,8 @@ class TFm_Perform : public ui::Form {
   void ShowVolume(int percent) { trkVolume->SetPosition(percent); }
   // Space was pressed: the main window pauses or resumes the melody.
   std::function<void()> OnPauseKey;
+  // A seek while no melody plays or is held: the main window plays the melody from `seconds`.
+  std::function<void(double seconds)> OnPlayFrom;
   // The melody was moved to `seconds` from this window.
   std::function<void(double seconds)> OnSeeked;
   // Shows the window and brings it up.
@@ -83,8 +85,8 @@ class TFm_Perform : public ui::Form {
   bool Following() const { return PianoRoll1->Follow(); }
   // The melody has ended by itself: the playhead and the lines show its end, no byte.
   void MelodyEnded();
-  // Seeks the playing melody to the start of the note at `seconds`; the roll shows the new
-  // place at once.
+  // Seeks the playing or held melody to the start of the note at `seconds`, or has one that no
+  // longer plays played from there (OnPlayFrom); the roll shows the new place at once.
   void Seek(double seconds);
 
  private:

@@ -281,6 +281,9 @@ class TfmBytetune_01 : public ui::Form, private MainWindowState {
   void ResumeMelody();
   // The Play/Pause key: makes and plays the melody when none plays, else pauses or resumes.
   void PlayOrPause();
+  // A seek from the performance window or the desktop's media controls: moves the playing or
+  // held melody; one that no longer plays is made anew, as PLAY makes it, and plays from there.
+  void PlayFrom(double seconds);
   // The volume of playback in percent (clamped to 0-100): the player, the performance window's
   // slider and the desktop's media controls take it, and the own settings file keeps it.
   void SetVolume(int percent);

@@ -18,7 +18,7 @@ void TfmBytetune_01::StartMediaControls() {
   };
   h.pause = [this] { PauseMelody(); };
   h.stop = [this] { btnStop->Click(); };
-  h.setPosition = [this](double seconds) { MediaPlayer1->Seek(seconds); };
+  h.setPosition = [this](double seconds) { PlayFrom(seconds); };
   h.setVolume = [this](double volume) { SetVolume(static_cast<int>(std::lround(volume * 100))); };
   h.raise = [this] {
     Show();

@@ -32,6 +32,7 @@ void TfmBytetune_01::ConnectPerformance() {
     else
       PauseMelody();
   };
+  Fm_Perform->OnPlayFrom = [this](double seconds) { PlayFrom(seconds); };
   Fm_Perform->OnSeeked = [this](double seconds) {
     if (MediaControls1) MediaControls1->Seeked(seconds);
   };

@@ -57,6 +57,12 @@ void TfmBytetune_01::PlayOrPause() {
   }
 }
 
+void TfmBytetune_01::PlayFrom(double seconds) {
+  const media::Mode mode = MediaPlayer1->Player().GetMode();
+  if (mode != media::Mode::Playing && mode != media::Mode::Paused) btnPlay->Click();
+  MediaPlayer1->Seek(seconds);
+}
+
 void TfmBytetune_01::PlaybackChanged() {
   MediaPlayer1->Changed();
 }

@@ -210,9 +210,9 @@ class Object : public QDBusVirtualObject {
     return p;
   }
 
-  // A melody that plays or is held can be moved. After STOP or the end the melody shown has been
-  // released, and Play makes it anew from its start, so there is no place to move.
-  static bool CanSeek(const PlayerState& s) { return s.playing || s.paused; }
+  // The current track can be moved whether it plays, is held or no longer plays: a stopped one
+  // is then played from the place asked for, as a click in the performance window's roll does.
+  static bool CanSeek(const PlayerState& s) { return s.length > 0; }
 
   static QString StatusOf(const PlayerState& s) {
     if (s.playing) return QStringLiteral("Playing");

@@ -26,7 +26,8 @@ struct Handlers {
   std::function<void()> play;                       // Play, and PlayPause unless playing
   std::function<void()> pause;                      // Pause, and PlayPause while playing
   std::function<void()> stop;                       // Stop
-  std::function<void(double seconds)> setPosition;  // Seek (relative, already added) and SetPosition
+  std::function<void(double seconds)> setPosition;  // Seek (relative, already added) and SetPosition;
+                                                    // a melody that no longer plays plays from there
   std::function<void(double volume)> setVolume;     // the Volume property written, clamped to 0-1
   std::function<void()> raise;                      // Raise: the window to the front
   std::function<void()> quit;                       // Quit: the program ends as its menu ends it

@@ -316,6 +316,7 @@ TEST_F(Playerctl, TheStartAndTheEndAreToldWhenTheyHappen) {
   // The melody stays the current track, at its start after its end.
   EXPECT_EQ(Ctl("metadata xesam:title"), "short.bin\n");
   EXPECT_EQ(Property("Position"), "(<int64 0>,)\n");
+  EXPECT_EQ(Property("CanSeek"), "(<true>,)\n");
 
   UseFile("tune.bin", 3000);
   Seam(*fmBytetune_01).btnPlay->Click();
@@ -335,8 +336,20 @@ TEST_F(Playerctl, TheStartAndTheEndAreToldWhenTheyHappen) {
   const std::string position = Property("Position");
   EXPECT_GT(std::stoll(position.substr(position.find("int64 ") + 6)), 500'000) << position;
   EXPECT_NE(Ctl("metadata mpris:length"), "\n");
-  // STOP has released the melody and Play makes it anew from its start: nothing to move.
-  EXPECT_EQ(Property("CanSeek"), "(<false>,)\n");
+  // The melody can still be moved, as in the roll: it plays from the place asked for.
+  EXPECT_EQ(Property("CanSeek"), "(<true>,)\n");
+  const std::size_t seeked = Signals().rfind("Seeked");
+  Ctl("position 5");
+  EXPECT_EQ(Mode(), media::Mode::Playing);
+  EXPECT_NEAR(Player().Position(), 5.0, 0.3);
+  EXPECT_EQ(Ctl("status"), "Playing\n");
+  ASSERT_TRUE(testsupport::ProcessUntil(
+      [&] {
+        const std::size_t last = Signals().rfind("Seeked");
+        return last != std::string::npos && (seeked == std::string::npos || last > seeked);
+      },
+      60s))
+      << Signals();
 }
 
 // The volume set from the bus moves the performance window's slider and the player's volume

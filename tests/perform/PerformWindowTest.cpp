@@ -259,6 +259,25 @@ TEST_F(PerformWindow, ClickSeeksAndThePlayerPlaysTheNotesFromThere) {
   EXPECT_LT(Roll().Playhead(), 0.05);
 }
 
+// After STOP the roll still shows the melody, and a click in it plays the melody from the note
+// clicked, made anew as PLAY makes it.
+TEST_F(PerformWindow, AClickAfterStopPlaysFromTheNoteClicked) {
+  Play("tune.bin", Bytes(5000));
+  Fm_Perform->ShowWindow();
+  ASSERT_TRUE(ProcessUntil([&] { return Roll().Playhead() > 0.2; }));
+  Seam(*fmBytetune_01).btnStop->Click();
+  ASSERT_NE(Player().GetMode(), media::Mode::Playing);
+  const perform::Score& score = Fm_Perform->CurrentScore();
+  const int x = Roll().Width() * 2 / 3;
+  const double target = Roll().SecondsAt(x);
+  ui::testing::Click(Roll(), x, Roll().Height() / 2);
+  EXPECT_EQ(Player().GetMode(), media::Mode::Playing);
+  const double start = score.Notes()[static_cast<std::size_t>(score.NoteAt(target))].Start;
+  EXPECT_NEAR(Player().Position(), start, 0.01);
+  EXPECT_NEAR(Roll().Playhead(), start, 0.01);
+  EXPECT_EQ(Seam(*fmBytetune_01).MediaPlayer1->Now().mode, media::Mode::Playing);
+}
+
 // A drag seeks as it goes and ends where the pointer stops; the follow control brings the view
 // back to the playhead.
 TEST_F(PerformWindow, DragSeeksAndFollowReturnsToThePlayhead) {
