@@ -28,12 +28,12 @@ class PeakLimiter {
   double LowestNeeded() const;
 
   const double ceiling_;
-  const double release_;  // the share of the way back to unity gain taken per frame
+  const double release_;               // the share of the way back to unity gain taken per frame
   std::vector<float> left_, right_;    // rings of kLookAheadFrames + 1 frames
   std::vector<double> needed_, held_;  // the held gain is the need after release
-  int at_ = 0;                               // the ring's slot of the frame entering now
+  int at_ = 0;                         // the ring's slot of the frame entering now
   long sinceLimited_ = kLookAheadFrames + 1;  // frames since one needed a gain below 1
-  double heldSum_ = kLookAheadFrames + 1;      // of held_, whose mean is the gain applied
+  double heldSum_ = kLookAheadFrames + 1;     // of held_, whose mean is the gain applied
   double lastHeld_ = 1.0;
 };
 

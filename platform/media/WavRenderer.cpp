@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/files/LittleEndian.h"
 #include "platform/media/Failure.h"
 #include "platform/media/Player.h"
 
@@ -14,10 +15,6 @@ constexpr int kChannels = 2;
 constexpr int kBytesPerSample = 2;
 constexpr int kBytesPerFrame = kChannels * kBytesPerSample;
 constexpr long kHeaderBytes = 44;
-
-void PutLittle(std::uint8_t* at, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
 
 // A sample of full scale 1 as a 16-bit one, rounded to the nearest step.
 std::int16_t Pcm(float sample) {
@@ -32,8 +29,8 @@ WavRenderer::WavRenderer(Synth& synth, const std::string& wavPath)
       limiter_(synth.SampleRate()),
       file_(std::fopen(wavPath.c_str(), "wb")),
       left_(kBlockFrames),
-      right_(kBlockFrames),
-      bytes_(static_cast<std::size_t>(kBlockFrames) * kBytesPerFrame) {
+      right_(kBlockFrames) {
+  bytes_.reserve(static_cast<std::size_t>(kBlockFrames) * kBytesPerFrame);
   // The header is written with the sizes of an empty file first and completed by Finish.
   if (!file_ || !WriteHeader()) {
     if (file_) std::fclose(file_);
@@ -48,29 +45,30 @@ WavRenderer::~WavRenderer() {
 bool WavRenderer::WriteHeader() {
   const auto rate = static_cast<std::uint32_t>(synth_.SampleRate());
   // A file past 4 GB keeps the largest sizes the header can hold.
-  const std::uint64_t data = std::min<std::uint64_t>(frames_ * kBytesPerFrame,
-                                                     std::numeric_limits<std::uint32_t>::max() - kHeaderBytes);
-  std::uint8_t header[kHeaderBytes] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
-  PutLittle(header + 4, static_cast<std::uint32_t>(data + kHeaderBytes - 8), 4);
-  PutLittle(header + 16, 16, 4);  // the format chunk's size
-  PutLittle(header + 20, 1, 2);   // PCM
-  PutLittle(header + 22, kChannels, 2);
-  PutLittle(header + 24, rate, 4);
-  PutLittle(header + 28, rate * kBytesPerFrame, 4);
-  PutLittle(header + 32, kBytesPerFrame, 2);
-  PutLittle(header + 34, 8 * kBytesPerSample, 2);
-  std::copy_n("data", 4, header + 36);
-  PutLittle(header + 40, static_cast<std::uint32_t>(data), 4);
-  return std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(header, 1, kHeaderBytes, file_) == kHeaderBytes;
+  const auto data = static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(frames_ * kBytesPerFrame, std::numeric_limits<std::uint32_t>::max() - kHeaderBytes));
+  std::vector<unsigned char> header = {'R', 'I', 'F', 'F'};
+  files::PutU32(header, data + kHeaderBytes - 8);
+  header.insert(header.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  files::PutU32(header, 16);  // the format chunk's size
+  files::PutU16(header, 1);   // PCM
+  files::PutU16(header, kChannels);
+  files::PutU32(header, rate);
+  files::PutU32(header, rate * kBytesPerFrame);
+  files::PutU16(header, kBytesPerFrame);
+  files::PutU16(header, 8 * kBytesPerSample);
+  header.insert(header.end(), {'d', 'a', 't', 'a'});
+  files::PutU32(header, data);
+  return std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(header.data(), 1, header.size(), file_) == header.size();
 }
 
 bool WavRenderer::RenderBlock() {
   Fluid().fluid_synth_write_float(synth_.Get(), kBlockFrames, left_.data(), 0, 1, right_.data(), 0, 1);
   limiter_.Process(left_.data(), right_.data(), kBlockFrames);
-  std::uint8_t* at = bytes_.data();
-  for (int f = 0; f < kBlockFrames; ++f, at += kBytesPerFrame) {
-    PutLittle(at, static_cast<std::uint16_t>(Pcm(left_[f])), kBytesPerSample);
-    PutLittle(at + kBytesPerSample, static_cast<std::uint16_t>(Pcm(right_[f])), kBytesPerSample);
+  bytes_.clear();
+  for (int f = 0; f < kBlockFrames; ++f) {
+    files::PutU16(bytes_, static_cast<std::uint16_t>(Pcm(left_[f])));
+    files::PutU16(bytes_, static_cast<std::uint16_t>(Pcm(right_[f])));
   }
   frames_ += kBlockFrames;
   return std::fwrite(bytes_.data(), 1, bytes_.size(), file_) == bytes_.size();

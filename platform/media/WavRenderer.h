@@ -36,7 +36,7 @@ class WavRenderer {
   std::FILE* file_;
   std::uint64_t frames_ = 0;
   std::vector<float> left_, right_;
-  std::vector<std::uint8_t> bytes_;  // one block as it stands in the file
+  std::vector<unsigned char> bytes_;  // one block as it stands in the file
 };
 
 }  // namespace media::detail

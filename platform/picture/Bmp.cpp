@@ -5,7 +5,7 @@
 #include "platform/error/Error.h"
 #include "platform/files/FileStream.h"
 #include "platform/picture/Decoders.h"
-#include "platform/picture/LittleEndian.h"
+#include "platform/files/LittleEndian.h"
 
 namespace picture::detail {
 
@@ -17,7 +17,7 @@ constexpr std::size_t kFileHeader = 14;
 std::uint32_t PixelStart(Bytes start) {
   if (start.size() < kFileHeader || start[0] != 'B' || start[1] != 'M')
     throw platform::PictureError("ビットマップ (BMP) 形式のデータではありません。"_sj);
-  const std::uint32_t offBits = ReadU32(start.data() + 10);
+  const std::uint32_t offBits = files::ReadU32(start.data() + 10);
   if (offBits != 0 && offBits < kFileHeader)
     throw platform::PictureError("ビットマップの画素データの位置が不正です。"_sj);
   return offBits;
@@ -39,7 +39,7 @@ QImage DecodeBmp(files::FileStream& file) {
   // Everything that the headers may reach is read: up to the pixels, and at least the info
   // header with bit masks and a full colour table after it.
   constexpr std::int64_t kMasksAndTable = 4 * 4 + 256 * 4;
-  const std::int64_t headerSize = first == sizeof start ? ReadU32(start + kFileHeader) : 0;
+  const std::int64_t headerSize = first == sizeof start ? files::ReadU32(start + kFileHeader) : 0;
   const std::int64_t headSize =
       std::min<std::int64_t>(size, std::max<std::int64_t>(offBits, kFileHeader + headerSize + kMasksAndTable));
   std::vector<unsigned char> head(static_cast<std::size_t>(headSize));

@@ -8,7 +8,7 @@
 
 #include "platform/error/Error.h"
 #include "platform/files/FileStream.h"
-#include "platform/picture/LittleEndian.h"
+#include "platform/files/LittleEndian.h"
 #include "platform/picture/Limits.h"
 
 namespace picture::detail {
@@ -103,7 +103,7 @@ void DecodeRow(const PixelFormat& f, const unsigned char* src, QRgb* dst, std::i
       for (std::int64_t x = 0; x < width; ++x) dst[x] = f.palette[src[x]];
       break;
     case 16:
-      for (std::int64_t x = 0; x < width; ++x) dst[x] = FromFields(f, ReadU16(src + 2 * x));
+      for (std::int64_t x = 0; x < width; ++x) dst[x] = FromFields(f, files::ReadU16(src + 2 * x));
       break;
     case 24:
       for (std::int64_t x = 0; x < width; ++x, src += 3)
@@ -112,11 +112,11 @@ void DecodeRow(const PixelFormat& f, const unsigned char* src, QRgb* dst, std::i
     case 32:
       if (f.compression == kRgb) {
         for (std::int64_t x = 0; x < width; ++x) {
-          std::uint32_t p = ReadU32(src + 4 * x);
+          std::uint32_t p = files::ReadU32(src + 4 * x);
           dst[x] = f.alpha ? p : (p | kOpaqueBlack);
         }
       } else {
-        for (std::int64_t x = 0; x < width; ++x) dst[x] = FromFields(f, ReadU32(src + 4 * x));
+        for (std::int64_t x = 0; x < width; ++x) dst[x] = FromFields(f, files::ReadU32(src + 4 * x));
       }
       break;
   }
@@ -205,24 +205,24 @@ void ApplyAndMask(QImage& image, const DibHeader& h, Bytes mask) {
 DibHeader ReadDibHeader(Bytes dib, bool icon) {
   if (dib.size() < 12) Damaged();
   const unsigned char* p = dib.data();
-  const std::uint32_t size = ReadU32(p);
+  const std::uint32_t size = files::ReadU32(p);
   DibHeader h;
   std::int64_t height;
   std::uint32_t colorsUsed = 0;
   const bool core = size == 12;
   if (core) {  // OS/2 1.x
-    h.width = ReadU16(p + 4);
-    height = ReadU16(p + 6);
-    h.bitCount = ReadU16(p + 10);
+    h.width = files::ReadU16(p + 4);
+    height = files::ReadU16(p + 6);
+    h.bitCount = files::ReadU16(p + 10);
     h.paletteEntrySize = 3;
     h.paletteOffset = 12;
   } else {
     if (size < 16 || size > dib.size()) Damaged();
-    h.width = ReadI32(p + 4);
-    height = ReadI32(p + 8);
-    h.bitCount = ReadU16(p + 14);
-    h.compression = size >= 20 ? ReadU32(p + 16) : kRgb;
-    colorsUsed = size >= 36 ? ReadU32(p + 32) : 0;
+    h.width = files::ReadI32(p + 4);
+    height = files::ReadI32(p + 8);
+    h.bitCount = files::ReadU16(p + 14);
+    h.compression = size >= 20 ? files::ReadU32(p + 16) : kRgb;
+    colorsUsed = size >= 36 ? files::ReadU32(p + 32) : 0;
     h.paletteOffset = size;
     // OS/2 2.x headers (16 to 64 bytes) use compression 3 and 4 for Huffman and RLE24.
     const bool os2 = size < 40 || size == 64;
@@ -234,7 +234,7 @@ DibHeader ReadDibHeader(Bytes dib, bool icon) {
         h.paletteOffset += 4 * count;
         if (h.paletteOffset > dib.size()) Damaged();
       }
-      for (int i = 0; i < count; ++i) h.masks[i] = ReadU32(masks + 4 * i);
+      for (int i = 0; i < count; ++i) h.masks[i] = files::ReadU32(masks + 4 * i);
     }
   }
   if (!Supported(h.bitCount, h.compression, core)) Unsupported(h.bitCount, h.compression);

@@ -6,7 +6,7 @@
 
 #include "platform/error/Error.h"
 #include "platform/picture/Decoders.h"
-#include "platform/picture/LittleEndian.h"
+#include "platform/files/LittleEndian.h"
 #include "platform/picture/Limits.h"
 
 namespace picture::detail {
@@ -55,9 +55,9 @@ Candidate PeekDib(Bytes data) {
 
 QImage DecodeIco(Bytes file) {
   const unsigned char* p = file.data();
-  if (file.size() < kDirectory || ReadU16(p) != 0 || (ReadU16(p + 2) != 1 && ReadU16(p + 2) != 2))
+  if (file.size() < kDirectory || files::ReadU16(p) != 0 || (files::ReadU16(p + 2) != 1 && files::ReadU16(p + 2) != 2))
     throw platform::PictureError("アイコン (ICO) 形式のデータではありません。"_sj);
-  const std::size_t count = ReadU16(p + 4);
+  const std::size_t count = files::ReadU16(p + 4);
   if (count == 0) throw platform::PictureError("アイコンに画像が入っていません。"_sj);
   if (count > kMaxEntries)
     throw platform::PictureError("アイコンの画像が多すぎます（"_sj + std::to_string(count) +
@@ -72,7 +72,7 @@ QImage DecodeIco(Bytes file) {
   std::optional<platform::PictureError> failure;
   for (std::size_t i = 0; i < count; ++i) {
     const unsigned char* entry = p + kDirectory + kEntry * i;
-    const std::uint32_t size = ReadU32(entry + 8), offset = ReadU32(entry + 12);
+    const std::uint32_t size = files::ReadU32(entry + 8), offset = files::ReadU32(entry + 12);
     if (offset > file.size() || size > file.size() - offset) {
       failure.emplace("アイコンの画像がファイルの外を指しています。"_sj);
       continue;

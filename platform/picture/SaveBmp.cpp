@@ -5,15 +5,15 @@
 
 #include "platform/error/Error.h"
 #include "platform/files/Files.h"
-#include "platform/picture/LittleEndian.h"
+#include "platform/files/LittleEndian.h"
 #include "platform/picture/Picture.h"
 #include "platform/picture/PictureQt.h"
 
 namespace picture {
 
 void SaveBmp(const Picture& picture, const text::String& path) {
-  using detail::PutU16;
-  using detail::PutU32;
+  using files::PutU16;
+  using files::PutU32;
   const QImage& source = ToQImage(picture);
   if (source.isNull()) throw platform::PictureError("保存する画像がありません。"_sj);
   const QImage image = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32

@@ -1,10 +1,11 @@
 #pragma once
-// Little-endian fields of the Windows picture formats. Readers take a pointer that the caller has
-// checked to hold enough bytes; writers append to a byte buffer.
+// Little-endian fields of the file formats the program reads and writes (the Windows picture
+// formats, WAV). Readers take a pointer that the caller has checked to hold enough bytes;
+// writers append to a byte buffer.
 #include <cstdint>
 #include <vector>
 
-namespace picture::detail {
+namespace files {
 
 inline std::uint16_t ReadU16(const unsigned char* p) {
   return static_cast<std::uint16_t>(p[0] | p[1] << 8);
@@ -24,4 +25,4 @@ inline void PutU32(std::vector<unsigned char>& out, std::uint32_t v) {
   PutU16(out, static_cast<std::uint16_t>(v >> 16));
 }
 
-}  // namespace picture::detail
+}  // namespace files
